@@ -1,0 +1,136 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <vector>
+
+class OutputRouting;
+
+// Colour of a level readout under a fader, set by the mixer from the crossfader's side.
+enum class ReadoutColour { Normal, Yellow, White };
+
+// The process-wide console store: every value more than one window uses. Windows are views of it;
+// they write through its operations and follow its signals. Plain values that no view needs to
+// follow live in public fields, as the console's modules read and write them directly.
+class Console : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int kMaxChannels = 512;
+    static constexpr int kSlots = 512;
+    static constexpr int kSubmasterCapacity = 301; // indexes 0..300
+    static constexpr int kChannelIndexes = 513;    // indexes 0..512
+    static constexpr int kMaxSubmasters = 256;
+
+    Console();
+
+    // ---- Channels and the fader bank ------------------------------------------------------
+    int numChannels() const { return numChannels_; }
+    // Sets the count (held within 0..512). Faders and labels of the channels that remain keep
+    // their values; added channels start off, labelled with their numbers.
+    void setNumChannels(int count);
+    // The fader bank as a newly built faders window has it: every fader off (position 100),
+    // labels the channel numbers, readouts in their normal colour.
+    void resetFaderBank();
+
+    // Fader index i < numChannels is Scene A channel i+1; numChannels + i is Scene B channel i+1.
+    int faderCount() const { return int(sliderChan_.size()); }
+    int faderPosition(int index) const { return sliderChan_[std::size_t(index)]; }
+    // Moves a fader (held within 0..100), tells the views and runs the mixer.
+    void moveFader(int index, int position);
+    // Sets a fader without running the mixer (for bulk loads that mix once at the end).
+    void setFaderPosition(int index, int position);
+    // Level in percent shown under a fader: 100 - position.
+    int faderLevel(int index) const { return 100 - faderPosition(index); }
+
+    // Labels are per channel 1..numChannels.
+    QString channelLabel(int channel) const { return channelLabel_[std::size_t(channel - 1)]; }
+    void setChannelLabel(int channel, const QString& label);
+
+    ReadoutColour readoutColour(int faderIndex) const { return readoutColour_[std::size_t(faderIndex)]; }
+    void setReadoutColour(int faderIndex, ReadoutColour colour) { readoutColour_[std::size_t(faderIndex)] = colour; }
+
+    // ---- Masters -------------------------------------------------------------------------------
+    int crossfader() const { return crossfader_; }   // 0 all Scene A .. 255 all Scene B
+    int grandMaster() const { return grandMaster_; } // 0 full .. 255 zero
+    void setCrossfader(int position);
+    void setGrandMaster(int position);
+    bool blackout = false;
+
+    // ---- Submasters (indexed from 0, shown from 1) --------------------------------------------
+    int numSubmasters = 16;
+    std::array<double, kSubmasterCapacity> subCue{};
+    std::array<QString, kSubmasterCapacity> subLabel;
+    std::array<int, kSubmasterCapacity> subLevel{};       // 0..255
+    std::array<int, kSubmasterCapacity> subIndependent{}; // 0 or 1
+    std::array<int, kSubmasterCapacity> subLTP{};         // 0 or 1
+    // Level in percent of console channel index c (0-based) in submaster j's cue.
+    std::int16_t& subChannelLevel(int channelIndex, int sub)
+    {
+        return subChannelLevel_[std::size_t(channelIndex) * kSubmasterCapacity + std::size_t(sub)];
+    }
+    std::int16_t subChannelLevel(int channelIndex, int sub) const
+    {
+        return subChannelLevel_[std::size_t(channelIndex) * kSubmasterCapacity + std::size_t(sub)];
+    }
+    // The row of one channel over all submasters, contiguous.
+    const std::int16_t* subChannelRow(int channelIndex) const
+    {
+        return subChannelLevel_.data() + std::size_t(channelIndex) * kSubmasterCapacity;
+    }
+    // Start-up state of the bank: 16 in use, labels "Sub 1".."Sub 256", levels 0.
+    void resetSubmasterLabelsAndLevels();
+
+    // ---- Patch and output frame (index 1..512; index 0 unused) --------------------------------
+    // patch[k]: console channel that drives DMX channel k; 0 or above numChannels drives nothing.
+    std::array<int, kSlots + 1> patch{};
+    void resetPatch();
+    std::array<std::uint8_t, kSlots + 1> dmxOut{};
+    void clearOutput();
+
+    // ---- Show and files --------------------------------------------------------------------------
+    bool showChanged = false;
+    bool patchChanged = false;
+    QString currentShow = QStringLiteral("default.shw");
+    QString showName;
+    QString showDate;
+    QString patchName;
+    QString patchFile;
+
+    // ---- Output device choice ----------------------------------------------------------------------
+    QString deviceType = QStringLiteral("OpenDMXUSB");
+    int portNumber = 1;
+
+    // ---- Run console values the rest of the console writes -------------------------------------
+    int fadeState = 0;
+    QString fadeTimeText;   // the run console's fade time box
+    QString sceneCueA, sceneCueB;   // cue numbers shown for each scene
+    QString sceneNameA, sceneNameB; // cue titles shown for each scene
+    void notifyRunDisplayChanged() { emit runDisplayChanged(); }
+
+    // ---- The mixer -----------------------------------------------------------------------------------
+    void setOutputRouting(OutputRouting* routing) { output_ = routing; }
+    OutputRouting* outputRouting() const { return output_; }
+    // Recomputes dmxOut from the whole console state and hands it to the output device.
+    void updateLevels();
+
+signals:
+    void channelCountChanged();
+    void faderChanged(int index);
+    void labelChanged(int channel);
+    void mastersChanged();
+    // After every mixer run: dmxOut and the readout colours hold new values.
+    void levelsUpdated();
+    void runDisplayChanged();
+
+private:
+    int numChannels_ = 0;
+    std::vector<int> sliderChan_;
+    std::vector<QString> channelLabel_;
+    std::vector<ReadoutColour> readoutColour_;
+    int crossfader_ = 0;
+    int grandMaster_ = 0;
+    std::vector<std::int16_t> subChannelLevel_;
+    OutputRouting* output_ = nullptr;
+};

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "platform/Platform.h"
+
+#include <QString>
+#include <functional>
+
+class Console;
+class ConsoleWindows;
+class OutputRouting;
+
+// Start-up, shut-down and the change of the channel count.
+class ConsoleLifecycle {
+public:
+    ConsoleLifecycle(Console& console, Platform platform, OutputRouting& output, ConsoleWindows& windows);
+
+    // The show file's load and the Save Show command, supplied by the show module.
+    void setShowOperations(std::function<void(const QString& path)> loadShow, std::function<void()> saveShow);
+
+    void startConsole();
+    void stopConsole();
+    void exitConsole();
+    void askChannelCount();
+    void reloadWindows();
+
+private:
+    Console& console_;
+    Platform platform_;
+    OutputRouting& output_;
+    ConsoleWindows& windows_;
+    std::function<void(const QString&)> loadShow_;
+    std::function<void()> saveShow_;
+};

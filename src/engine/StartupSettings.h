@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+
+class SettingsStore;
+
+// Window places and sizes in twips, as kept between runs.
+struct WindowPlacement {
+    float mainTop = 3630, mainLeft = 0;
+    int mainWidth = 6000; // applied only above 500
+    float runTop = 3630, runLeft = 10900;
+    float cueListTop = 0, cueListLeft = 13440;
+    int cueListWidth = 6000; // applied only above 500
+    float cueListHeight = 6000;
+    float outputTop = 0, outputLeft = 0;
+    float commandTop = 0, commandLeft = 0;
+    float submastersTop = 0, submastersLeft = 0;
+};
+
+// Device choice kept between runs.
+struct DeviceChoice {
+    QString currentShow = QStringLiteral("default.shw");
+    QString deviceType = QStringLiteral("OpenDMXUSB");
+    int portNumber = 1;
+};
+
+// The console's 19 settings in section "Startup". A stored value that does not read as a number of
+// its kind (not a number, or an Integer that does not fit 16 bits) reads as its default.
+namespace startup_settings {
+
+// "numChannels", held within 0..512 (the console has room for 512 channels).
+int readNumChannels(const SettingsStore& store);
+WindowPlacement readPlacement(const SettingsStore& store);
+DeviceChoice readDeviceChoice(const SettingsStore& store);
+
+// Writes all 19 keys in their fixed order.
+void writeAll(SettingsStore& store, const WindowPlacement& placement, int numChannels,
+              const DeviceChoice& device);
+
+} // namespace startup_settings

@@ -1,0 +1,56 @@
+#include "output/OutputDispatch.h"
+
+#include "engine/Console.h"
+#include "output/OutputDriver.h"
+
+OutputDispatch::OutputDispatch(Console& console, QObject* parent) : QObject(parent), console_(console)
+{
+    timer_.setObjectName(QStringLiteral("DMXtimer"));
+    timer_.setInterval(kTickMs);
+    connect(&timer_, &QTimer::timeout, this, &OutputDispatch::runOutputTick);
+}
+
+void OutputDispatch::registerDriver(const QString& deviceType, OutputDriver* driver)
+{
+    drivers_[deviceType] = driver;
+}
+
+OutputDriver* OutputDispatch::selected() const
+{
+    const auto it = drivers_.find(console_.deviceType);
+    return it == drivers_.end() ? nullptr : it->second;
+}
+
+void OutputDispatch::sendOutput()
+{
+    if (OutputDriver* driver = selected())
+        driver->send();
+}
+
+void OutputDispatch::openOutputDevice()
+{
+    if (OutputDriver* driver = selected()) {
+        driver->open();
+        if (console_.deviceType == QLatin1String(kOpenDmxUsb))
+            startOutputTick();
+    }
+    console_.clearOutput();
+}
+
+void OutputDispatch::closeOutputDevice()
+{
+    if (OutputDriver* driver = selected())
+        driver->close();
+}
+
+void OutputDispatch::startOutputTick() { timer_.start(); }
+
+void OutputDispatch::stopOutputTick() { timer_.stop(); }
+
+void OutputDispatch::runOutputTick()
+{
+    console_.updateLevels();
+    if (console_.deviceType == QLatin1String(kOpenDmxUsb))
+        if (OutputDriver* driver = selected())
+            driver->tick();
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "engine/OutputRouting.h"
+
+#include <QObject>
+#include <QString>
+#include <QTimer>
+#include <map>
+
+class Console;
+class OutputDriver;
+
+inline constexpr const char* kOpenDmxUsb = "OpenDMXUSB";
+inline constexpr const char* kDmxUsbPro = "DMXUSBpro";
+
+// Routes the output frame to the driver named by the console's deviceType (exact, case-sensitive;
+// any other text selects no device) and runs the 50 ms output tick.
+class OutputDispatch : public QObject, public OutputRouting {
+    Q_OBJECT
+public:
+    explicit OutputDispatch(Console& console, QObject* parent = nullptr);
+
+    // A driver for a device type; the dispatch does not own it.
+    void registerDriver(const QString& deviceType, OutputDriver* driver);
+
+    void sendOutput() override;
+    void openOutputDevice() override;
+    void closeOutputDevice() override;
+    void startOutputTick() override;
+    void stopOutputTick();
+    bool outputTickRunning() const { return timer_.isActive(); }
+
+    // One output tick: the mixer, then the selected driver's tick work.
+    void runOutputTick();
+
+    static constexpr int kTickMs = 50;
+
+private:
+    OutputDriver* selected() const;
+
+    Console& console_;
+    std::map<QString, OutputDriver*> drivers_;
+    QTimer timer_;
+};

@@ -1,0 +1,14 @@
+#pragma once
+
+class DialogService;
+class SettingsStore;
+class Clock;
+class HelpViewer;
+
+// The platform services one console runs on: the real ones in the program, fakes in tests.
+struct Platform {
+    DialogService& dialogs;
+    SettingsStore& settings;
+    Clock& clock;
+    HelpViewer& help;
+};

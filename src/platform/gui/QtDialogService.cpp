@@ -1,0 +1,57 @@
+#include "platform/gui/QtDialogService.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QInputDialog>
+#include <QMessageBox>
+
+namespace {
+QWidget* owner() { return QApplication::activeWindow(); }
+} // namespace
+
+void QtDialogService::message(const QString& text)
+{
+    QMessageBox::information(owner(), kAppTitle, text, QMessageBox::Ok);
+}
+
+bool QtDialogService::askYesNo(const QString& text)
+{
+    return QMessageBox::question(owner(), kAppTitle, text, QMessageBox::Yes | QMessageBox::No) ==
+           QMessageBox::Yes;
+}
+
+QString QtDialogService::prompt(const QString& text, const QString& title, const QString& proposed)
+{
+    bool ok = false;
+    const QString answer = QInputDialog::getText(owner(), title, text, QLineEdit::Normal, proposed, &ok);
+    return ok ? answer : QString();
+}
+
+QString QtDialogService::qtFilter(const QString& filter)
+{
+    const QStringList parts = filter.split(u'|');
+    QStringList out;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        QString patterns = parts[i + 1];
+        patterns.replace(u';', u' ');
+        out << (parts[i].contains(u'(') ? parts[i] : parts[i] + " (" + patterns + ")");
+    }
+    return out.join(";;");
+}
+
+QString QtDialogService::openFileName(const QString& filter, const QString& /*defaultExtension*/)
+{
+    return QFileDialog::getOpenFileName(owner(), QString(), QString(), qtFilter(filter));
+}
+
+QString QtDialogService::saveFileName(const QString& filter, const QString& defaultExtension,
+                                      const QString& proposedName)
+{
+    QFileDialog dialog(owner(), QString(), proposedName, qtFilter(filter));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(defaultExtension);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().first();
+}

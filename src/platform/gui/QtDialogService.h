@@ -1,0 +1,20 @@
+#pragma once
+
+#include "platform/DialogService.h"
+
+class QWidget;
+
+// Modal Qt dialogs. Message boxes are titled "Lanternworks"; they do not stop timers, since Qt
+// keeps delivering timer events while a modal dialog runs.
+class QtDialogService : public DialogService {
+public:
+    void message(const QString& text) override;
+    bool askYesNo(const QString& text) override;
+    QString prompt(const QString& text, const QString& title, const QString& proposed) override;
+    QString openFileName(const QString& filter, const QString& defaultExtension) override;
+    QString saveFileName(const QString& filter, const QString& defaultExtension,
+                         const QString& proposedName) override;
+
+    // Turns "Show files (*.shw)|*.shw|All files|*.*" into Qt's ";;" form.
+    static QString qtFilter(const QString& filter);
+};

@@ -1,0 +1,2 @@
+// Placeholder so the layer library exists before its first class.
+namespace lw_windows_layer {}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "platform/Platform.h"
+#include "support/FakeHelp.h"
+#include "support/ManualClock.h"
+#include "support/MemorySettings.h"
+#include "support/ScriptedDialogs.h"
+
+// All fake platform services in one place for a test.
+struct FakePlatform {
+    ScriptedDialogs dialogs;
+    MemorySettings settings;
+    ManualClock clock;
+    FakeHelp help;
+    Platform platform() { return Platform{dialogs, settings, clock, help}; }
+};

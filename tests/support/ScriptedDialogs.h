@@ -1,0 +1,56 @@
+#pragma once
+
+#include "platform/DialogService.h"
+
+#include <QString>
+#include <QStringList>
+#include <deque>
+
+// Answers prompts, questions and file dialogs in the order they were scripted and records every
+// text the console showed. An unscripted prompt answers empty (cancel), an unscripted question No.
+class ScriptedDialogs : public DialogService {
+public:
+    void message(const QString& text) override { messages << text; }
+    bool askYesNo(const QString& text) override
+    {
+        questions << text;
+        return take(yesNoAnswers, false);
+    }
+    QString prompt(const QString& text, const QString& title, const QString& proposed) override
+    {
+        prompts << text;
+        promptTitles << title;
+        promptProposals << proposed;
+        return take(promptAnswers, QString());
+    }
+    QString openFileName(const QString& filter, const QString& ext) override
+    {
+        fileFilters << filter;
+        fileExtensions << ext;
+        return take(fileAnswers, QString());
+    }
+    QString saveFileName(const QString& filter, const QString& ext, const QString& proposed) override
+    {
+        fileFilters << filter;
+        fileExtensions << ext;
+        fileProposals << proposed;
+        return take(fileAnswers, QString());
+    }
+
+    std::deque<bool> yesNoAnswers;
+    std::deque<QString> promptAnswers;
+    std::deque<QString> fileAnswers;
+
+    QStringList messages, questions, prompts, promptTitles, promptProposals;
+    QStringList fileFilters, fileExtensions, fileProposals;
+
+private:
+    template <typename T> static T take(std::deque<T>& queue, T fallback)
+    {
+        if (queue.empty())
+            return fallback;
+        T value = queue.front();
+        queue.pop_front();
+        return value;
+    }
+};
