@@ -1,0 +1,18 @@
+#pragma once
+
+#include "engine/FileError.h"
+
+#include <QByteArray>
+#include <QString>
+
+// Whole-file reads and safe writes for show and patch files.
+namespace file_store {
+
+// The file's text (Windows-1252); error 53 when it is missing, 75 when it cannot be read.
+bool readText(const QString& path, QString& text, FileError& error);
+
+// Writes a temporary file beside the target and renames it over, so a failed save leaves the old
+// file whole. On failure, `reason` says why in words for the operator.
+bool saveAtomically(const QString& path, const QByteArray& bytes, QString& reason);
+
+} // namespace file_store

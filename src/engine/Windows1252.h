@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// Show and patch files are kept in the Windows-1252 code page so that shows move between machines.
+namespace windows1252 {
+QString decode(const QByteArray& bytes);
+// Characters the code page cannot hold become "?".
+QByteArray encode(const QString& text);
+} // namespace windows1252
