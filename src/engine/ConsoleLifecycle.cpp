@@ -50,6 +50,14 @@ void ConsoleLifecycle::startConsole()
     if (loadShow_)
         loadShow_(console_.currentShow);
     output_.openOutputDevice();
+
+    const ArtNetChoice artnet = startup_settings::readArtNetChoice(platform_.settings);
+    console_.artnetEnabled = artnet.enabled;
+    console_.artnetHost = artnet.host;
+    console_.artnetUniverse = artnet.universe;
+    if (applyArtNetChoice_)
+        applyArtNetChoice_();
+
     console_.updateLevels();
 }
 
@@ -60,6 +68,8 @@ void ConsoleLifecycle::stopConsole()
         saveShow_();
     startup_settings::writeAll(platform_.settings, windows_.currentPlacement(), console_.numChannels(),
                                DeviceChoice{console_.currentShow, console_.deviceType, console_.portNumber});
+    startup_settings::writeArtNetChoice(
+        platform_.settings, ArtNetChoice{console_.artnetEnabled, console_.artnetHost, console_.artnetUniverse});
     windows_.closeOtherWindows();
     output_.closeOutputDevice();
 }

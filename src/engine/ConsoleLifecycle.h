@@ -17,6 +17,9 @@ public:
     // The show file's load and the Save Show command, supplied by the show module.
     void setShowOperations(std::function<void(const QString& path)> loadShow, std::function<void()> saveShow);
 
+    // Starts or stops Art-Net after the console's choice, supplied by the output layer.
+    void setArtNetChoiceHook(std::function<void()> apply) { applyArtNetChoice_ = std::move(apply); }
+
     void startConsole();
     void stopConsole();
     void exitConsole();
@@ -30,4 +33,5 @@ private:
     ConsoleWindows& windows_;
     std::function<void(const QString&)> loadShow_;
     std::function<void()> saveShow_;
+    std::function<void()> applyArtNetChoice_;
 };

@@ -93,4 +93,25 @@ void writeAll(SettingsStore& store, const WindowPlacement& p, int numChannels, c
     writeNumber(store, "PortNumber", device.portNumber);
 }
 
+ArtNetChoice readArtNetChoice(const SettingsStore& store)
+{
+    const ArtNetChoice d;
+    ArtNetChoice c;
+    c.enabled = readInteger(store, "ArtNetEnabled", 0) != 0;
+    c.host = store.read("ArtNetHost", d.host).trimmed();
+    if (c.host.isEmpty())
+        c.host = d.host;
+    c.universe = readInteger(store, "ArtNetUniverse", d.universe);
+    if (c.universe < 0 || c.universe > 0x7FFF)
+        c.universe = d.universe;
+    return c;
+}
+
+void writeArtNetChoice(SettingsStore& store, const ArtNetChoice& choice)
+{
+    writeNumber(store, "ArtNetEnabled", choice.enabled ? 1 : 0);
+    store.write("ArtNetHost", choice.host);
+    writeNumber(store, "ArtNetUniverse", choice.universe);
+}
+
 } // namespace startup_settings

@@ -24,6 +24,13 @@ struct DeviceChoice {
     int portNumber = 1;
 };
 
+// The Art-Net choice, kept after the 19 keys.
+struct ArtNetChoice {
+    bool enabled = false;
+    QString host = QStringLiteral("2.255.255.255");
+    int universe = 0;
+};
+
 // The console's 19 settings in section "Startup". A stored value that does not read as a number of
 // its kind (not a number, or an Integer that does not fit 16 bits) reads as its default.
 namespace startup_settings {
@@ -36,5 +43,10 @@ DeviceChoice readDeviceChoice(const SettingsStore& store);
 // Writes all 19 keys in their fixed order.
 void writeAll(SettingsStore& store, const WindowPlacement& placement, int numChannels,
               const DeviceChoice& device);
+
+// "ArtNetEnabled" (0 or 1), "ArtNetHost" and "ArtNetUniverse" (0..32767, the Art-Net port
+// addresses); a value out of its range reads as its default.
+ArtNetChoice readArtNetChoice(const SettingsStore& store);
+void writeArtNetChoice(SettingsStore& store, const ArtNetChoice& choice);
 
 } // namespace startup_settings

@@ -53,4 +53,6 @@ void OutputDispatch::runOutputTick()
     if (console_.deviceType == QLatin1String(kOpenDmxUsb))
         if (OutputDriver* driver = selected())
             driver->tick();
+    if (afterTick_)
+        afterTick_();
 }

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QString>
 #include <QTimer>
+#include <functional>
 #include <map>
 
 class Console;
@@ -35,10 +36,14 @@ public:
 
     static constexpr int kTickMs = 50;
 
+    // Work that follows every output tick once the selected device was served (Art-Net).
+    void setAfterTick(std::function<void()> hook) { afterTick_ = std::move(hook); }
+
 private:
     OutputDriver* selected() const;
 
     Console& console_;
     std::map<QString, OutputDriver*> drivers_;
     QTimer timer_;
+    std::function<void()> afterTick_;
 };

@@ -1,0 +1,91 @@
+#include "output/ArtNetOutput.h"
+
+#include "engine/Console.h"
+#include "platform/DialogService.h"
+#include "platform/UdpSocket.h"
+
+#include <QHostAddress>
+#include <algorithm>
+
+ArtNetOutput::ArtNetOutput(Console& console, UdpSocket& socket, DialogService& dialogs, ArtNetEndpoint endpoint)
+    : console_(console), socket_(socket), dialogs_(dialogs), endpoint_(std::move(endpoint))
+{
+    socket_.setArrivalHandler([this] { readArtSocket(); });
+}
+
+ArtNetOutput::~ArtNetOutput() { socket_.setArrivalHandler({}); }
+
+void ArtNetOutput::applyArtNetChoice()
+{
+    if (!console_.artnetEnabled) {
+        stop();
+        return;
+    }
+    if (QHostAddress(console_.artnetHost).protocol() != QAbstractSocket::IPv4Protocol) {
+        stop();
+        dialogs_.message(QStringLiteral("ArtNet not started: the destination address is not an IPv4 address: ")
+                         + console_.artnetHost);
+        return;
+    }
+    if (!running_)
+        start();
+}
+
+bool ArtNetOutput::start()
+{
+    stop();
+    if (!socket_.bind(endpoint_.bindAddress, endpoint_.localPort)) {
+        // The output tick is left alone: the USB device keeps its frames.
+        dialogs_.message(QStringLiteral("Failed to start ArtNet: UDP port %1 could not be opened (%2)")
+                             .arg(endpoint_.localPort)
+                             .arg(socket_.errorText()));
+        return false;
+    }
+    running_ = true;
+    sendFailureReported_ = false;
+    return true;
+}
+
+void ArtNetOutput::stop()
+{
+    socket_.close();
+    running_ = false;
+}
+
+void ArtNetOutput::runOutputTick()
+{
+    if (!running_)
+        return;
+    artnetStage();
+    sendArtDmx();
+}
+
+void ArtNetOutput::artnetStage()
+{
+    std::copy_n(console_.dmxOut.begin() + 1, artnet::kSlots, artnetData_.begin());
+}
+
+bool ArtNetOutput::sendArtDmx()
+{
+    const QByteArray packet = artnet::artDmxPacket(artnetData_.data(), console_.artnetUniverse);
+    if (socket_.send(packet, console_.artnetHost, endpoint_.remotePort)) {
+        sendFailureReported_ = false;
+        return true;
+    }
+    // Reported once until sending works again: a message every tick would lock the operator out.
+    if (!sendFailureReported_) {
+        sendFailureReported_ = true;
+        dialogs_.message(QStringLiteral("ArtNet packets could not be sent to %1: %2")
+                             .arg(console_.artnetHost, socket_.errorText()));
+    }
+    return false;
+}
+
+void ArtNetOutput::readArtSocket()
+{
+    while (const auto datagram = socket_.receive()) {
+        if (running_ && artnet::isArtPoll(datagram->data))
+            socket_.send(artnet::artPollReplyPacket(console_.artnetUniverse), datagram->senderAddress,
+                         datagram->senderPort);
+    }
+}

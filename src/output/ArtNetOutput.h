@@ -1,0 +1,56 @@
+#pragma once
+
+#include "output/ArtNetControl.h"
+#include "output/ArtNetPackets.h"
+
+#include <QString>
+#include <array>
+#include <cstdint>
+
+class Console;
+class DialogService;
+class UdpSocket;
+
+// Where the Art-Net socket binds and where its packets go; Art-Net fixes both ports at 6454.
+struct ArtNetEndpoint {
+    QString bindAddress = QStringLiteral("0.0.0.0");
+    std::uint16_t localPort = artnet::kPort;
+    std::uint16_t remotePort = artnet::kPort;
+};
+
+// Art-Net output: while running, every output tick sends the console's frame as one ArtDmx packet
+// to the console's artnetHost, and an ArtPoll from the network is answered with an ArtPollReply.
+// Nothing that arrives from the network changes the console's output.
+class ArtNetOutput : public ArtNetControl {
+public:
+    ArtNetOutput(Console& console, UdpSocket& socket, DialogService& dialogs, ArtNetEndpoint endpoint = ArtNetEndpoint());
+    ~ArtNetOutput() override;
+
+    // Starts Art-Net when the console's artnetEnabled is set (if it is not running yet), stops it
+    // otherwise.
+    void applyArtNetChoice() override;
+    // Binds the socket; false (with a message naming the port) when that fails.
+    bool start();
+    void stop();
+    bool running() const { return running_; }
+
+    // The output tick's share: stage the frame and send it, while running.
+    void runOutputTick();
+    // Copies dmxOut slots 1..512 into artnetData indices 0..511.
+    void artnetStage();
+    // Sends artnetData as one ArtDmx packet to artnetHost; false when the send failed.
+    bool sendArtDmx();
+    // Handles every datagram that has arrived: an ArtPoll is answered, everything else dropped.
+    void readArtSocket();
+
+    const std::array<std::uint8_t, artnet::kSlots + 1>& artnetData() const { return artnetData_; }
+
+private:
+    Console& console_;
+    UdpSocket& socket_;
+    DialogService& dialogs_;
+    ArtNetEndpoint endpoint_;
+    bool running_ = false;
+    bool sendFailureReported_ = false;
+    std::array<std::uint8_t, artnet::kSlots + 1> artnetData_{};
+};

@@ -1,0 +1,22 @@
+#include "output/HexText.h"
+
+QString hexText(const std::uint8_t* bytes, std::size_t count)
+{
+    static constexpr char16_t kDigits[] = u"0123456789ABCDEF";
+    QString text(qsizetype(count * 3), Qt::Uninitialized);
+    QChar* out = text.data();
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint8_t byte = bytes[i];
+        if (byte >= 0x10)
+            *out++ = QChar(kDigits[byte >> 4]);
+        *out++ = QChar(kDigits[byte & 0x0F]);
+        *out++ = QLatin1Char(' ');
+    }
+    text.truncate(qsizetype(out - text.constData()));
+    return text;
+}
+
+QString hexText(const QByteArray& bytes)
+{
+    return hexText(reinterpret_cast<const std::uint8_t*>(bytes.constData()), std::size_t(bytes.size()));
+}

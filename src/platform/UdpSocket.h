@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+// One UDP socket: bind to a local address and port, send datagrams, receive the ones that arrive.
+// Addresses are numeric IPv4 texts ("0.0.0.0", "2.255.255.255").
+class UdpSocket {
+public:
+    struct Datagram {
+        QByteArray data;
+        QString senderAddress;
+        std::uint16_t senderPort = 0;
+    };
+
+    virtual ~UdpSocket() = default;
+    // True when bound; errorText() tells why not.
+    virtual bool bind(const QString& address, std::uint16_t port) = 0;
+    virtual void close() = 0;
+    virtual bool isBound() const = 0;
+    // True when the whole datagram was handed to the network.
+    virtual bool send(const QByteArray& data, const QString& address, std::uint16_t port) = 0;
+    // The next datagram that arrived, if any.
+    virtual std::optional<Datagram> receive() = 0;
+    // Called (on the owner's thread) whenever datagrams have arrived.
+    virtual void setArrivalHandler(std::function<void()> handler) = 0;
+    virtual QString errorText() const = 0;
+};

@@ -1,0 +1,68 @@
+#include "platform/devices/QtUdpSocket.h"
+
+#include <QHostAddress>
+#include <QNetworkDatagram>
+
+QtUdpSocket::QtUdpSocket()
+{
+    QObject::connect(&socket_, &QUdpSocket::readyRead, [this] {
+        if (arrival_)
+            arrival_();
+    });
+}
+
+bool QtUdpSocket::bind(const QString& address, std::uint16_t port)
+{
+    close();
+    const QHostAddress host(address);
+    if (host.isNull()) {
+        error_ = QStringLiteral("not a numeric address: ") + address;
+        return false;
+    }
+    if (!socket_.bind(host, port)) {
+        error_ = socket_.errorString();
+        return false;
+    }
+    error_.clear();
+    return true;
+}
+
+void QtUdpSocket::close()
+{
+    if (socket_.state() != QAbstractSocket::UnconnectedState)
+        socket_.close();
+}
+
+bool QtUdpSocket::isBound() const { return socket_.state() == QAbstractSocket::BoundState; }
+
+bool QtUdpSocket::send(const QByteArray& data, const QString& address, std::uint16_t port)
+{
+    const QHostAddress host(address);
+    if (host.isNull()) {
+        error_ = QStringLiteral("not a numeric address: ") + address;
+        return false;
+    }
+    if (socket_.writeDatagram(data, host, port) != data.size()) {
+        error_ = socket_.errorString();
+        return false;
+    }
+    return true;
+}
+
+std::optional<UdpSocket::Datagram> QtUdpSocket::receive()
+{
+    if (!socket_.hasPendingDatagrams())
+        return std::nullopt;
+    const QNetworkDatagram datagram = socket_.receiveDatagram();
+    if (!datagram.isValid())
+        return std::nullopt;
+    // An IPv4 sender on a dual-stack socket reads as ::ffff:a.b.c.d; give it in its plain form.
+    bool isV4 = false;
+    const quint32 v4 = datagram.senderAddress().toIPv4Address(&isV4);
+    const QString sender = isV4 ? QHostAddress(v4).toString() : datagram.senderAddress().toString();
+    return Datagram{datagram.data(), sender, std::uint16_t(datagram.senderPort())};
+}
+
+void QtUdpSocket::setArrivalHandler(std::function<void()> handler) { arrival_ = std::move(handler); }
+
+QString QtUdpSocket::errorText() const { return error_; }
