@@ -1,0 +1,168 @@
+#include "patch/PatchWindow.h"
+
+#include "patch/PatchEditor.h"
+#include "patch/PatchSizeRules.h"
+#include "patch/SoftPatch.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QSignalBlocker>
+#include <QTableView>
+
+namespace {
+constexpr int kTwipsPerInch = 1440;
+constexpr int kLabelHeight = 255;
+constexpr int kEditHeight = 315;
+constexpr int kGap = 30;
+
+// The key codes the edit rules know, from Qt's keys; letters and digits keep their character code.
+int classicKeyCode(int qtKey)
+{
+    switch (qtKey) {
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        return PatchEditor::KeyTab;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return PatchEditor::KeyEnter;
+    case Qt::Key_Left:
+        return PatchEditor::KeyLeft;
+    case Qt::Key_Up:
+        return PatchEditor::KeyUp;
+    case Qt::Key_Right:
+        return PatchEditor::KeyRight;
+    case Qt::Key_Down:
+        return PatchEditor::KeyDown;
+    default:
+        return qtKey < 0x100 ? qtKey : 0;
+    }
+}
+} // namespace
+
+PatchWindow::PatchWindow(SoftPatch& patch, Console& console, QWidget* parent)
+    : QMainWindow(parent), patch_(patch), editor_(new PatchEditor(patch, console, this))
+{
+    setObjectName(QStringLiteral("frmPatch"));
+    setWindowTitle(QStringLiteral("SoftPatch"));
+    buildMenus();
+
+    auto* central = new QWidget(this);
+    setCentralWidget(central);
+    lblPatchName_ = new QLabel(central);
+    lblPatchName_->setObjectName(QStringLiteral("lblPatchName"));
+    lblDate_ = new QLabel(central);
+    lblDate_->setObjectName(QStringLiteral("lblDate"));
+    txtSelected_ = new QLineEdit(central);
+    txtSelected_->setObjectName(QStringLiteral("txtSelected"));
+    txtSelected_->installEventFilter(this);
+
+    grid_ = new QTableView(central);
+    grid_->setObjectName(QStringLiteral("MSFlexGrid1"));
+    grid_->setModel(&patch_.listing());
+    grid_->verticalHeader()->hide();
+    grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid_->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid_->setSelectionBehavior(QAbstractItemView::SelectItems);
+    // Typing always goes to the edit box; the grid is picked with the mouse.
+    grid_->setFocusPolicy(Qt::NoFocus);
+    grid_->setStyleSheet(QStringLiteral("QTableView::item:selected { background-color: #FFFF00; color: black; }"));
+    grid_->setColumnWidth(0, pixels(PatchSizeRules::kDmxColumnWidth));
+    grid_->setColumnWidth(1, pixels(PatchSizeRules::kFaderColumnWidth));
+
+    connect(grid_, &QTableView::clicked, this,
+            [this](const QModelIndex& index) { editor_->clickCell(index.row() + 1, index.column()); });
+    connect(txtSelected_, &QLineEdit::textChanged, editor_, &PatchEditor::applyPatchEdit);
+    connect(editor_, &PatchEditor::cellSelected, this, &PatchWindow::showSelection);
+    connect(&patch_, &SoftPatch::labelsChanged, this, &PatchWindow::showLabels);
+
+    patch_.showPatchName();
+    showLabels();
+    setFixedWidth(pixels(PatchSizeRules::kWidth));
+    setMinimumHeight(pixels(PatchSizeRules::kMinHeight));
+    resize(pixels(PatchSizeRules::kWidth), pixels(PatchSizeRules::kInitialHeight));
+}
+
+void PatchWindow::buildMenus()
+{
+    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    file->setObjectName(QStringLiteral("mnuFile"));
+    QAction* defaultPatch = file->addAction(QStringLiteral("&Default Patch"));
+    defaultPatch->setObjectName(QStringLiteral("mnuDefaultPatch"));
+    connect(defaultPatch, &QAction::triggered, &patch_, &SoftPatch::defaultPatch);
+    QAction* open = file->addAction(QStringLiteral("&Open"));
+    open->setObjectName(QStringLiteral("mnuOpenPatch"));
+    connect(open, &QAction::triggered, &patch_, &SoftPatch::openPatch);
+    QAction* save = file->addAction(QStringLiteral("&Save"));
+    save->setObjectName(QStringLiteral("mnuSavePatch"));
+    connect(save, &QAction::triggered, &patch_, &SoftPatch::savePatch);
+
+    QMenu* view = menuBar()->addMenu(QStringLiteral("View"));
+    view->setObjectName(QStringLiteral("mnuView"));
+    view->addAction(QStringLiteral("Fader List"))->setObjectName(QStringLiteral("mnuFaderList"));
+
+    // Printing the listings comes later; the item is there, disabled, until it does.
+    QAction* print = menuBar()->addAction(QStringLiteral("&Print"));
+    print->setObjectName(QStringLiteral("mnuPrintPatch"));
+    print->setEnabled(false);
+}
+
+int PatchWindow::pixels(int twips) const { return twips * logicalDpiY() / kTwipsPerInch; }
+
+void PatchWindow::showLabels()
+{
+    lblPatchName_->setText(patch_.nameLabel());
+    lblDate_->setText(patch_.dateLabel());
+}
+
+void PatchWindow::showSelection(int listingRow, const QString& text)
+{
+    const QModelIndex cell = patch_.listing().index(listingRow - 1, 1);
+    grid_->selectionModel()->setCurrentIndex(cell, QItemSelectionModel::ClearAndSelect);
+    grid_->scrollTo(cell);
+    {
+        // The editor has already applied this text.
+        const QSignalBlocker quiet(txtSelected_);
+        txtSelected_->setText(text);
+    }
+    txtSelected_->setStyleSheet(QStringLiteral("QLineEdit { background-color: #FFFF00; }"));
+    txtSelected_->selectAll();
+    txtSelected_->setFocus();
+}
+
+void PatchWindow::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    const int dpi = logicalDpiY();
+    const auto toTwips = [dpi](int px) { return px * kTwipsPerInch / dpi; };
+    const PatchSizeRules::Layout layout = PatchSizeRules::apply(toTwips(width()), toTwips(height()));
+    // The fixed width and the least height are kept by the window's size limits; here the parts are placed.
+    const int margin = pixels(PatchSizeRules::kGridMarginWidth) / 2;
+    const int innerWidth = pixels(layout.gridWidth);
+    int y = pixels(kGap);
+    lblPatchName_->setGeometry(margin, y, innerWidth, pixels(kLabelHeight));
+    y += pixels(kLabelHeight);
+    lblDate_->setGeometry(margin, y, innerWidth, pixels(kLabelHeight));
+    y += pixels(kLabelHeight + kGap);
+    txtSelected_->setGeometry(margin, y, innerWidth, pixels(kEditHeight));
+    y += pixels(kEditHeight + kGap);
+    if (layout.gridSized)
+        grid_->setGeometry(margin, y, innerWidth, pixels(layout.gridHeight));
+}
+
+bool PatchWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == txtSelected_) {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            // Tab steps to the next row (on release) instead of moving the focus away.
+            if (key == Qt::Key_Tab || key == Qt::Key_Backtab)
+                return true;
+        } else if (event->type() == QEvent::KeyRelease) {
+            editor_->patchKeyUp(classicKeyCode(static_cast<QKeyEvent*>(event)->key()));
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}

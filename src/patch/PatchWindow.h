@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QMainWindow>
+
+class Console;
+class PatchEditor;
+class QLabel;
+class QLineEdit;
+class QTableView;
+class SoftPatch;
+
+// The patch window: the listing as a two-column grid, the patch's name and date above it, and the
+// edit box for the selected row's fader number. It shows the soft patch and forwards the
+// operator's clicks, typing and menu commands; the rules live in SoftPatch and PatchEditor.
+class PatchWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    PatchWindow(SoftPatch& patch, Console& console, QWidget* parent = nullptr);
+
+    PatchEditor& editor() { return *editor_; }
+    // Pixels for a length in twips on this window's screen.
+    int pixels(int twips) const;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildMenus();
+    void showLabels();
+    void showSelection(int listingRow, const QString& text);
+
+    SoftPatch& patch_;
+    PatchEditor* editor_;
+    QLabel* lblPatchName_;
+    QLabel* lblDate_;
+    QLineEdit* txtSelected_;
+    QTableView* grid_;
+};

@@ -1,0 +1,165 @@
+#include "patch/SoftPatch.h"
+
+#include "engine/Console.h"
+#include "engine/FileStore.h"
+#include "engine/Values.h"
+#include "patch/PatchEntry.h"
+#include "patch/PatchFile.h"
+#include "platform/DialogService.h"
+
+#include <QDateTime>
+#include <QLocale>
+#include <QRegularExpression>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+const QString kFilter = QStringLiteral("Patch Files (*.patch)|*.patch|All Files (*.*)|*.*");
+const QString kExtension = QStringLiteral("patch");
+
+void orderByDmxChannel(std::vector<PatchRow>& rows)
+{
+    std::vector<std::pair<double, std::size_t>> keys;
+    keys.reserve(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const double value = values::numericValue(rows[i].dmxText);
+        keys.emplace_back(std::isnan(value) ? 0.0 : value, i);
+    }
+    // Rows with the same DMX value keep the order the file gave them.
+    std::stable_sort(keys.begin(), keys.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<PatchRow> ordered;
+    ordered.reserve(rows.size());
+    for (const auto& key : keys)
+        ordered.push_back(std::move(rows[key.second]));
+    rows = std::move(ordered);
+}
+} // namespace
+
+SoftPatch::SoftPatch(Console& console, DialogService& dialogs, SavedAtText savedAt)
+    : console_(console), dialogs_(dialogs), savedAt_(savedAt ? std::move(savedAt) : &localDateTimeText)
+{
+}
+
+QString SoftPatch::localDateTimeText()
+{
+    const QLocale locale = QLocale::system();
+    const QDateTime now = QDateTime::currentDateTime();
+    // The long time format may carry the time zone; a saved patch only needs the wall-clock time.
+    QString timeFormat = locale.timeFormat(QLocale::LongFormat);
+    timeFormat.remove(QRegularExpression(QStringLiteral("\\s*\\bt+\\b")));
+    return locale.toString(now.date(), QLocale::ShortFormat) + u' ' +
+           locale.toString(now.time(), timeFormat.trimmed());
+}
+
+void SoftPatch::askToSaveChanges()
+{
+    if (console_.patchChanged && dialogs_.askYesNo(QStringLiteral("Save changes first?")))
+        savePatch();
+}
+
+bool SoftPatch::failLoad(const QString& path, const FileError& error)
+{
+    dialogs_.message(QStringLiteral("Can't load patch file: ") + path + QStringLiteral(" Error: ") +
+                     values::paddedForm(error.number) + error.description);
+    return false;
+}
+
+void SoftPatch::setLabels(const QString& name, const QString& date)
+{
+    nameLabel_ = name;
+    dateLabel_ = date;
+    emit labelsChanged();
+}
+
+bool SoftPatch::loadPatch(const QString& path)
+{
+    askToSaveChanges();
+    QString text;
+    FileError error;
+    if (!file_store::readText(path, text, error))
+        return failLoad(path, error);
+    PatchFileContent content;
+    if (!patch_file::parse(text, content, error))
+        return failLoad(path, error);
+    // The table takes one entry from each of the first 512 rows; a shorter file is refused whole
+    // rather than leaving a table that the listing no longer shows.
+    if (content.rows.size() < std::size_t(PatchListing::kDefaultRows))
+        return failLoad(path, FileError::pastEndOfFile());
+
+    orderByDmxChannel(content.rows);
+    listing_.replaceRows(std::move(content.rows));
+    console_.patchName = content.name;
+    setLabels(content.name, content.date);
+    for (int i = 1; i <= Console::kSlots; ++i)
+        console_.patch[std::size_t(i)] = patch_entry::fromFaderText(listing_.row(i).faderText);
+    console_.patchFile = path;
+    console_.patchChanged = false;
+    return true;
+}
+
+bool SoftPatch::savePatchFile(const QString& path)
+{
+    const QByteArray bytes = patch_file::serialize(nameLabel_, savedAt_(), listing_.allRows());
+    QString reason;
+    if (!file_store::saveAtomically(path, bytes, reason)) {
+        dialogs_.message(QStringLiteral("Can't save patch file: ") + path + QStringLiteral(" Error: ") + reason);
+        return false;
+    }
+    console_.patchChanged = false;
+    console_.patchFile = path;
+    return true;
+}
+
+void SoftPatch::savePatch()
+{
+    const QString name =
+        dialogs_.prompt(QStringLiteral("Name of Patch:"), QStringLiteral("Patch Name"), console_.patchName);
+    setLabels(name, dateLabel_);
+    const QString path = dialogs_.saveFileName(kFilter, kExtension, nameLabel_);
+    // A cancelled dialog writes nothing and leaves the patch marked as it was.
+    if (path.isEmpty())
+        return;
+    if (savePatchFile(path))
+        console_.patchName = nameLabel_;
+}
+
+void SoftPatch::openPatch()
+{
+    askToSaveChanges();
+    const QString path = dialogs_.openFileName(kFilter, kExtension);
+    if (path.isEmpty())
+        return;
+    console_.patchName = path;
+    loadPatch(path);
+}
+
+void SoftPatch::defaultPatch()
+{
+    askToSaveChanges();
+    listing_.labelPatchGrid();
+    console_.resetPatch();
+    console_.patchName = QStringLiteral("defaultPatch");
+    setLabels(console_.patchName, dateLabel_);
+    console_.patchFile.clear();
+}
+
+void SoftPatch::resetToOneToOne()
+{
+    listing_.labelPatchGrid();
+    console_.resetPatch();
+    setLabels(nameLabel_, QString());
+}
+
+void SoftPatch::showPatchName() { setLabels(console_.patchName, dateLabel_); }
+
+void SoftPatch::setFaderText(int listingRow, const QString& text)
+{
+    if (listingRow < 1 || listingRow > listing_.rows())
+        return;
+    if (listing_.row(listingRow).faderText != text)
+        console_.patchChanged = true;
+    listing_.setFaderText(listingRow, text);
+    if (listingRow <= Console::kSlots)
+        console_.patch[std::size_t(listingRow)] = patch_entry::fromFaderText(text);
+}

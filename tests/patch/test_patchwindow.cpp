@@ -1,0 +1,185 @@
+#include "engine/Console.h"
+#include "patch/PatchEditor.h"
+#include "patch/PatchWindow.h"
+#include "patch/SoftPatch.h"
+#include "support/ScriptedDialogs.h"
+
+#include <QAbstractItemModelTester>
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QTableView>
+#include <QTest>
+#include <memory>
+
+namespace {
+const QString kFixtures = QStringLiteral(LW_FIXTURES_DIR "/patch/");
+
+struct Rig {
+    Console console;
+    ScriptedDialogs dialogs;
+    SoftPatch soft{console, dialogs};
+    QAbstractItemModelTester tester{&soft.listing(), QAbstractItemModelTester::FailureReportingMode::QtTest};
+    std::unique_ptr<PatchWindow> window;
+
+    Rig()
+    {
+        console.setNumChannels(16);
+        open();
+    }
+    void open()
+    {
+        window = std::make_unique<PatchWindow>(soft, console);
+        window->show();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    }
+    template <typename T> T* find(const char* name) const { return window->findChild<T*>(QString(name)); }
+    QTableView* grid() const { return find<QTableView>("MSFlexGrid1"); }
+    QLineEdit* edit() const { return find<QLineEdit>("txtSelected"); }
+    QString label(const char* name) const { return find<QLabel>(name)->text(); }
+    void trigger(const char* name) const { find<QAction>(name)->trigger(); }
+
+    void clickCell(int listingRow, int column)
+    {
+        const QModelIndex cell = soft.listing().index(listingRow - 1, column);
+        grid()->scrollTo(cell);
+        QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, grid()->visualRect(cell).center());
+    }
+};
+} // namespace
+
+class TestPatchWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void showsItsNamesCaptionAndMenus()
+    {
+        Rig rig;
+        QCOMPARE(rig.window->objectName(), QString("frmPatch"));
+        QCOMPARE(rig.window->windowTitle(), QString("SoftPatch"));
+        QVERIFY(rig.grid() && rig.edit() && rig.find<QLabel>("lblPatchName") && rig.find<QLabel>("lblDate"));
+        QCOMPARE(rig.grid()->model(), &rig.soft.listing());
+        QCOMPARE(rig.find<QAction>("mnuDefaultPatch")->text(), QString("&Default Patch"));
+        QCOMPARE(rig.find<QAction>("mnuOpenPatch")->text(), QString("&Open"));
+        QCOMPARE(rig.find<QAction>("mnuSavePatch")->text(), QString("&Save"));
+        QCOMPARE(rig.find<QAction>("mnuFaderList")->text(), QString("Fader List"));
+        QVERIFY(!rig.find<QAction>("mnuPrintPatch")->isEnabled());
+        const auto menus = rig.window->menuBar()->actions();
+        QCOMPARE(menus.size(), 3);
+        QCOMPARE(menus[0]->text(), QString("&File"));
+        QCOMPARE(menus[1]->text(), QString("View"));
+        QCOMPARE(menus[2]->text(), QString("&Print"));
+        QCOMPARE(rig.grid()->model()->headerData(0, Qt::Horizontal).toString(), QString("DMX Channel"));
+        QCOMPARE(rig.grid()->columnWidth(0), rig.window->pixels(1100));
+        QCOMPARE(rig.grid()->columnWidth(1), rig.window->pixels(1200));
+    }
+
+    void clickOnDmxCellSelectsFaderCellAndFillsTheEditBox()
+    {
+        Rig rig;
+        rig.clickCell(10, 0);
+        QCOMPARE(rig.grid()->currentIndex(), rig.soft.listing().index(9, 1));
+        QVERIFY(rig.grid()->selectionModel()->isSelected(rig.soft.listing().index(9, 1)));
+        QCOMPARE(rig.edit()->text(), QString("10"));
+        QCOMPARE(rig.edit()->selectedText(), QString("10"));
+        QVERIFY(rig.edit()->hasFocus());
+    }
+
+    void typingChangesCellTableAndChangedFlag()
+    {
+        Rig rig;
+        rig.clickCell(10, 0);
+        QTest::keyClick(rig.edit(), Qt::Key_3);
+        QCOMPARE(rig.edit()->text(), QString("3"));
+        QCOMPARE(rig.grid()->model()->data(rig.soft.listing().index(9, 1)).toString(), QString("3"));
+        QCOMPARE(rig.console.patch[10], 3);
+        QVERIFY(rig.console.patchChanged);
+    }
+
+    void keysStepRowsAndKeepTheFocus_data()
+    {
+        QTest::addColumn<int>("start");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("end");
+        QTest::newRow("down") << 10 << int(Qt::Key_Down) << 11;
+        QTest::newRow("enter") << 10 << int(Qt::Key_Return) << 11;
+        QTest::newRow("tab") << 10 << int(Qt::Key_Tab) << 11;
+        QTest::newRow("up") << 10 << int(Qt::Key_Up) << 9;
+        QTest::newRow("down on 512") << 512 << int(Qt::Key_Down) << 512;
+        QTest::newRow("up on 1") << 1 << int(Qt::Key_Up) << 1;
+    }
+    void keysStepRowsAndKeepTheFocus()
+    {
+        QFETCH(int, start);
+        QFETCH(int, key);
+        QFETCH(int, end);
+        Rig rig;
+        rig.clickCell(start, 1);
+        QTest::keyClick(rig.edit(), Qt::Key(key));
+        QCOMPARE(rig.grid()->currentIndex(), rig.soft.listing().index(end - 1, 1));
+        QCOMPARE(rig.edit()->text(), QString::number(end));
+        QVERIFY(rig.edit()->hasFocus());
+        QVERIFY(rig.console.patchChanged);
+    }
+
+    void fileMenuCommandsUpdateTheLabelsAndGrid()
+    {
+        Rig rig;
+        rig.dialogs.fileAnswers = {kFixtures + "reverse_odd.patch"};
+        rig.trigger("mnuOpenPatch");
+        QCOMPARE(rig.label("lblPatchName"), QString::fromUtf8("Rig \"A\" Café"));
+        QCOMPARE(rig.label("lblDate"), QString("01/02/2024 10:11:12"));
+        QCOMPARE(rig.grid()->model()->data(rig.soft.listing().index(0, 0)).toString(), QString("1"));
+        QCOMPARE(rig.grid()->model()->data(rig.soft.listing().index(0, 1)).toString(), QString("2.5"));
+
+        rig.trigger("mnuDefaultPatch");
+        QCOMPARE(rig.label("lblPatchName"), QString("defaultPatch"));
+        QCOMPARE(rig.grid()->model()->data(rig.soft.listing().index(0, 1)).toString(), QString("1"));
+        QCOMPARE(rig.console.patch[1], 1);
+
+        rig.dialogs.promptAnswers = {"typed name"};
+        rig.trigger("mnuSavePatch"); // the file dialog is cancelled
+        QCOMPARE(rig.label("lblPatchName"), QString("typed name"));
+        QVERIFY(rig.dialogs.messages.isEmpty());
+    }
+
+    // The listing outlives the window: closing and opening it again shows the patch in force.
+    void reopenedWindowShowsTheSameRows()
+    {
+        Rig rig;
+        QVERIFY(rig.soft.loadPatch(kFixtures + "reverse_odd.patch"));
+        rig.clickCell(20, 1);
+        QTest::keyClicks(rig.edit(), "7");
+        rig.window->close();
+        rig.window.reset();
+        rig.open();
+        QCOMPARE(rig.grid()->model()->data(rig.soft.listing().index(19, 1)).toString(), QString("7"));
+        QCOMPARE(rig.grid()->model()->data(rig.soft.listing().index(1, 1)).toString(), QString("3.5"));
+        QCOMPARE(rig.label("lblPatchName"), QString::fromUtf8("Rig \"A\" Café"));
+        QCOMPARE(rig.label("lblDate"), QString("01/02/2024 10:11:12"));
+        QCOMPARE(rig.console.patch[20], 7);
+    }
+
+    void sizeRulesHoldTheWidthAndTheLeastHeight()
+    {
+        Rig rig;
+        PatchWindow& w = *rig.window;
+        QCOMPARE(w.width(), w.pixels(2700));
+        QCOMPARE(w.height(), w.pixels(8010));
+        QCOMPARE(rig.grid()->width(), w.pixels(2600));
+        QCOMPARE(rig.grid()->height(), w.pixels(8010 - 1500));
+        w.resize(w.pixels(6000), w.pixels(1000));
+        QCOMPARE(w.width(), w.pixels(2700));
+        QCOMPARE(w.height(), w.pixels(2200));
+        w.resize(w.pixels(1000), w.pixels(5000));
+        QCOMPARE(w.width(), w.pixels(2700));
+        QCOMPARE(w.height(), w.pixels(5000));
+        QCOMPARE(rig.grid()->height(), w.pixels(5000 - 1500));
+        QVERIFY(rig.grid()->geometry().bottom() < rig.window->centralWidget()->height());
+    }
+};
+
+QTEST_MAIN(TestPatchWindow)
+#include "test_patchwindow.moc"
