@@ -37,6 +37,10 @@ constexpr int kBarTop = 420, kBarWidth = 195, kBarHeight = 1695;
 constexpr int kLevelTop = 2220, kLevelWidth = 195, kLevelHeight = 195;
 constexpr int kNumberTop = 2460, kNumberWidth = 195, kNumberHeight = 255;
 constexpr int kScrollLeft = 60, kScrollTop = 2610, kScrollHeight = 210;
+// The slot controls live in blocks of a few slots each, so that a refresh that touches every slot
+// does not make the repaint compare each control with every other one.
+constexpr int kSlotsPerBlock = 16;
+constexpr int kBlockTop = kBarTop;
 
 } // namespace
 
@@ -108,24 +112,49 @@ void OutputMonitorWindow::buildMenus()
     connect(numeric_, &QAction::triggered, this, &OutputMonitorWindow::showNumericLayout);
 }
 
+QWidget* OutputMonitorWindow::blockFor(int slot)
+{
+    const std::size_t b = std::size_t((slot - 1) / kSlotsPerBlock);
+    while (blocks_.size() <= b) {
+        const int first = int(blocks_.size()) * kSlotsPerBlock + 1;
+        auto* block = new QWidget(surface_);
+        const int left = twipsToPixels(OutputMonitorLayout::slotLeft(first));
+        const int right = twipsToPixels(OutputMonitorLayout::slotLeft(first + kSlotsPerBlock));
+        block->setGeometry(left, twipsToPixels(kBlockTop), right - left,
+                           twipsToPixels(kNumberTop + kNumberHeight) - twipsToPixels(kBlockTop));
+        blocks_.push_back(block);
+    }
+    return blocks_[b];
+}
+
+void OutputMonitorWindow::place(QWidget* control, int slot, int top)
+{
+    const QWidget* block = control->parentWidget();
+    control->move(twipsToPixels(OutputMonitorLayout::slotLeft(slot)) - block->x(), twipsToPixels(top) - block->y());
+}
+
 void OutputMonitorWindow::buildSlotOne()
 {
-    auto* bar = new ProgBar(surface_);
+    QWidget* block = blockFor(1);
+    auto* bar = new ProgBar(block);
     bar->setObjectName(QStringLiteral("ProgBar_0"));
-    bar->setGeometry(twipsRect(OutputMonitorLayout::slotLeft(1), kBarTop, kBarWidth, kBarHeight));
+    bar->resize(twipsToPixels(kBarWidth), twipsToPixels(kBarHeight));
+    place(bar, 1, kBarTop);
     bar->setVertical(true);
     bar->setMax(255);
 
-    auto* level = new QLabel(QStringLiteral("0"), surface_);
+    auto* level = new QLabel(QStringLiteral("0"), block);
     level->setObjectName(QStringLiteral("lblLevel_0"));
     level->setAlignment(Qt::AlignRight | Qt::AlignTop);
     level->setFont(smallArial());
-    level->setGeometry(twipsRect(OutputMonitorLayout::slotLeft(1), kLevelTop, kLevelWidth, kLevelHeight));
+    level->resize(twipsToPixels(kLevelWidth), twipsToPixels(kLevelHeight));
+    place(level, 1, kLevelTop);
 
-    auto* number = new QLabel(surface_);
+    auto* number = new QLabel(block);
     number->setObjectName(QStringLiteral("lblChan_0"));
     number->setFont(smallArial());
-    number->setGeometry(twipsRect(OutputMonitorLayout::slotLeft(1), kNumberTop, kNumberWidth, kNumberHeight));
+    number->resize(twipsToPixels(kNumberWidth), twipsToPixels(kNumberHeight));
+    place(number, 1, kNumberTop);
 
     slots_.push_back({bar, level, number});
 }
@@ -134,19 +163,20 @@ OutputMonitorWindow::SlotControls OutputMonitorWindow::copyOfSlotOne(int slot)
 {
     const SlotControls& first = slots_.front();
     const QString index = QString::number(slot - 1);
-    auto* bar = new ProgBar(surface_);
+    QWidget* block = blockFor(slot);
+    auto* bar = new ProgBar(block);
     bar->setObjectName(QStringLiteral("ProgBar_") + index);
     bar->resize(first.bar->size());
     bar->setVertical(first.bar->vertical());
     bar->setMax(first.bar->max());
 
-    auto* level = new QLabel(QStringLiteral("0"), surface_);
+    auto* level = new QLabel(QStringLiteral("0"), block);
     level->setObjectName(QStringLiteral("lblLevel_") + index);
     level->setAlignment(first.level->alignment());
     level->setFont(first.level->font());
     level->resize(first.level->size());
 
-    auto* number = new QLabel(surface_);
+    auto* number = new QLabel(block);
     number->setObjectName(QStringLiteral("lblChan_") + index);
     number->setFont(first.number->font());
     number->resize(first.number->size());
@@ -175,10 +205,9 @@ void OutputMonitorWindow::buildBars()
         if (slot > int(slots_.size()))
             slots_.push_back(copyOfSlotOne(slot));
         const SlotControls& c = slots_[std::size_t(slot - 1)];
-        const int left = twipsToPixels(OutputMonitorLayout::slotLeft(slot));
-        c.bar->move(left, twipsToPixels(kBarTop));
-        c.level->move(left, twipsToPixels(kLevelTop));
-        c.number->move(left, twipsToPixels(kNumberTop));
+        place(c.bar, slot, kBarTop);
+        place(c.level, slot, kLevelTop);
+        place(c.number, slot, kNumberTop);
         c.bar->setVertical(true);
         c.number->setText(OutputMonitorLayout::slotCaption(slot));
         c.bar->show();
@@ -190,6 +219,9 @@ void OutputMonitorWindow::buildBars()
         slots_[i].level->hide();
         slots_[i].number->hide();
     }
+    for (QWidget* block : blocks_)
+        block->show();
+    hScroll_->raise();
     barsShown_ = n;
     shownValue_.assign(std::size_t(n), -1);
 }

@@ -55,6 +55,8 @@ private:
     };
 
     void buildMenus();
+    QWidget* blockFor(int slot);
+    void place(QWidget* control, int slot, int top);
     void buildSlotOne();
     void buildBars();
     SlotControls copyOfSlotOne(int slot);
@@ -79,6 +81,7 @@ private:
     QAction* dmxValues_ = nullptr;
     QAction* bargraph_ = nullptr;
     QAction* numeric_ = nullptr;
+    std::vector<QWidget*> blocks_;
     std::vector<SlotControls> slots_;
     std::vector<int> shownValue_; // per slot, what its bar and label show; -1 unknown
     bool shownAsDmx_ = false;

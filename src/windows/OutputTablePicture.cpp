@@ -37,10 +37,19 @@ void OutputTablePicture::paintEvent(QPaintEvent*)
     const int cell = metrics.horizontalAdvance(QLatin1Char('0'));
     int baseline = metrics.ascent();
     for (const auto& line : lines_) {
+        // The plain cells of a line go out as one text (the font is fixed-pitch, so columns hold);
+        // only the bold marker is drawn on its own.
+        NumericOutputTable::Line plain;
         for (const auto& item : line) {
-            painter.setFont(item.bold ? bold : font());
-            painter.drawText((item.column - 1) * cell, baseline, item.text);
+            if (item.bold) {
+                painter.setFont(bold);
+                painter.drawText((item.column - 1) * cell, baseline, item.text);
+            } else {
+                plain.push_back(item);
+            }
         }
+        painter.setFont(font());
+        painter.drawText(0, baseline, NumericOutputTable::lineText(plain));
         baseline += metrics.lineSpacing();
         if (baseline - metrics.ascent() > height())
             break;

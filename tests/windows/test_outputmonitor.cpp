@@ -30,6 +30,11 @@ struct Rig {
     ~Rig() { delete monitor.data(); }
 
     template <typename T> T* child(const QString& name) const { return monitor->findChild<T*>(name); }
+    // Left edge in the window's client area, whatever holds the control.
+    int leftOf(const QString& name) const
+    {
+        return child<QWidget>(name)->mapTo(monitor->centralWidget(), QPoint(0, 0)).x();
+    }
     QLabel* label(const QString& name) const { return child<QLabel>(name); }
     void trigger(const char* action) const { child<QAction>(QLatin1String(action))->trigger(); }
     // Output 128 on slot 1: Scene B full, crossfader at 128.
@@ -63,11 +68,11 @@ private slots:
             const QString index = QString::number(i);
             auto* bar = rig.child<ProgBar>("ProgBar_" + index);
             QVERIFY(bar);
-            QCOMPARE(bar->x(), twipsToPixels(left));
+            QCOMPARE(rig.leftOf(bar->objectName()), twipsToPixels(left));
             QVERIFY(bar->vertical());
             QCOMPARE(bar->max(), 255);
-            QCOMPARE(rig.label("lblLevel_" + index)->x(), twipsToPixels(left));
-            QCOMPARE(rig.label("lblChan_" + index)->x(), twipsToPixels(left));
+            QCOMPARE(rig.leftOf("lblLevel_" + index), twipsToPixels(left));
+            QCOMPARE(rig.leftOf("lblChan_" + index), twipsToPixels(left));
             QCOMPARE(rig.label("lblChan_" + index)->text(), " " + QString::number(i + 1));
         }
         QVERIFY(!rig.child<ProgBar>("ProgBar_16"));
