@@ -61,6 +61,8 @@ private slots:
         QCOMPARE(OutputMonitorLayout::windowWidth(16, 20000), 4080);
         QCOMPARE(OutputMonitorLayout::neededWidth(512), 123120);
         QCOMPARE(OutputMonitorLayout::windowWidth(512, 12000), 12000);
+        QCOMPARE(OutputMonitorLayout::pictureHeight(2805), 2305);
+        QCOMPARE(OutputMonitorLayout::pictureHeight(300), 0); // a window squeezed flat: no negative size
         Rig rig(16);
         for (int i = 0; i < 16; ++i) {
             const int left = 60 + 240 * i;
