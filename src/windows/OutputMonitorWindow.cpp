@@ -222,8 +222,18 @@ void OutputMonitorWindow::buildBars()
     for (QWidget* block : blocks_)
         block->show();
     hScroll_->raise();
+    paintOnlyBlocksInView();
     barsShown_ = n;
     shownValue_.assign(std::size_t(n), -1);
+}
+
+void OutputMonitorWindow::paintOnlyBlocksInView()
+{
+    // Blocks beyond the window's right edge cannot be seen; their controls still take every value,
+    // but asking them to repaint would only cost time. They paint again once the window is wide
+    // enough to show them.
+    for (QWidget* block : blocks_)
+        block->setUpdatesEnabled(block->x() < surface_->width());
 }
 
 void OutputMonitorWindow::hideBargraph()
@@ -307,6 +317,7 @@ void OutputMonitorWindow::applyResizeRules()
     } else {
         hScroll_->hide();
     }
+    paintOnlyBlocksInView();
     updateDisplay();
 }
 

@@ -59,6 +59,7 @@ private:
     void place(QWidget* control, int slot, int top);
     void buildSlotOne();
     void buildBars();
+    void paintOnlyBlocksInView();
     SlotControls copyOfSlotOne(int slot);
     void scheduleRefresh();
     void refreshNow();

@@ -93,6 +93,12 @@ private slots:
         QVERIFY(scroll->isVisible());
         QCOMPARE(scroll->width(), twipsToPixels(screenTwips() - 200));
         QVERIFY(rig.child<ProgBar>("ProgBar_511")->isVisible());
+        // Slots beyond the window's edge still follow the output.
+        rig.console.setFaderPosition(511, 0);
+        rig.console.updateLevels();
+        QCoreApplication::processEvents();
+        QCOMPARE(rig.child<ProgBar>("ProgBar_511")->value(), 255);
+        QCOMPARE(rig.label("lblLevel_511")->text(), QString("100"));
     }
 
     void aHiddenMonitorIsCheapAndCatchesUpWhenShown()
