@@ -38,6 +38,23 @@ void colourReadouts(Console& console)
     }
 }
 
+// The largest scale[j] * row[j] over j < count, or 0 when none is larger. Four running maxima
+// keep the multiplications independent of one another.
+double highestProduct(const double* scale, const std::int16_t* row, int count)
+{
+    double m0 = 0, m1 = 0, m2 = 0, m3 = 0;
+    int j = 0;
+    for (; j + 4 <= count; j += 4) {
+        m0 = std::max(m0, scale[j] * row[j]);
+        m1 = std::max(m1, scale[j + 1] * row[j + 1]);
+        m2 = std::max(m2, scale[j + 2] * row[j + 2]);
+        m3 = std::max(m3, scale[j + 3] * row[j + 3]);
+    }
+    for (; j < count; ++j)
+        m0 = std::max(m0, scale[j] * row[j]);
+    return std::max(std::max(m0, m1), std::max(m2, m3));
+}
+
 } // namespace
 
 void mixLevels(Console& console)
@@ -53,22 +70,17 @@ void mixLevels(Console& console)
     const double x = values::single(console.crossfader() / 255.0);
     const double g = values::single((255 - console.grandMaster()) / 255.0);
 
-    // Only submasters that can change a channel take part: one with level 0 adds nothing to the
-    // highest-takes-precedence maximum, but an independent one still takes its channels over.
-    std::array<int, Console::kSubmasterCapacity> active;
-    std::array<double, Console::kSubmasterCapacity> scale;
-    std::array<bool, Console::kSubmasterCapacity> independent;
-    int activeCount = 0;
+    // Per submaster, its level as a fraction (single).
     const int subs = std::clamp(console.numSubmasters, 0, Console::kSubmasterCapacity);
-    for (int j = 0; j < subs; ++j) {
+    std::array<double, Console::kSubmasterCapacity> scale{};
+    // Independent submasters, highest index first: the first one holding the channel decides.
+    std::array<int, Console::kSubmasterCapacity> independentDescending;
+    int independentCount = 0;
+    for (int j = subs - 1; j >= 0; --j) {
         const auto jj = std::size_t(j);
-        const bool isIndependent = console.subIndependent[jj] == 1;
-        if (console.subLevel[jj] == 0 && !isIndependent)
-            continue;
-        active[std::size_t(activeCount)] = j;
-        scale[std::size_t(activeCount)] = values::single(console.subLevel[jj] / 255.0);
-        independent[std::size_t(activeCount)] = isIndependent;
-        ++activeCount;
+        scale[jj] = values::single(console.subLevel[jj] / 255.0);
+        if (console.subIndependent[jj] == 1)
+            independentDescending[std::size_t(independentCount++)] = j;
     }
 
     for (int i = 0; i < n; ++i) {
@@ -76,23 +88,26 @@ void mixLevels(Console& console)
         const double levelB = values::single((100 - console.faderPosition(n + i)) * kPercentToDmx);
         const double cross = std::floor(x * levelB + (1 - x) * levelA);
 
-        double subMax = 0;
-        double takeOver = -1;
+        // Rounding to nearest is monotonic, so the highest rounded percentage is the rounding of
+        // the highest exact product (each product of a single and a 16-bit level is exact in
+        // binary64). Products at or below 0 never beat the starting 0.
         const std::int16_t* row = console.subChannelRow(i);
-        for (int a = 0; a < activeCount; ++a) {
-            const int p = row[active[std::size_t(a)]];
-            if (p <= 0) // contributes nothing and cannot take over
-                continue;
-            const double s = scale[std::size_t(a)];
-            const double r = values::nearest(s * p);
-            if (independent[std::size_t(a)])
-                takeOver = values::nearest(s * p * kPercentToDmx);
-            if (r > subMax)
-                subMax = r;
+        const double highest = highestProduct(scale.data(), row, subs);
+        const double subMax = highest > 0 ? values::nearest(highest) : 0.0;
+
+        bool takenOver = false;
+        double takeOver = 0;
+        for (int k = 0; k < independentCount; ++k) {
+            const auto j = std::size_t(independentDescending[std::size_t(k)]);
+            const int p = row[j];
+            if (p > 0) {
+                takenOver = true;
+                takeOver = values::nearest(scale[j] * p * kPercentToDmx);
+                break;
+            }
         }
         const double sub = values::nearest(subMax * kPercentToDmx);
-        const double mixed = takeOver >= 0 ? takeOver
-                                           : std::floor(double(values::single(g * std::max(cross, sub))));
+        const double mixed = takenOver ? takeOver : std::floor(double(values::single(g * std::max(cross, sub))));
         value[std::size_t(i)] = std::uint8_t(heldInByte(mixed));
     }
     writePatchedSlots(console, value, false);

@@ -1,0 +1,93 @@
+#pragma once
+
+#include "output/DeviceOutputView.h"
+
+#include <QMainWindow>
+#include <vector>
+
+class Console;
+class ProgBar;
+class QAction;
+class QLabel;
+class QScrollBar;
+class OutputTablePicture;
+
+// The output monitor: the level of every slot as bars with numbers, or as a numeric table, in DMX
+// values or percent, and the bytes the output driver last produced. It only reads the console.
+// The mixer reports each run; the monitor redraws once per event-loop turn however many runs came,
+// and not at all while hidden (it catches up when shown).
+class OutputMonitorWindow : public QMainWindow, public DeviceOutputView {
+    Q_OBJECT
+public:
+    enum class Layout { Bargraph, Numeric };
+
+    explicit OutputMonitorWindow(Console& console, QWidget* parent = nullptr);
+
+    Layout layoutMode() const { return layoutMode_; }
+    bool dmxValuesShown() const;
+
+    // Builds (once per slot) and shows the bars, level and number labels of slots 1..numChannels,
+    // hides the numeric table and sizes the window to the row of bars. While the window is hidden
+    // the bars are built when it is first shown.
+    void drawBargraph();
+    void hideBargraph();
+    // Refreshes the display from dmxOut in the current layout.
+    void updateDisplay();
+
+    // DeviceOutputView
+    bool deviceOutputOn() const override;
+    void setDeviceOutputLine(const QString& text) override;
+    void setMonitorCaption(const QString& caption) override;
+
+signals:
+    // After each refresh of the display.
+    void refreshed();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    struct SlotControls {
+        ProgBar* bar;
+        QLabel* level;
+        QLabel* number;
+    };
+
+    void buildMenus();
+    QWidget* blockFor(int slot);
+    void place(QWidget* control, int slot, int top);
+    void buildSlotOne();
+    void buildBars();
+    void paintOnlyBlocksInView();
+    SlotControls copyOfSlotOne(int slot);
+    void scheduleRefresh();
+    void refreshNow();
+    void applyResizeRules();
+    void showBargraphLayout();
+    void showNumericLayout();
+    void toggleDeviceOutput(bool on);
+    void toggleDmxValues(bool on);
+    int widthTwips() const;
+    int heightTwips() const;
+
+    Console& console_;
+    Layout layoutMode_ = Layout::Bargraph;
+    QWidget* surface_ = nullptr;
+    QLabel* lblMode_ = nullptr;
+    QLabel* lblOut_ = nullptr;
+    OutputTablePicture* picture_ = nullptr;
+    QScrollBar* hScroll_ = nullptr;
+    QAction* deviceOutput_ = nullptr;
+    QAction* dmxValues_ = nullptr;
+    QAction* bargraph_ = nullptr;
+    QAction* numeric_ = nullptr;
+    std::vector<QWidget*> blocks_;
+    std::vector<SlotControls> slots_;
+    std::vector<int> shownValue_; // per slot, what its bar and label show; -1 unknown
+    bool shownAsDmx_ = false;
+    int barsShown_ = 0;
+    bool barsPending_ = false;
+    bool refreshQueued_ = false;
+    bool dirty_ = true;
+};

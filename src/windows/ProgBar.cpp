@@ -1,0 +1,68 @@
+#include "windows/ProgBar.h"
+
+#include "windows/ColourCode.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+ProgBar::ProgBar(QWidget* parent) : QFrame(parent)
+{
+    props_.setListener([this](const QString& name, BarGraphProperties::Effect effect) {
+        onPropertyStored(name, effect);
+    });
+    props_.applyDefaults();
+}
+
+void ProgBar::onPropertyStored(const QString& savedName, BarGraphProperties::Effect effect)
+{
+    if (savedName == QLatin1String("BorderStyle"))
+        setFrameStyle(props_.borderStyle() == 1 ? (QFrame::Box | QFrame::Plain) : QFrame::NoFrame);
+    emit propertyChanged(savedName);
+    // Rescaling is implicit: the paint maps the Max - Min units onto the widget's current size,
+    // so a resize or a range change both come down to one repaint.
+    (void)effect;
+    const Shown now{props_.backColor(), props_.barColor(), props_.vertical(), props_.max(),
+                    props_.min(),       props_.value(),    props_.borderStyle()};
+    if (now == shown_)
+        return;
+    shown_ = now;
+    update();
+}
+
+void ProgBar::paintEvent(QPaintEvent* event)
+{
+    QFrame::paintEvent(event); // the border, if any
+    const QRect area = contentsRect();
+    if (area.isEmpty())
+        return;
+    QPainter painter(this);
+    const QColor back = colourcode::toColour(props_.backColor(), palette());
+    const QColor bar = colourcode::toColour(props_.barColor(), palette());
+    if (props_.vertical()) {
+        const int boundary = props_.fillBoundary(area.height());
+        painter.fillRect(QRect(area.left(), area.top(), area.width(), boundary), back);
+        if (props_.value() > props_.min())
+            painter.fillRect(QRect(area.left(), area.top() + boundary, area.width(), area.height() - boundary), bar);
+    } else {
+        const int boundary = props_.fillBoundary(area.width());
+        painter.fillRect(QRect(area.left() + boundary, area.top(), area.width() - boundary, area.height()), back);
+        if (props_.value() > props_.min())
+            painter.fillRect(QRect(area.left(), area.top(), boundary, area.height()), bar);
+    }
+}
+
+void ProgBar::mousePressEvent(QMouseEvent* event)
+{
+    // Accepting the press keeps the release coming here.
+    pressed_ = event->button() == Qt::LeftButton;
+    event->accept();
+}
+
+void ProgBar::mouseReleaseEvent(QMouseEvent* event)
+{
+    const bool click = pressed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+    pressed_ = false;
+    event->accept();
+    if (click)
+        emit Click();
+}
