@@ -102,6 +102,11 @@ public:
     QString deviceType = QStringLiteral("OpenDMXUSB");
     int portNumber = 1;
 
+    // ---- Art-Net output choice -----------------------------------------------------------------------
+    bool artnetEnabled = false;
+    QString artnetHost = QStringLiteral("2.255.255.255");
+    int artnetUniverse = 0;
+
     // ---- Run console values the rest of the console writes -------------------------------------
     int fadeState = 0;
     QString fadeTimeText;   // the run console's fade time box
