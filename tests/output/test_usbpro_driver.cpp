@@ -297,6 +297,23 @@ private slots:
         QCOMPARE(rig.monitor.captions.last(), QStringLiteral("Output on Enttec USBDMX Pro port: 3 firmware: 0.0"));
     }
 
+    void testOfAnotherPortWhileTheProRunsLeavesItsPortAlone()
+    {
+        Rig rig;
+        rig.bus.present = {3, 5};
+        rig.bus.answerSerialRequests(5, kSerialReply);
+        rig.dispatch.openOutputDevice();
+        rig.takeWritten(3);
+
+        rig.console.portNumber = 5;
+        const auto result = rig.driver.testWidget();
+        QCOMPARE(result.outcome, UsbProDriver::TestOutcome::Replied);
+        QCOMPARE(rig.bus.written[5], kSerialRequest);
+        QCOMPARE(rig.takeWritten(3), frameWith()); // only the frame that follows every request
+        QVERIFY(rig.port.isOpen() && rig.port.portNumber() == 3);
+        QVERIFY(!rig.probe.isOpen());
+    }
+
     void parametersReplyKeepsTheFirmwareAndABadReplyIsReported()
     {
         Rig rig;
