@@ -23,6 +23,27 @@ OutputDriver* OutputDispatch::selected() const
 
 void OutputDispatch::sendOutput()
 {
+    if (!selected())
+        return;
+    pending_ = true;
+    if (flushQueued_)
+        return;
+    flushQueued_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            flushQueued_ = false;
+            flushOutput();
+        },
+        Qt::QueuedConnection);
+}
+
+void OutputDispatch::flushOutput()
+{
+    if (!pending_)
+        return;
+    // Cleared first: a driver's send may open a message box, whose event loop runs further ticks.
+    pending_ = false;
     if (OutputDriver* driver = selected())
         driver->send();
 }
@@ -31,6 +52,8 @@ void OutputDispatch::openOutputDevice()
 {
     if (OutputDriver* driver = selected()) {
         driver->open();
+        // The driver's opening frame goes out with the levels mixed before the frame is cleared.
+        flushOutput();
         if (console_.deviceType == QLatin1String(kOpenDmxUsb))
             startOutputTick();
     }
@@ -50,6 +73,7 @@ void OutputDispatch::stopOutputTick() { timer_.stop(); }
 void OutputDispatch::runOutputTick()
 {
     console_.updateLevels();
+    flushOutput();
     if (console_.deviceType == QLatin1String(kOpenDmxUsb))
         if (OutputDriver* driver = selected())
             driver->tick();

@@ -1,0 +1,124 @@
+#include "output/DeviceDialog.h"
+
+#include "output/DeviceDialogLogic.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace {
+
+template <typename W> W* named(W* widget, const char* name)
+{
+    widget->setObjectName(QLatin1String(name));
+    return widget;
+}
+
+} // namespace
+
+DeviceDialog::DeviceDialog(DeviceDialogLogic& logic, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint),
+      logic_(logic)
+{
+    setObjectName(QStringLiteral("frmDevice"));
+    setWindowTitle(QStringLiteral("Choose DMX interface device"));
+    setModal(false);
+
+    info_ = named(new QLabel(QStringLiteral("Info")), "lblinfo");
+    QFont bold = info_->font();
+    bold.setBold(true);
+    info_->setFont(bold);
+    info_->setWordWrap(true);
+
+    auto* frame = named(new QGroupBox(QStringLiteral("DMX device")), "Frame1");
+    openDmxUsb_ = named(new QRadioButton(QStringLiteral("Enttec Open DMX USB")), "optOpenDMXUSB");
+    usbPro_ = named(new QRadioButton(QStringLiteral("Enttec DMX USB Pro")), "optDMXUSBpro");
+    openDmxUsb_->setChecked(true);
+    auto* portLabel = named(new QLabel(QStringLiteral("Serial Port number:")), "Label1");
+    portLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    commPort_ = named(new QLineEdit(QStringLiteral("1")), "txtCommPort");
+    devList_ = named(new QListWidget, "devList");
+    auto* test = named(new QPushButton(QStringLiteral("Test")), "cmdTest");
+    result_ = named(new QLabel(QStringLiteral("Test Result")), "lblResult");
+
+    auto* grid = new QGridLayout(frame);
+    grid->addWidget(openDmxUsb_, 0, 0, 1, 2);
+    grid->addWidget(usbPro_, 1, 0, 1, 2);
+    grid->addWidget(portLabel, 2, 0);
+    grid->addWidget(commPort_, 2, 1);
+    grid->addWidget(devList_, 3, 0, 1, 2);
+    grid->addWidget(test, 4, 0);
+    grid->addWidget(result_, 4, 1);
+
+    artNet_ = named(new QCheckBox(QStringLiteral("Enable ArtNet")), "chkArtNet");
+    auto* hostLabel = named(new QLabel(QStringLiteral("ArtNet address:")), "lblArtNetHost");
+    artNetHost_ = named(new QLineEdit(QStringLiteral("2.255.255.255")), "txtArtNetHost");
+    hostLabel->setBuddy(artNetHost_);
+    auto* hostRow = new QHBoxLayout;
+    hostRow->addWidget(hostLabel);
+    hostRow->addWidget(artNetHost_);
+    auto* ok = named(new QPushButton(QStringLiteral("OK")), "cmdOK");
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(info_);
+    layout->addWidget(frame);
+    layout->addWidget(artNet_);
+    layout->addLayout(hostRow);
+    layout->addWidget(ok);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    connect(openDmxUsb_, &QRadioButton::clicked, &logic_, &DeviceDialogLogic::chooseOpenDmxUsb);
+    connect(usbPro_, &QRadioButton::clicked, &logic_, &DeviceDialogLogic::chooseUsbPro);
+    connect(commPort_, &QLineEdit::textEdited, &logic_, &DeviceDialogLogic::setCommPortText);
+    connect(artNet_, &QCheckBox::clicked, &logic_, &DeviceDialogLogic::setArtNetChecked);
+    connect(artNetHost_, &QLineEdit::textEdited, &logic_, &DeviceDialogLogic::setArtNetHostText);
+    connect(test, &QPushButton::clicked, &logic_, &DeviceDialogLogic::test);
+    connect(ok, &QPushButton::clicked, this, [this] {
+        logic_.ok();
+        hide();
+    });
+    connect(&logic_, &DeviceDialogLogic::changed, this, &DeviceDialog::refresh);
+}
+
+void DeviceDialog::showDialog()
+{
+    logic_.aboutToShow();
+    refresh();
+    show();
+    raise();
+    activateWindow();
+}
+
+void DeviceDialog::reject()
+{
+    logic_.closedByOperator();
+    QDialog::reject();
+}
+
+void DeviceDialog::refresh()
+{
+    info_->setText(logic_.infoText());
+    result_->setText(logic_.resultText());
+    (logic_.usbProSelected() ? usbPro_ : openDmxUsb_)->setChecked(true);
+    if (commPort_->text() != logic_.commPortText())
+        commPort_->setText(logic_.commPortText());
+    artNet_->setChecked(logic_.artNetChecked());
+    if (artNetHost_->text() != logic_.artNetHostText())
+        artNetHost_->setText(logic_.artNetHostText());
+    const QStringList texts = logic_.deviceListTexts();
+    const QList<int> ports = logic_.deviceListPorts();
+    if (devList_->count() > texts.size())
+        devList_->clear();
+    for (int i = devList_->count(); i < texts.size(); ++i) {
+        auto* item = new QListWidgetItem(texts[i], devList_);
+        item->setData(Qt::UserRole, ports[i]);
+    }
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QDialog>
+
+class DeviceDialogLogic;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QRadioButton;
+
+// The device dialog `frmDevice`: shows DeviceDialogLogic's values and forwards the operator's
+// actions to it. Modeless; OK hides it, the close control discards its state.
+class DeviceDialog : public QDialog {
+    Q_OBJECT
+public:
+    explicit DeviceDialog(DeviceDialogLogic& logic, QWidget* parent = nullptr);
+
+    // Settings > Device: runs the creation steps where they are due, then shows the dialog.
+    void showDialog();
+
+public slots:
+    // The close control and Escape: the next showing runs the creation steps again.
+    void reject() override;
+
+private:
+    void refresh();
+
+    DeviceDialogLogic& logic_;
+    QLabel* info_;
+    QRadioButton* openDmxUsb_;
+    QRadioButton* usbPro_;
+    QLineEdit* commPort_;
+    QListWidget* devList_;
+    QLabel* result_;
+    QCheckBox* artNet_;
+    QLineEdit* artNetHost_;
+};

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "output/WidgetReportTarget.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+class ArtNetControl;
+class Console;
+class DialogService;
+class OutputDispatch;
+class UsbProDriver;
+
+// What the device dialog does, without the window: its control values, its creation steps, the
+// scan on the DMX USB Pro option, Test and OK. The window shows these values and forwards the
+// operator's actions; `changed` tells it to show them again.
+class DeviceDialogLogic : public QObject, public WidgetReportTarget {
+    Q_OBJECT
+public:
+    DeviceDialogLogic(Console& console, OutputDispatch& dispatch, UsbProDriver& usbPro, DialogService& dialogs,
+                      ArtNetControl* artnet = nullptr);
+    ~DeviceDialogLogic() override;
+
+    // Before each showing: runs the creation steps on the first showing and on a showing after
+    // the operator closed the window; a dialog hidden by OK keeps its controls as they were.
+    void aboutToShow();
+    // The operator closed the window with its close control.
+    void closedByOperator() { created_ = false; }
+    bool created() const { return created_; }
+
+    // The operator's actions.
+    void chooseOpenDmxUsb();
+    void chooseUsbPro(); // also scans the ports
+    void test();
+    void ok();
+    void setCommPortText(const QString& text) { commPortText_ = text; }
+    void setArtNetChecked(bool checked) { artNetChecked_ = checked; }
+    void setArtNetHostText(const QString& text) { artNetHostText_ = text; }
+
+    // The controls' contents.
+    QString infoText() const { return infoText_; }
+    QString commPortText() const { return commPortText_; }
+    QString resultText() const { return resultText_; }
+    bool usbProSelected() const { return usbProSelected_; }
+    bool artNetChecked() const { return artNetChecked_; }
+    QString artNetHostText() const { return artNetHostText_; }
+    QStringList deviceListTexts() const { return deviceListTexts_; }
+    QList<int> deviceListPorts() const { return deviceListPorts_; }
+
+    // WidgetReportTarget: what the driver shows while it talks to widgets.
+    void setInfoText(const QString& text) override;
+    void setResultText(const QString& text) override;
+    void addFoundPort(const QString& text, int port) override;
+
+    static constexpr int kLowestPort = 1;
+    static constexpr int kHighestPort = 255;
+
+signals:
+    void changed();
+
+private:
+    void create();
+    // portNumber := the port text rounded down, when that is a port number; otherwise the text
+    // shows the port number in force again.
+    void takePortNumber();
+
+    Console& console_;
+    OutputDispatch& dispatch_;
+    UsbProDriver& usbPro_;
+    DialogService& dialogs_;
+    ArtNetControl* artnet_;
+
+    bool created_ = false;
+    QString infoText_;
+    QString commPortText_;
+    QString resultText_;
+    bool usbProSelected_ = false;
+    bool artNetChecked_ = false;
+    QString artNetHostText_;
+    QStringList deviceListTexts_;
+    QList<int> deviceListPorts_;
+};

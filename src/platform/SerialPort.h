@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QByteArray>
+
+// One serial port, addressed by its number (1, 2, ...). Every operation reports failure by its
+// result and never throws; a port that cannot be opened simply stays closed.
+class SerialPort {
+public:
+    virtual ~SerialPort() = default;
+
+    virtual int portNumber() const = 0;
+    // Takes effect at the next open; a port that is open keeps the device it has.
+    virtual void setPortNumber(int number) = 0;
+
+    virtual bool open() = 0;
+    virtual bool isOpen() const = 0;
+    virtual void close() = 0;
+
+    // Writes all bytes before returning; false when the device did not take them.
+    virtual bool write(const QByteArray& bytes) = 0;
+    // Number of bytes received so far and not yet read.
+    virtual int bytesAvailable() = 0;
+    // Everything received so far; empties the receive buffer.
+    virtual QByteArray readAll() = 0;
+};

@@ -1,0 +1,91 @@
+#include "platform/devices/QtSerialPort.h"
+
+#include <QtGlobal>
+
+QtSerialPort::QtSerialPort(QString pattern) : pattern_(std::move(pattern)) {}
+
+QString QtSerialPort::patternFromEnvironment()
+{
+    const QString pattern = qEnvironmentVariable("LANTERNWORKS_SERIAL_DEVICE");
+    return pattern.isEmpty() ? QStringLiteral("/dev/ttyUSB%1") : pattern;
+}
+
+QString QtSerialPort::deviceName(const QString& pattern, int portNumber)
+{
+    QString name = pattern;
+    return name.replace(QLatin1String("%1"), QString::number(portNumber - 1));
+}
+
+void QtSerialPort::setPortNumber(int number)
+{
+    if (!port_.isOpen())
+        number_ = number;
+}
+
+bool QtSerialPort::open()
+{
+    if (port_.isOpen())
+        return true;
+    port_.setPortName(deviceName(pattern_, number_));
+    if (!port_.open(QIODevice::ReadWrite)) {
+        port_.clearError();
+        return false;
+    }
+    const bool configured = port_.setBaudRate(QSerialPort::Baud115200) &&
+                            port_.setDataBits(QSerialPort::Data8) && port_.setParity(QSerialPort::NoParity) &&
+                            port_.setStopBits(QSerialPort::TwoStop) &&
+                            port_.setFlowControl(QSerialPort::NoFlowControl);
+    if (!configured) {
+        port_.close();
+        port_.clearError();
+        return false;
+    }
+    return true;
+}
+
+void QtSerialPort::close()
+{
+    if (port_.isOpen())
+        port_.close();
+    port_.clearError();
+}
+
+bool QtSerialPort::write(const QByteArray& bytes)
+{
+    if (!port_.isOpen())
+        return false;
+    if (port_.write(bytes) != bytes.size()) {
+        port_.clearError();
+        return false;
+    }
+    while (port_.bytesToWrite() > 0) {
+        if (!port_.waitForBytesWritten(kWriteTimeoutMs)) {
+            port_.clearError();
+            return false;
+        }
+    }
+    return true;
+}
+
+void QtSerialPort::collectInput()
+{
+    if (!port_.isOpen())
+        return;
+    // A zero wait reads what the system holds for the port without blocking; it ends with a
+    // timeout error once nothing more is there, which is not a fault of the port.
+    while (port_.waitForReadyRead(0)) {
+    }
+    port_.clearError();
+}
+
+int QtSerialPort::bytesAvailable()
+{
+    collectInput();
+    return int(port_.bytesAvailable());
+}
+
+QByteArray QtSerialPort::readAll()
+{
+    collectInput();
+    return port_.readAll();
+}
