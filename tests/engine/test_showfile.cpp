@@ -460,6 +460,27 @@ private slots:
         QCOMPARE(ShowCommands::patchPathFor("s.shw", "p.patch"), QString("p.patch"));
     }
 
+    void theDemoShowLoadsWithItsPatch()
+    {
+        const QString examples = QStringLiteral(LW_FIXTURES_DIR "/../../examples");
+        const QString show = examples + "/default.shw";
+        Rig rig(16);
+        rig.commands.setDateText([] { return QStringLiteral("1/10/25 7:30:00 PM"); });
+        QVERIFY(rig.commands.loadShow(show));
+        QCOMPARE(rig.dialogs.messages, QStringList());
+        QCOMPARE(rig.console.cueTable().rowCount(), 7);
+        QCOMPARE(rig.patchLoads, QStringList{examples + "/default.patch"});
+        QCOMPARE(ShowFile::format(rig.console, "1/10/25 7:30:00 PM"), bytesOf(show));
+
+        const QByteArray patch = bytesOf(examples + "/default.patch");
+        const qsizetype body = patch.indexOf("\r\n") + 2;
+        QVERIFY(body > 2);
+        QCOMPARE(patch.count("\r\n"), 1);
+        QCOMPARE(patch.mid(body).count("\","), 1024);
+        QVERIFY(patch.mid(body).startsWith("\"1\",\"1\",\"2\",\"2\","));
+        QVERIFY(patch.endsWith("\"512\",\"512\","));
+    }
+
     void lifecycleLoadsTheShowAndSavesItWithANewChannelCount()
     {
         QTemporaryDir dir;
