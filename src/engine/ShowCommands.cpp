@@ -50,7 +50,6 @@ bool ShowCommands::loadShow(const QString& path)
     case ShowLoadResult::Outcome::Loaded:
         break;
     }
-    console_.cueTable().notifyShowTextsChanged();
     if (!console_.patchFile.isEmpty() && loadPatch_)
         loadPatch_(patchPathFor(path, console_.patchFile));
     return true;
