@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/CueTable.h"
+
 #include <QObject>
 #include <QString>
 #include <array>
@@ -114,6 +116,10 @@ public:
     QString sceneNameA, sceneNameB; // cue titles shown for each scene
     void notifyRunDisplayChanged() { emit runDisplayChanged(); }
 
+    // ---- The cue table (console state for the whole run; the cue list window views it) ----------
+    CueTable& cueTable() { return cueTable_; }
+    const CueTable& cueTable() const { return cueTable_; }
+
     // ---- The mixer -----------------------------------------------------------------------------------
     void setOutputRouting(OutputRouting* routing) { output_ = routing; }
     OutputRouting* outputRouting() const { return output_; }
@@ -138,4 +144,5 @@ private:
     int grandMaster_ = 0;
     std::vector<std::int16_t> subChannelLevel_;
     OutputRouting* output_ = nullptr;
+    CueTable cueTable_{*this}; // last: it keeps a reference to the store it belongs to
 };

@@ -37,6 +37,8 @@ void ConsoleLifecycle::startConsole()
 
     console_.resetFaderBank();
     windows_.buildFadersWindow();
+    // The cue list window shows an empty table for the channel count, whether or not it exists yet.
+    console_.cueTable().resetCueTable();
     windows_.showStartupWindows();
     windows_.applyPlacement(startup_settings::readPlacement(platform_.settings));
 

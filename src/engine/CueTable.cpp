@@ -1,0 +1,362 @@
+#include "engine/CueTable.h"
+
+#include "engine/Console.h"
+#include "engine/Values.h"
+#include "platform/DialogService.h"
+
+#include <algorithm>
+#include <array>
+#include <numeric>
+
+namespace {
+
+// Blanks only, as typed cue numbers are trimmed; tabs and other characters stay.
+QString trimBlanks(const QString& text)
+{
+    qsizetype first = 0, last = text.size();
+    while (first < last && text[first] == u' ')
+        ++first;
+    while (last > first && text[last - 1] == u' ')
+        --last;
+    return (first == 0 && last == text.size()) ? text : text.mid(first, last - first);
+}
+
+bool isEmptyRow(const CueTable::Row& row)
+{
+    return std::all_of(row.cells.begin(), row.cells.end(), [](const QString& c) { return c.isEmpty(); });
+}
+
+const QString kNoText;
+
+} // namespace
+
+CueTable::CueTable(Console& console) : console_(console)
+{
+    rows_.push_back(Row{{QStringLiteral("Cue"), QStringLiteral("Fade"), QStringLiteral("Title")}, false});
+    rows_.push_back(Row{std::vector<QString>(3), false});
+}
+
+const QString& CueTable::levelText(int level)
+{
+    static const std::array<QString, 101> texts = [] {
+        std::array<QString, 101> t;
+        for (int i = 0; i <= 100; ++i)
+            t[std::size_t(i)] = values::wholeNumber(i);
+        return t;
+    }();
+    return texts[std::size_t(std::clamp(level, 0, 100))];
+}
+
+// ---- Row access ---------------------------------------------------------------------------------
+
+const QString& CueTable::cell(int row, int column) const
+{
+    if (row < 0 || row >= int(rows_.size()) || column < 0 || column >= columns_)
+        return kNoText;
+    return rows_[std::size_t(row)].cells[std::size_t(column)];
+}
+
+void CueTable::setCell(int row, int column, const QString& text)
+{
+    if (row < 0 || row >= int(rows_.size()) || column < 0 || column >= columns_)
+        return;
+    QString& target = rows_[std::size_t(row)].cells[std::size_t(column)];
+    if (target == text)
+        return;
+    target = text;
+    emit cellChanged(row, column);
+}
+
+bool CueTable::isMarked(int row) const
+{
+    return row >= 1 && row <= rowCount() && rows_[std::size_t(row)].marked;
+}
+
+void CueTable::setMarked(int row, bool marked)
+{
+    if (row < 1 || row > rowCount() || rows_[std::size_t(row)].marked == marked)
+        return;
+    rows_[std::size_t(row)].marked = marked;
+    emit markChanged(row);
+}
+
+std::vector<QString> CueTable::fitted(std::vector<QString> cells) const
+{
+    cells.resize(std::size_t(columns_));
+    return cells;
+}
+
+void CueTable::setRowCells(int row, std::vector<QString> cells)
+{
+    rows_[std::size_t(row)].cells = fitted(std::move(cells));
+    emit rowCellsChanged(row);
+}
+
+void CueTable::insertRow(int position, std::vector<QString> cells)
+{
+    position = std::clamp(position, 1, rowCount() + 1);
+    emit rowAboutToBeInserted(position);
+    rows_.insert(rows_.begin() + position, Row{fitted(std::move(cells)), false});
+    emit rowInserted(position);
+    if (currentRow_ >= position)
+        setCurrentCell(currentRow_ + 1, currentColumn_);
+}
+
+void CueTable::removeRow(int row)
+{
+    if (row < 1 || row > rowCount())
+        return;
+    if (rowCount() == 1) {
+        // The table always holds one row: the last cue leaves an empty row behind.
+        setMarked(row, false);
+        setRowCells(row, {});
+        return;
+    }
+    emit rowAboutToBeRemoved(row);
+    rows_.erase(rows_.begin() + row);
+    emit rowRemoved(row);
+    if (currentRow_ > row || currentRow_ > rowCount())
+        setCurrentCell(std::max(1, currentRow_ - 1), currentColumn_);
+}
+
+void CueTable::sort()
+{
+    const int count = rowCount();
+    std::vector<double> keys(std::size_t(count) + 1);
+    for (int r = 1; r <= count; ++r)
+        keys[std::size_t(r)] = values::numericValue(rows_[std::size_t(r)].cells[0]);
+    std::vector<int> order(std::size_t(count) + 1); // order[new row] = old row
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin() + 1, order.end(),
+                     [&keys](int a, int b) { return keys[std::size_t(a)] < keys[std::size_t(b)]; });
+    if (std::is_sorted(order.begin(), order.end()))
+        return;
+
+    emit aboutToReorder();
+    std::vector<Row> sorted;
+    sorted.reserve(rows_.size());
+    QList<int> newRowOfOldRow(qsizetype(rows_.size()));
+    for (int newRow = 0; newRow <= count; ++newRow) {
+        const int oldRow = order[std::size_t(newRow)];
+        sorted.push_back(std::move(rows_[std::size_t(oldRow)]));
+        newRowOfOldRow[oldRow] = newRow;
+    }
+    rows_ = std::move(sorted);
+    currentRow_ = newRowOfOldRow[std::clamp(currentRow_, 0, count)];
+    emit reordered(newRowOfOldRow);
+    emit currentCellChanged(currentRow_, currentColumn_);
+}
+
+void CueTable::replaceRows(std::vector<Row> rows)
+{
+    emit aboutToReset();
+    rows_.resize(1);
+    rows_.reserve(rows.size() + 1);
+    for (Row& row : rows)
+        rows_.push_back(Row{fitted(std::move(row.cells)), row.marked});
+    if (rows_.size() == 1)
+        rows_.push_back(Row{fitted({}), false});
+    currentRow_ = 1;
+    currentColumn_ = 0;
+    emit resetDone();
+    emit currentCellChanged(currentRow_, currentColumn_);
+}
+
+void CueTable::setCurrentCell(int row, int column)
+{
+    row = std::clamp(row, 0, rowCount());
+    column = std::clamp(column, 0, columns_ - 1);
+    if (row == currentRow_ && column == currentColumn_)
+        return;
+    currentRow_ = row;
+    currentColumn_ = column;
+    emit currentCellChanged(row, column);
+}
+
+// ---- Operations -----------------------------------------------------------------------------------
+
+void CueTable::resetCueTable()
+{
+    emit aboutToReset();
+    const int n = console_.numChannels();
+    columns_ = n + 3;
+    std::vector<QString> headings{QStringLiteral("Cue"), QStringLiteral("Fade"), QStringLiteral("Title")};
+    headings.reserve(std::size_t(columns_));
+    for (int c = 1; c <= n; ++c)
+        headings.push_back(values::wholeNumber(c));
+    rows_.clear();
+    rows_.push_back(Row{std::move(headings), false});
+    rows_.push_back(Row{std::vector<QString>(std::size_t(columns_)), false});
+    currentRow_ = 1;
+    currentColumn_ = 0;
+    emit resetDone();
+    emit currentCellChanged(currentRow_, currentColumn_);
+}
+
+int CueTable::findCueRow(QString& text)
+{
+    text = trimBlanks(text);
+    int found = -1;
+    for (int r = 1; r <= rowCount(); ++r) {
+        if (rows_[std::size_t(r)].cells[0] == text) {
+            found = r;
+            break;
+        }
+    }
+    setCurrentCell(found > 0 ? found : rowCount(), 0);
+    return found;
+}
+
+int CueTable::findCueRow(const QString& text)
+{
+    QString copy = text;
+    return findCueRow(copy);
+}
+
+void CueTable::loadSceneA(const QString& cueNumber) { loadScene(cueNumber, false); }
+
+void CueTable::loadSceneB(const QString& cueNumber) { loadScene(cueNumber, true); }
+
+void CueTable::loadScene(const QString& cueNumber, bool sceneB)
+{
+    QString number = trimBlanks(cueNumber);
+    if (number.isEmpty())
+        return;
+    const int row = findCueRow(number);
+    if (row < 0)
+        return;
+
+    const Row& cue = rows_[std::size_t(row)];
+    console_.fadeTimeText = cue.cells[1];
+    (sceneB ? console_.sceneNameB : console_.sceneNameA) = cue.cells[2];
+    (sceneB ? console_.sceneCueB : console_.sceneCueA) = cue.cells[0];
+    console_.notifyRunDisplayChanged();
+
+    // Every fader is set first and the mixer runs once: the readouts and the final frame are the
+    // same as moving the faders one by one, without hundreds of intermediate mixes. A level
+    // outside 0..100 puts its fader at the nearest end.
+    const int n = console_.numChannels();
+    const int base = sceneB ? n : 0;
+    for (int c = 0; c < n; ++c) {
+        const double level = values::numericValue(cell(row, 3 + c));
+        console_.setFaderPosition(base + c, values::toIntegerClamped(100.0 - level));
+    }
+    console_.updateLevels();
+
+    setStatusText(QStringLiteral("Cue ") + number +
+                  (sceneB ? QStringLiteral(" Loaded into Scene B") : QStringLiteral(" Loaded into Scene A")));
+    setCurrentCell(row, 0);
+    setMarked(row, true);
+}
+
+// The live level of a channel is read from the output frame at the first DMX slot the patch feeds
+// from that channel: under the one-to-one patch that is the channel's own slot, and under any
+// other patch it is still what the channel is sending. A channel that feeds no slot sends
+// nothing and records 0.
+int CueTable::liveLevel(int channelIndex) const
+{
+    for (int slot = 1; slot <= Console::kSlots; ++slot)
+        if (console_.patch[std::size_t(slot)] == channelIndex + 1)
+            return console_.dmxOut[std::size_t(slot)] * 100 / 255;
+    return 0;
+}
+
+void CueTable::recordCue(const QString& source, const QString& cueNumber, const QString& fadeTime,
+                         const QString& title)
+{
+    QString number = cueNumber;
+    int row = findCueRow(number);
+    std::vector<QString> cells;
+    if (row < 0) {
+        cells.resize(std::size_t(columns_));
+        cells[0] = number;
+        cells[1] = fadeTime.isEmpty() ? QStringLiteral("2") : fadeTime;
+        cells[2] = title;
+    } else {
+        cells = rows_[std::size_t(row)].cells;
+        if (!fadeTime.isEmpty())
+            cells[1] = fadeTime;
+        if (!title.isEmpty())
+            cells[2] = title;
+    }
+
+    const int n = std::min(console_.numChannels(), columns_ - 3);
+    for (int c = 0; c < n; ++c) {
+        int level = 0;
+        if (source == u"A")
+            level = console_.faderLevel(c);
+        else if (source == u"B")
+            level = console_.faderLevel(console_.numChannels() + c);
+        else if (source == u"L")
+            level = liveLevel(c);
+        cells[std::size_t(3 + c)] = levelText(level);
+    }
+
+    if (row > 0) {
+        setRowCells(row, std::move(cells));
+    } else if (rowCount() == 1 && isEmptyRow(rows_[1])) {
+        // The empty row a fresh table holds is a placeholder: the first cue takes its place
+        // rather than leaving a blank cue in the show.
+        row = 1;
+        setRowCells(row, std::move(cells));
+    } else {
+        row = 1;
+        insertRow(row, std::move(cells));
+    }
+    setCurrentCell(row, 0);
+    sort();
+    console_.showChanged = true;
+}
+
+void CueTable::deleteCue(DialogService& dialogs)
+{
+    QString answer = dialogs.prompt(QStringLiteral("Cue Number to delete: "), QStringLiteral("Delete cue"), QString());
+    if (trimBlanks(answer).isEmpty())
+        return;
+    const int row = findCueRow(answer);
+    if (row > 0)
+        deleteCueRow(row);
+}
+
+bool CueTable::deleteCueRow(int row)
+{
+    if (row < 1 || row > rowCount())
+        return false;
+    removeRow(row);
+    console_.showChanged = true;
+    return true;
+}
+
+void CueTable::loadSubmasterScenes()
+{
+    const int count = std::clamp(console_.numSubmasters, 0, Console::kSubmasterCapacity);
+    for (int j = 0; j < count; ++j)
+        loadSubmasterScene(j);
+}
+
+bool CueTable::loadSubmasterScene(int sub)
+{
+    if (sub < 0 || sub >= Console::kSubmasterCapacity)
+        return false;
+    // The cue number as a file would write it: 0.5 looks for ".5".
+    QString number = values::paddedForm(console_.subCue[std::size_t(sub)]).trimmed();
+    const int row = findCueRow(number);
+    if (row <= 0)
+        return false;
+    const int n = console_.numChannels();
+    for (int c = 0; c < n; ++c)
+        console_.subChannelLevel(c, sub) = values::toIntegerClamped(values::numericValue(cell(row, 3 + c)));
+    return true;
+}
+
+void CueTable::setStatusText(const QString& text)
+{
+    statusText_ = text;
+    emit textsChanged();
+}
+
+void CueTable::setCaptionText(const QString& text)
+{
+    captionText_ = text;
+    emit textsChanged();
+}

@@ -1,0 +1,108 @@
+#include "engine/ShowCommands.h"
+
+#include "engine/Console.h"
+#include "engine/CueTable.h"
+#include "engine/LocaleDateText.h"
+#include "engine/ShowFile.h"
+#include "engine/Values.h"
+#include "platform/DialogService.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+const QString kSaveFirst = QStringLiteral("Save changes first?");
+const QString kNamePrompt = QStringLiteral("Name of Show:");
+const QString kNameTitle = QStringLiteral("Show Name");
+} // namespace
+
+ShowCommands::ShowCommands(Console& console, DialogService& dialogs)
+    : console_(console), dialogs_(dialogs), dateText_([] { return localeDateTimeText(QDateTime::currentDateTime()); })
+{
+}
+
+void ShowCommands::setPatchLoader(std::function<void(const QString&)> loadPatch) { loadPatch_ = std::move(loadPatch); }
+
+void ShowCommands::setDateText(std::function<QString()> dateText) { dateText_ = std::move(dateText); }
+
+bool ShowCommands::offerToSave()
+{
+    if (!console_.showChanged || !dialogs_.askYesNo(kSaveFirst))
+        return false;
+    saveShow();
+    return true;
+}
+
+bool ShowCommands::loadShow(const QString& path)
+{
+    offerToSave();
+    const ShowLoadResult result = ShowFile::load(console_, path);
+    switch (result.outcome) {
+    case ShowLoadResult::Outcome::Refused:
+        dialogs_.message(QStringLiteral("Can't load this show, it requires ") +
+                         values::paddedForm(result.requiredChannels) +
+                         QStringLiteral(" fader channels (see Menu Settings)"));
+        return false;
+    case ShowLoadResult::Outcome::Failed:
+        dialogs_.message(QStringLiteral("Can't load show file: ") + path + QStringLiteral(" Error: ") +
+                         values::paddedForm(result.error.number) + result.error.description);
+        return false;
+    case ShowLoadResult::Outcome::Loaded:
+        break;
+    }
+    if (!console_.patchFile.isEmpty() && loadPatch_)
+        loadPatch_(patchPathFor(path, console_.patchFile));
+    return true;
+}
+
+bool ShowCommands::saveShowFile(const QString& path)
+{
+    QString reason;
+    if (ShowFile::save(console_, path, dateText_(), reason))
+        return true;
+    dialogs_.message(QStringLiteral("Can't save show file: ") + path + QStringLiteral(" Error: ") + reason);
+    return false;
+}
+
+void ShowCommands::openShow()
+{
+    offerToSave();
+    const QString path = dialogs_.openFileName(QString::fromLatin1(kFilter), QString::fromLatin1(kExtension));
+    if (path.isEmpty())
+        return; // cancelled: nothing is loaded
+    loadShow(path);
+}
+
+void ShowCommands::saveShow()
+{
+    if (console_.showName.isEmpty()) {
+        console_.showName = dialogs_.prompt(kNamePrompt, kNameTitle, QString());
+        console_.cueTable().notifyShowTextsChanged();
+    }
+    const QString proposed = console_.currentShow.isEmpty() ? console_.showName : console_.currentShow;
+    const QString path =
+        dialogs_.saveFileName(QString::fromLatin1(kFilter), QString::fromLatin1(kExtension), proposed);
+    if (path.isEmpty())
+        return; // cancelled: nothing is written and the show stays marked as changed
+    saveShowFile(path);
+}
+
+void ShowCommands::nameOfShow()
+{
+    console_.showName = dialogs_.prompt(kNamePrompt, kNameTitle, console_.showName);
+    console_.cueTable().notifyShowTextsChanged();
+}
+
+QString ShowCommands::patchPathFor(const QString& showPath, const QString& patchFile)
+{
+    const QFileInfo patch(patchFile);
+    if (patch.isAbsolute())
+        return patchFile;
+    const QString folder = QFileInfo(showPath).path();
+    if (folder == u".")
+        return patchFile;
+    const QString besideShow = QDir(folder).filePath(patchFile);
+    if (QFileInfo::exists(besideShow) || !patch.exists())
+        return besideShow;
+    return patchFile;
+}

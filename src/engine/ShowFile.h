@@ -1,0 +1,39 @@
+#pragma once
+
+#include "engine/FileError.h"
+
+#include <QByteArray>
+#include <QString>
+
+class Console;
+
+// How a show load ended.
+struct ShowLoadResult {
+    enum class Outcome { Loaded, Refused, Failed };
+    Outcome outcome = Outcome::Failed;
+    int requiredChannels = 0; // Refused: the show's channel count
+    FileError error;          // Failed: why
+};
+
+// Reads and writes show files: the show's name and date, the channel labels, the submasters and
+// the cue table, as comma-separated fields with CR LF line ends in Windows-1252. Asks nothing and
+// shows nothing; ShowCommands puts the questions and messages around it.
+class ShowFile {
+public:
+    // Reads a show into the console. A show that needs more channels than the console has is
+    // refused before anything changes. A failure part-way keeps what was read until then (complete
+    // cues only) and leaves currentShow and showChanged as they were. A completed load sorts the
+    // cues, loads the first two into Scene A and Scene B, fills the submasters' channel levels,
+    // sets currentShow and clears showChanged. The patch file it names is not loaded here.
+    static ShowLoadResult load(Console& console, const QString& path);
+
+    // The bytes of the console's show, stamped with dateText.
+    static QByteArray format(const Console& console, const QString& dateText);
+
+    // Writes the show safely (the old file stays whole on failure); on success clears showChanged
+    // and sets the cue list caption. On failure `reason` says why.
+    static bool save(Console& console, const QString& path, const QString& dateText, QString& reason);
+
+    // "Cue Listing: <name> saved: <date>".
+    static QString cueListCaption(const QString& showName, const QString& dateText);
+};

@@ -1,0 +1,545 @@
+#include "engine/Console.h"
+#include "engine/ConsoleLifecycle.h"
+#include "engine/ConsoleWindows.h"
+#include "engine/CueTable.h"
+#include "engine/ShowCommands.h"
+#include "engine/ShowFile.h"
+#include "support/FakePlatform.h"
+#include "support/RecordingOutput.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <random>
+
+namespace {
+
+const QString kDate = QStringLiteral("1/2/24 10:00:00");
+
+QString fixture(const QString& name) { return QStringLiteral(LW_FIXTURES_DIR "/") + name; }
+
+QByteArray bytesOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+// A console of n channels with show commands on scripted dialogs; loaded patch paths are recorded.
+struct Rig {
+    explicit Rig(int channels) : commands(console, dialogs)
+    {
+        console.setOutputRouting(&output);
+        console.setNumChannels(channels);
+        console.cueTable().resetCueTable();
+        commands.setPatchLoader([this](const QString& path) { patchLoads << path; });
+        commands.setDateText([] { return kDate; });
+    }
+    QStringList cueNumbers()
+    {
+        QStringList numbers;
+        for (int r = 1; r <= console.cueTable().rowCount(); ++r)
+            numbers << console.cueTable().cell(r, 0);
+        return numbers;
+    }
+    QStringList row(int r)
+    {
+        QStringList cells;
+        for (int c = 0; c < console.cueTable().columnCount(); ++c)
+            cells << console.cueTable().cell(r, c);
+        return cells;
+    }
+    RecordingOutput output;
+    Console console;
+    ScriptedDialogs dialogs;
+    ShowCommands commands;
+    QStringList patchLoads;
+};
+
+// The show of the two_channels.shw fixture, built in a console.
+void buildTwoChannelShow(Console& console)
+{
+    console.showName = QStringLiteral("Two \"quoted\" chans");
+    console.patchFile = QStringLiteral("rig.patch");
+    console.setChannelLabel(1, "Front");
+    console.setChannelLabel(2, "Back");
+    console.numSubmasters = 2;
+    console.subLabel[0] = "Sub 1";
+    console.subCue[0] = 3;
+    console.subLabel[1] = "Wash";
+    console.subCue[1] = 0.5;
+    console.subLevel[1] = 255;
+    console.subIndependent[1] = 1;
+    console.subLTP[1] = 1;
+    CueTable& table = console.cueTable();
+    table.insertRow(2, {"2.5", "2", "", "", "50"});
+    table.insertRow(1, {"1", "5", "Open", "100", "0"});
+    table.removeRow(2); // the reset's empty row
+}
+
+// Windows whose faders window runs the lifecycle, as the real one does.
+class FakeWindows : public ConsoleWindows {
+public:
+    void setFadersCaption(const QString&) override {}
+    void buildFadersWindow() override {}
+    void showStartupWindows() override { columnsWhenShown = console->cueTable().columnCount(); }
+    void applyPlacement(const WindowPlacement&) override {}
+    WindowPlacement currentPlacement() const override { return {}; }
+    void closeOtherWindows() override {}
+    void closeFadersWindow() override { lifecycle->stopConsole(); }
+    void openFadersWindow() override { lifecycle->startConsole(); }
+    ConsoleLifecycle* lifecycle = nullptr;
+    Console* console = nullptr;
+    int columnsWhenShown = -1;
+};
+
+} // namespace
+
+class TestShowFile : public QObject {
+    Q_OBJECT
+private slots:
+    void savedBytesMatchTheFixture()
+    {
+        Rig rig(2);
+        buildTwoChannelShow(rig.console);
+        const QByteArray expected = bytesOf(fixture("two_channels.shw"));
+        QVERIFY(!expected.isEmpty());
+        QCOMPARE(ShowFile::format(rig.console, kDate), expected);
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath("saved.shw");
+        rig.console.currentShow = "elsewhere.shw";
+        rig.console.showChanged = true;
+        QVERIFY(rig.commands.saveShowFile(path));
+        QCOMPARE(bytesOf(path), expected);
+        QVERIFY(!rig.console.showChanged);
+        QCOMPARE(rig.console.currentShow, QString("elsewhere.shw")); // saving never changes it
+        QCOMPARE(rig.console.cueTable().captionText(), "Cue Listing: Two \"quoted\" chans saved: " + kDate);
+    }
+
+    void loadsTheFixtureAndSavesItBackByteForByte()
+    {
+        Rig rig(2);
+        rig.console.showChanged = false;
+        QVERIFY(rig.commands.loadShow(fixture("two_channels.shw")));
+        QCOMPARE(rig.dialogs.messages, QStringList());
+        QCOMPARE(rig.console.showName, QString("Two \"quoted\" chans"));
+        QCOMPARE(rig.console.showDate, kDate);
+        QCOMPARE(rig.console.channelLabel(1), QString("Front"));
+        QCOMPARE(rig.console.numSubmasters, 2);
+        QCOMPARE(rig.console.subLabel[1], QString("Wash"));
+        QCOMPARE(rig.console.subCue[1], 0.5);
+        QCOMPARE(rig.console.subLevel[1], 255);
+        QCOMPARE(rig.console.subIndependent[1], 1);
+        QCOMPARE(rig.console.subLTP[1], 1);
+        QCOMPARE(rig.row(1), (QStringList{"1", "5", "Open", "100", "0"}));
+        QCOMPARE(rig.row(2), (QStringList{"2.5", "2", "", "", "50"}));
+        QCOMPARE(rig.console.currentShow, fixture("two_channels.shw"));
+        QCOMPARE(rig.patchLoads, QStringList{QString(LW_FIXTURES_DIR "/rig.patch")});
+        QCOMPARE(ShowFile::format(rig.console, kDate), bytesOf(fixture("two_channels.shw")));
+    }
+
+    void roundTripKeepsQuotesAndTheCodePage()
+    {
+        Rig rig(3);
+        rig.console.showName = "Caf\u00e9 \u20ac \"Live\"";
+        rig.console.setChannelLabel(2, "\"Spot\", left");
+        rig.console.cueTable().recordCue("A", "1", "3", "Say \"go\"");
+        QTemporaryDir dir;
+        const QString path = dir.filePath("quotes.shw");
+        QVERIFY(rig.commands.saveShowFile(path));
+        QVERIFY(bytesOf(path).contains("\"Caf\xe9 \x80 \"\"Live\"\"\""));
+
+        Rig back(3);
+        QVERIFY(back.commands.loadShow(path));
+        QCOMPARE(back.console.showName, rig.console.showName);
+        QCOMPARE(back.console.channelLabel(2), QString("\"Spot\", left"));
+        QCOMPARE(back.row(1), rig.row(1));
+        QCOMPARE(ShowFile::format(back.console, kDate), bytesOf(path));
+    }
+
+    void loadSortsCuesAndFillsScenesAndSubmasters()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("order.shw");
+        writeBytes(path, "\"Lanternworks Version 2.0\"\r\n\"Order\",\"d\",1,2,\"\"\r\n\"<CHANNEL_LABELS>\"\r\n\"A\"\r\n"
+                         "\"<SUBMASTERS>\"\r\n\"S1\",2,0,0,0\r\n\"S2\",9,0,0,0\r\n\"<CUES>\"\r\n"
+                         "\"10\",\"1\",\"10\",\"Ten\"\r\n\"2\",\"4\",\"20\",\"Two\"\r\n\"1\",\"3\",\"30\",\"One\"\r\n");
+        Rig rig(2);
+        rig.console.subChannelLevel(0, 1) = 42;
+        QVERIFY(rig.commands.loadShow(path));
+        QCOMPARE(rig.cueNumbers(), (QStringList{"1", "2", "10"}));
+        QCOMPARE(rig.console.sceneCueA, QString("1"));
+        QCOMPARE(rig.console.sceneCueB, QString("2"));
+        QCOMPARE(rig.console.faderPosition(0), 70);
+        QCOMPARE(rig.console.faderPosition(2), 80);
+        QCOMPARE(rig.console.fadeTimeText, QString("4"));
+        QCOMPARE(int(rig.console.subChannelLevel(0, 0)), 20);
+        QCOMPARE(int(rig.console.subChannelLevel(0, 1)), 42); // cue 9 is not in the show
+        QCOMPARE(rig.row(1).mid(3), (QStringList{"30", ""}));   // channel 2 is not in the show
+        QCOMPARE(rig.console.channelLabel(2), QString("2"));
+        QVERIFY(rig.patchLoads.isEmpty());
+        QCOMPARE(rig.console.cueTable().captionText(), QString("Cue Listing: Order saved: d"));
+    }
+
+    void scenesFollowTheNumberOfCues_data()
+    {
+        QTest::addColumn<QByteArray>("cues");
+        QTest::addColumn<QStringList>("numbers");
+        QTest::addColumn<QString>("sceneA");
+        QTest::addColumn<QString>("sceneB");
+        QTest::newRow("one cue") << QByteArray("\"4\",\"2\",\"50\",\"\"\r\n") << QStringList{"4"} << "4" << "old B";
+        QTest::newRow("no cue") << QByteArray() << QStringList{""} << "old A" << "old B";
+    }
+    void scenesFollowTheNumberOfCues()
+    {
+        QFETCH(QByteArray, cues);
+        QFETCH(QStringList, numbers);
+        QFETCH(QString, sceneA);
+        QFETCH(QString, sceneB);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("few.shw");
+        writeBytes(path, "\"Lanternworks Version 1.0\"\r\n\"Few\",\"d\",1,0,\"\"\r\n\"<CHANNEL_LABELS>\"\r\n\"A\"\r\n"
+                         "\"<SUBMASTERS>\"\r\n\"<CUES>\"\r\n" + cues);
+        Rig rig(1);
+        rig.console.sceneCueA = "old A";
+        rig.console.sceneCueB = "old B";
+        QVERIFY(rig.commands.loadShow(path));
+        QCOMPARE(rig.cueNumbers(), numbers);
+        QCOMPARE(rig.console.sceneCueA, sceneA);
+        QCOMPARE(rig.console.sceneCueB, sceneB);
+    }
+
+    void readsTheOlderFormat()
+    {
+        Rig rig(4);
+        rig.console.patchFile = "keep.patch";
+        rig.console.setChannelLabel(3, "Three");
+        QVERIFY(rig.commands.loadShow(fixture("older_format.shw")));
+        QCOMPARE(rig.console.showName, QString("Old Show"));
+        QCOMPARE(rig.console.showDate, QString("3/4/99 9:15:00"));
+        QCOMPARE(rig.console.channelLabel(2), QString("L2"));
+        QCOMPARE(rig.console.channelLabel(3), QString("Three"));
+        QCOMPARE(rig.console.numSubmasters, 16);
+        QCOMPARE(rig.row(1), (QStringList{"1", "0", "First", "100", "", "", ""}));
+        QCOMPARE(rig.row(2), (QStringList{"2", "3", "Second", "10", "20", "", ""}));
+        QCOMPARE(rig.console.sceneNameB, QString("Second"));
+        QCOMPARE(rig.patchLoads, QStringList{QString(LW_FIXTURES_DIR "/keep.patch")});
+
+        QTemporaryDir dir; // an older show without cues is a show, not a broken file
+        writeBytes(dir.filePath("bare.shw"), "\"Bare\",\"d\",1\r\n\"L\"\r\n");
+        QVERIFY(rig.commands.loadShow(dir.filePath("bare.shw")));
+        QCOMPARE(rig.cueNumbers(), QStringList{""});
+    }
+
+    void refusesAShowThatNeedsMoreChannelsAndChangesNothing()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("big.shw");
+        writeBytes(path, "\"Lanternworks Version 1.0\"\r\n\"Big\",\"d\",24,40,\"big.patch\"\r\n\"<CHANNEL_LABELS>\"\r\n");
+        Rig rig(16);
+        buildTwoChannelShow(rig.console);
+        const QByteArray before = ShowFile::format(rig.console, kDate);
+        rig.console.currentShow = "old.shw";
+        QVERIFY(!rig.commands.loadShow(path));
+        QCOMPARE(rig.dialogs.messages,
+                 QStringList{"Can't load this show, it requires  24 fader channels (see Menu Settings)"});
+        QCOMPARE(ShowFile::format(rig.console, kDate), before); // submaster count and patch file too
+        QCOMPARE(rig.console.currentShow, QString("old.shw"));
+        QVERIFY(rig.patchLoads.isEmpty());
+    }
+
+    void failuresShowTheLoadMessage_data()
+    {
+        QTest::addColumn<QByteArray>("content"); // "missing": no file at all
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<QStringList>("keptCues");
+        const QByteArray head = "\"Lanternworks Version 1.0\"\r\n";
+        const QByteArray labels = "\"<CHANNEL_LABELS>\"\r\n\"A\",\"B\"\r\n\"<SUBMASTERS>\"\r\n";
+        QTest::newRow("missing file") << QByteArray("missing") << " 53File not found" << QStringList{"old"};
+        QTest::newRow("empty file") << QByteArray() << " 62Input past end of file" << QStringList{"old"};
+        QTest::newRow("truncated header") << head + "\"S\",\"d\",2" << " 62Input past end of file"
+                                          << QStringList{"old"};
+        QTest::newRow("count not a number") << head + "\"S\",\"d\",two,0,\"\"\r\n" << " 13Type mismatch"
+                                            << QStringList{"old"};
+        QTest::newRow("channel count too big") << head + "\"S\",\"d\",70000,0,\"\"\r\n" << " 6Overflow"
+                                               << QStringList{"old"};
+        QTest::newRow("negative channel count") << head + "\"S\",\"d\",-2,0,\"\"\r\n" << " 6Overflow"
+                                                << QStringList{"old"};
+        QTest::newRow("submaster count above the store") << head + "\"S\",\"d\",2,400,\"\"\r\n" << " 6Overflow"
+                                                         << QStringList{"old"};
+        QTest::newRow("submaster level too big")
+            << head + "\"S\",\"d\",2,1,\"\"\r\n" + labels + "\"S1\",1,99999,0,0\r\n" << " 6Overflow" << QStringList{""};
+        QTest::newRow("control characters") << head + QByteArray("\"S\",\"d\",2,0,\"\x01\"\r\n") + '\0'
+                                            << " 13Type mismatch" << QStringList{"old"};
+        QTest::newRow("cue cut off") << head + "\"S\",\"d\",2,0,\"\"\r\n" + labels +
+                                            "\"<CUES>\"\r\n\"1\",\"2\",\"10\",\"20\",\"T\"\r\n\"2\",\"2\",\"10\""
+                                     << " 62Input past end of file" << QStringList{"1"};
+    }
+    void failuresShowTheLoadMessage()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, error);
+        QFETCH(QStringList, keptCues);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("bad.shw");
+        if (content != "missing")
+            writeBytes(path, content);
+        Rig rig(2);
+        rig.console.cueTable().insertRow(1, {"old"});
+        rig.console.cueTable().removeRow(2);
+        rig.console.currentShow = "old.shw";
+        rig.console.showChanged = true;
+        rig.dialogs.yesNoAnswers = {false};
+        QVERIFY(!rig.commands.loadShow(path));
+        QCOMPARE(rig.dialogs.questions, QStringList{"Save changes first?"});
+        QCOMPARE(rig.dialogs.messages, QStringList{"Can't load show file: " + path + " Error: " + error});
+        QCOMPARE(rig.cueNumbers(), keptCues);
+        QCOMPARE(rig.console.currentShow, QString("old.shw"));
+        QVERIFY(rig.console.showChanged);
+        QVERIFY(rig.patchLoads.isEmpty());
+    }
+
+    void binaryGarbageIsALoadFailure()
+    {
+        QTemporaryDir dir;
+        std::mt19937 random(7);
+        for (int round = 0; round < 20; ++round) {
+            QByteArray garbage(4096, Qt::Uninitialized);
+            for (char& byte : garbage)
+                byte = char(random() & 0xFF);
+            if (round % 2) // a valid header in front of the garbage
+                garbage.prepend("\"Lanternworks Version 1.0\"\r\n\"G\",\"d\",2,3,\"\"\r\n");
+            const QString path = dir.filePath(QStringLiteral("garbage%1.shw").arg(round));
+            writeBytes(path, garbage);
+            Rig rig(2);
+            QVERIFY(!rig.commands.loadShow(path));
+            QCOMPARE(rig.dialogs.messages.size(), 1);
+            QVERIFY2(rig.dialogs.messages[0].startsWith("Can't load show file: " + path + " Error: "),
+                     qPrintable(rig.dialogs.messages[0]));
+        }
+    }
+
+    void aGrownChannelCountSavesEmptyLevelsAndNumberedLabels()
+    {
+        Rig rig(2);
+        buildTwoChannelShow(rig.console);
+        rig.console.setNumChannels(4);
+        const QList<QByteArray> lines = ShowFile::format(rig.console, kDate).split('\n');
+        QCOMPARE(lines[1], QByteArray("\"Two \"\"quoted\"\" chans\",\"1/2/24 10:00:00\",4,2,\"rig.patch\"\r"));
+        QCOMPARE(lines[3], QByteArray("\"Front\",\"Back\",\"3\",\"4\"\r"));
+        QCOMPARE(lines[8], QByteArray("\"1\",\"5\",\"100\",\"0\",\"\",\"\",\"Open\"\r"));
+
+        rig.console.setNumChannels(1); // a smaller count writes the first channels only
+        QCOMPARE(ShowFile::format(rig.console, kDate).split('\n')[8], QByteArray("\"1\",\"5\",\"100\",\"Open\"\r"));
+    }
+
+    void openShowAsksTwiceWhenAnsweredNo()
+    {
+        Rig rig(2);
+        rig.console.showChanged = true;
+        rig.dialogs.yesNoAnswers = {false, false};
+        rig.dialogs.fileAnswers = {fixture("two_channels.shw")};
+        rig.commands.openShow();
+        QCOMPARE(rig.dialogs.questions, (QStringList{"Save changes first?", "Save changes first?"}));
+        QCOMPARE(rig.dialogs.fileFilters, QStringList{"Show Files (*.shw)|*.shw|All Files (*.*)|*.*"});
+        QCOMPARE(rig.dialogs.fileExtensions, QStringList{"shw"});
+        QCOMPARE(rig.console.showName, QString("Two \"quoted\" chans"));
+        QVERIFY(!rig.console.showChanged);
+    }
+
+    void openShowWithYesSavesAndDoesNotAskAgain()
+    {
+        QTemporaryDir dir;
+        const QString savePath = dir.filePath("mine.shw");
+        Rig rig(2);
+        rig.console.showName = "Mine";
+        rig.console.currentShow = "mine-before.shw";
+        rig.console.cueTable().recordCue("A", "1", "", "");
+        rig.dialogs.yesNoAnswers = {true};
+        rig.dialogs.fileAnswers = {savePath, fixture("two_channels.shw")};
+        rig.commands.openShow();
+        QCOMPARE(rig.dialogs.questions, QStringList{"Save changes first?"});
+        QCOMPARE(rig.dialogs.fileProposals, QStringList{"mine-before.shw"});
+        QVERIFY(bytesOf(savePath).startsWith("\"Lanternworks Version 1.0\"\r\n\"Mine\""));
+        QCOMPARE(rig.console.showName, QString("Two \"quoted\" chans"));
+    }
+
+    void cancelledFileDialogsCancelTheCommand()
+    {
+        QTemporaryDir dir;
+        Rig rig(2);
+        rig.console.showName = "Kept";
+        rig.console.currentShow = dir.filePath("kept.shw");
+        rig.console.cueTable().recordCue("A", "1", "", "");
+        rig.commands.openShow(); // No to the question, then cancel
+        QCOMPARE(rig.cueNumbers(), QStringList{"1"});
+        QCOMPARE(rig.console.showName, QString("Kept"));
+        QCOMPARE(rig.dialogs.messages, QStringList());
+
+        rig.commands.saveShow(); // cancel
+        QVERIFY(rig.console.showChanged);
+        QVERIFY(!QFile::exists(rig.console.currentShow));
+        QVERIFY(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+    }
+
+    void saveShowAsksForANameAndProposesIt()
+    {
+        QTemporaryDir dir;
+        Rig rig(1);
+        rig.console.currentShow.clear();
+        rig.console.showChanged = true;
+        rig.dialogs.promptAnswers = {"New Show"};
+        rig.dialogs.fileAnswers = {dir.filePath("new.shw")};
+        QSignalSpy texts(&rig.console.cueTable(), &CueTable::textsChanged);
+        rig.commands.saveShow();
+        QCOMPARE(rig.dialogs.prompts, QStringList{"Name of Show:"});
+        QCOMPARE(rig.dialogs.promptTitles, QStringList{"Show Name"});
+        QCOMPARE(rig.dialogs.promptProposals, QStringList{""});
+        QCOMPARE(rig.dialogs.fileProposals, QStringList{"New Show"});
+        QCOMPARE(rig.dialogs.fileExtensions, QStringList{"shw"});
+        QVERIFY(QFile::exists(dir.filePath("new.shw")));
+        QVERIFY(!rig.console.showChanged);
+        QVERIFY(texts.count() >= 1);
+        QCOMPARE(rig.console.currentShow, QString());
+    }
+
+    void aFailedSaveIsReportedAndKeepsTheShowChanged_data()
+    {
+        QTest::addColumn<QString>("target"); // relative to a temporary folder
+        QTest::newRow("missing folder") << "no/such/folder/show.shw";
+        QTest::newRow("a folder in the way") << "folder";
+    }
+    void aFailedSaveIsReportedAndKeepsTheShowChanged()
+    {
+        QFETCH(QString, target);
+        QTemporaryDir dir;
+        QDir(dir.path()).mkdir("folder");
+        const QString path = dir.filePath(target);
+        Rig rig(1);
+        rig.console.showName = "S";
+        rig.console.showChanged = true;
+        rig.dialogs.fileAnswers = {path};
+        rig.commands.saveShow();
+        QCOMPARE(rig.dialogs.messages.size(), 1);
+        const QString prefix = "Can't save show file: " + path + " Error: ";
+        QVERIFY2(rig.dialogs.messages[0].startsWith(prefix), qPrintable(rig.dialogs.messages[0]));
+        QVERIFY(rig.dialogs.messages[0].size() > prefix.size()); // the reason is named
+        QVERIFY(rig.console.showChanged);
+        QCOMPARE(rig.console.cueTable().captionText(), QString());
+    }
+
+    void nameOfShowTakesTheAnswerEvenEmpty()
+    {
+        Rig rig(1);
+        rig.console.showName = "Before";
+        rig.dialogs.promptAnswers = {"After"};
+        rig.commands.nameOfShow();
+        QCOMPARE(rig.dialogs.promptProposals, QStringList{"Before"});
+        QCOMPARE(rig.console.showName, QString("After"));
+        rig.commands.nameOfShow(); // cancelled
+        QCOMPARE(rig.console.showName, QString());
+        QVERIFY(!rig.console.showChanged);
+    }
+
+    void patchPathsResolveAgainstTheShowsFolder()
+    {
+        QTemporaryDir dir;
+        writeBytes(dir.filePath("beside.patch"), "x");
+        const QString show = dir.filePath("s.shw");
+        QCOMPARE(ShowCommands::patchPathFor(show, "beside.patch"), dir.filePath("beside.patch"));
+        QCOMPARE(ShowCommands::patchPathFor(show, "/abs/p.patch"), QString("/abs/p.patch"));
+        QCOMPARE(ShowCommands::patchPathFor("s.shw", "p.patch"), QString("p.patch"));
+    }
+
+    void theDemoShowLoadsWithItsPatch()
+    {
+        const QString examples = QStringLiteral(LW_FIXTURES_DIR "/../../examples");
+        const QString show = examples + "/default.shw";
+        Rig rig(16);
+        rig.commands.setDateText([] { return QStringLiteral("1/10/25 7:30:00 PM"); });
+        QVERIFY(rig.commands.loadShow(show));
+        QCOMPARE(rig.dialogs.messages, QStringList());
+        QCOMPARE(rig.console.cueTable().rowCount(), 7);
+        QCOMPARE(rig.patchLoads, QStringList{examples + "/default.patch"});
+        QCOMPARE(ShowFile::format(rig.console, "1/10/25 7:30:00 PM"), bytesOf(show));
+
+        const QByteArray patch = bytesOf(examples + "/default.patch");
+        const qsizetype body = patch.indexOf("\r\n") + 2;
+        QVERIFY(body > 2);
+        QCOMPARE(patch.count("\r\n"), 1);
+        QCOMPARE(patch.mid(body).count("\","), 1024);
+        QVERIFY(patch.mid(body).startsWith("\"1\",\"1\",\"2\",\"2\","));
+        QVERIFY(patch.endsWith("\"512\",\"512\","));
+    }
+
+    void lifecycleLoadsTheShowAndSavesItWithANewChannelCount()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("live.shw");
+        QVERIFY(QFile::copy(fixture("two_channels.shw"), path));
+
+        FakePlatform platform;
+        platform.settings.values["currentShow"] = path;
+        platform.settings.values["numChannels"] = "2";
+        RecordingOutput output;
+        Console console;
+        console.setOutputRouting(&output);
+        FakeWindows windows;
+        ConsoleLifecycle lifecycle(console, platform.platform(), output, windows);
+        windows.lifecycle = &lifecycle;
+        windows.console = &console;
+        ShowCommands commands(console, platform.dialogs);
+        commands.setDateText([] { return kDate; });
+        lifecycle.setShowOperations([&](const QString& p) { commands.loadShow(p); }, [&] { commands.saveShow(); });
+
+        lifecycle.startConsole();
+        QCOMPARE(windows.columnsWhenShown, 5); // an empty table for 2 channels before the windows show
+        QCOMPARE(console.cueTable().rowCount(), 2);
+        QCOMPARE(console.sceneCueA, QString("1"));
+        QVERIFY(platform.dialogs.messages.isEmpty());
+
+        console.cueTable().recordCue("A", "3", "", "");
+        platform.dialogs.promptAnswers = {"4"};
+        platform.dialogs.yesNoAnswers = {true};
+        platform.dialogs.fileAnswers = {path};
+        lifecycle.askChannelCount();
+        QCOMPARE(platform.dialogs.questions, QStringList{"Save changes first?"});
+        QCOMPARE(console.numChannels(), 4);
+        QCOMPARE(console.cueTable().columnCount(), 7);
+        QCOMPARE(console.cueTable().rowCount(), 3); // the saved show came back with cue 3
+        QCOMPARE(console.channelLabel(4), QString("4"));
+        QCOMPARE(console.cueTable().cell(1, 5), QString());
+        QVERIFY(console.showChanged);
+    }
+
+    void startWithoutTheShowLeavesAnEmptyTable()
+    {
+        FakePlatform platform;
+        platform.settings.values["currentShow"] = "/no/such/show.shw";
+        RecordingOutput output;
+        Console console;
+        FakeWindows windows;
+        ConsoleLifecycle lifecycle(console, platform.platform(), output, windows);
+        windows.lifecycle = &lifecycle;
+        windows.console = &console;
+        ShowCommands commands(console, platform.dialogs);
+        lifecycle.setShowOperations([&](const QString& p) { commands.loadShow(p); }, [&] { commands.saveShow(); });
+        lifecycle.startConsole();
+        QCOMPARE(platform.dialogs.messages,
+                 QStringList{"Can't load show file: /no/such/show.shw Error:  53File not found"});
+        QCOMPARE(console.cueTable().columnCount(), 19);
+        QCOMPARE(console.cueTable().rowCount(), 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestShowFile)
+#include "test_showfile.moc"
