@@ -243,7 +243,7 @@ void FadersWindow::applyWindowSize()
         scroll_->hide();
         scroll_->setValue(0);
     }
-    setWindowTitle(QStringLiteral("Lanternworks") + values::paddedForm(channels_) + QStringLiteral(" faders"));
+    setWindowTitle(QStringLiteral("Lanternworks ") + values::paddedForm(channels_) + QStringLiteral(" faders"));
 }
 
 void FadersWindow::scrollTo(int /*value*/)

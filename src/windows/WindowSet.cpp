@@ -130,6 +130,7 @@ void WindowSet::openFadersWindow()
         return;
     }
     busy_ = true;
+    everOpened_ = true;
     baseLoopLevel_ = QThread::currentThread()->loopLevel();
     faders_ = new FadersWindow(console_, platform_.dialogs);
     faders_->setAttribute(Qt::WA_DeleteOnClose);
@@ -307,15 +308,15 @@ void WindowSet::onCommand(FadersCommand command)
 
 void WindowSet::requestClose()
 {
+    closeRetry_.start();
     continueClose();
-    if (faders_)
-        closeRetry_.start();
 }
 
 void WindowSet::continueClose()
 {
     if (!faders_) {
-        closeRetry_.stop();
+        if (everOpened_)
+            closeRetry_.stop();
         return;
     }
     // An open question is answered as cancelled (No), so nothing waits on the operator.

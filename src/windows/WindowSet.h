@@ -56,6 +56,7 @@ public:
 
     // Closes the faders window as its close box does, as soon as that is safe: open modal
     // dialogs are dismissed first, and a start-up or a handler waiting on a dialog finishes.
+    // A request that comes before the window first opened closes it once it has.
     void requestClose();
 
     // ---- ConsoleWindows ------------------------------------------------------------------------
@@ -92,6 +93,7 @@ private:
     std::map<QString, QPointer<QWidget>> windows_;
     WindowPlacement placement_;
     bool busy_ = false;
+    bool everOpened_ = false;
     int baseLoopLevel_ = 0;
     QTimer closeRetry_;
 };
