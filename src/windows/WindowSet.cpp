@@ -114,10 +114,29 @@ QWidget* WindowSet::showWindow(const QString& name)
 
 bool WindowSet::eventFilter(QObject* watched, QEvent* event)
 {
-    // A window closed by the operator keeps its last place for the settings.
-    if (event->type() == QEvent::Close)
-        if (auto* w = qobject_cast<QWidget*>(watched))
-            readPlace(placement_, w->property("lwWindowName").toString(), w);
+    auto* w = qobject_cast<QWidget*>(watched);
+    if (!w)
+        return QObject::eventFilter(watched, event);
+    const char* closing = "lwClosing";
+    switch (event->type()) {
+    case QEvent::Close:
+        // A window closed by the operator keeps its last place for the settings.
+        readPlace(placement_, w->property("lwWindowName").toString(), w);
+        w->setProperty(closing, true);
+        break;
+    case QEvent::Hide:
+        // Hidden by an accepted close: the window is on its way out; its next use creates it anew.
+        if (w->property(closing).toBool())
+            for (auto& [name, open] : windows_)
+                if (open == w)
+                    open = nullptr;
+        break;
+    case QEvent::Show:
+        w->setProperty(closing, false);
+        break;
+    default:
+        break;
+    }
     return QObject::eventFilter(watched, event);
 }
 
