@@ -184,6 +184,11 @@ FadersWindow::Column FadersWindow::makeColumn(int i)
     // Position 0 (full) is at the top, and the Up key and the wheel move towards it.
     column.slider->setInvertedAppearance(true);
     column.slider->setInvertedControls(true);
+    // Styles fill the groove from the top (position 0) down to the handle, which would show an off
+    // fader as a full bar; a neutral fill leaves the handle alone to tell the level.
+    QPalette neutral = column.slider->palette();
+    neutral.setColor(QPalette::Highlight, neutral.color(QPalette::Button));
+    column.slider->setPalette(neutral);
     connect(column.slider, &QSlider::valueChanged, this, [this, i](int value) { console_.moveFader(i, value); });
 
     column.led = new QFrame(strip_);
