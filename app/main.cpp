@@ -39,6 +39,18 @@ int main(int argc, char** argv)
     ConsoleLifecycle lifecycle(console, platform, output, windows);
     windows.setLifecycle(&lifecycle);
 
+    // ---- Windows and commands of the other modules ------------------------------------------
+    // Each window is registered by its name with a factory; the window set creates, shows, places
+    // and closes it. Unregistered windows are left out and their stored places kept.
+    //   windows.registerWindow(window_names::kOutputMonitor, [&] { return new OutputMonitorWindow(console); });
+    //   windows.registerWindow(window_names::kCueList, ...);
+    //   windows.registerWindow(window_names::kPatch, ...);
+    //   windows.registerWindow(window_names::kDevice, ...);
+    //   windows.registerWindow(window_names::kRunConsole / kCommandLine / kSubmasters, ...);
+    // The show commands of the menus:
+    //   windows.menuHooks().openShow / saveShow / deleteCue / nameOfShow = ...;
+    //   lifecycle.setShowOperations(loadShow, saveShow);
+
     QObject::connect(&signalWatcher, &UnixSignalWatcher::signalReceived, &windows, &WindowSet::requestClose);
     QObject::connect(&windows, &WindowSet::consoleEnded, &app, [&] {
         settings.sync();
