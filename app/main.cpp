@@ -12,8 +12,7 @@
 #include <QTimer>
 #include <csignal>
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Lanternworks"));
     QApplication::setApplicationName(QStringLiteral("Lanternworks"));
@@ -42,10 +41,9 @@ int main(int argc, char** argv)
     // ---- Windows and commands of the other modules ------------------------------------------
     // Each window is registered by its name with a factory; the window set creates, shows, places
     // and closes it. Unregistered windows are left out and their stored places kept.
-    //   windows.registerWindow(window_names::kOutputMonitor, [&] { return new OutputMonitorWindow(console); });
-    //   windows.registerWindow(window_names::kCueList, ...);
-    //   windows.registerWindow(window_names::kPatch, ...);
-    //   windows.registerWindow(window_names::kDevice, ...);
+    //   windows.registerWindow(window_names::kOutputMonitor, [&] { return new OutputMonitorWindow(console);
+    //   }); windows.registerWindow(window_names::kCueList, ...); windows.registerWindow(window_names::kPatch,
+    //   ...); windows.registerWindow(window_names::kDevice, ...);
     //   windows.registerWindow(window_names::kRunConsole / kCommandLine / kSubmasters, ...);
     // The show commands of the menus:
     //   windows.menuHooks().openShow / saveShow / deleteCue / nameOfShow = ...;

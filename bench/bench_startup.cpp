@@ -10,8 +10,7 @@
 // Start-up to the first mixer run with 512 channels, offscreen: the window set opens the faders
 // window, which runs startConsole (build the 1024 fader columns, place the windows, reset patch
 // and submasters, open the output, mix once). Closing is not timed.
-static void BM_StartupTo512ChannelsFirstMix(benchmark::State& state)
-{
+static void BM_StartupTo512ChannelsFirstMix(benchmark::State& state) {
     FakePlatform fake;
     fake.settings.values["numChannels"] = "512";
     RecordingOutput output;
@@ -37,8 +36,7 @@ static void BM_StartupTo512ChannelsFirstMix(benchmark::State& state)
 }
 BENCHMARK(BM_StartupTo512ChannelsFirstMix)->Unit(benchmark::kMillisecond)->Iterations(10);
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);

@@ -12,8 +12,7 @@ namespace {
 
 int g_fds[2] = {-1, -1}; // [0] written by the handler, [1] read by the event loop
 
-extern "C" void onSignal(int signalNumber)
-{
+extern "C" void onSignal(int signalNumber) {
     const int savedErrno = errno;
     const unsigned char byte = static_cast<unsigned char>(signalNumber);
     [[maybe_unused]] const ssize_t n = ::write(g_fds[0], &byte, 1);
@@ -22,8 +21,8 @@ extern "C" void onSignal(int signalNumber)
 
 } // namespace
 
-UnixSignalWatcher::UnixSignalWatcher(std::initializer_list<int> signalNumbers, QObject* parent) : QObject(parent)
-{
+UnixSignalWatcher::UnixSignalWatcher(std::initializer_list<int> signalNumbers, QObject* parent)
+    : QObject(parent) {
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_fds) != 0)
         return;
     // A burst of signals must never block the handler.
@@ -42,8 +41,7 @@ UnixSignalWatcher::UnixSignalWatcher(std::initializer_list<int> signalNumbers, Q
     }
 }
 
-UnixSignalWatcher::~UnixSignalWatcher()
-{
+UnixSignalWatcher::~UnixSignalWatcher() {
     for (int number : signals_)
         ::signal(number, SIG_DFL);
     delete notifier_;
@@ -54,8 +52,7 @@ UnixSignalWatcher::~UnixSignalWatcher()
     }
 }
 
-void UnixSignalWatcher::readPending()
-{
+void UnixSignalWatcher::readPending() {
     unsigned char byte = 0;
     while (::read(g_fds[1], &byte, 1) == 1)
         emit signalReceived(byte);

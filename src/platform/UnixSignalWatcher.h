@@ -12,14 +12,14 @@ class QSocketNotifier;
 // One watcher per process.
 class UnixSignalWatcher : public QObject {
     Q_OBJECT
-public:
+  public:
     explicit UnixSignalWatcher(std::initializer_list<int> signalNumbers, QObject* parent = nullptr);
     ~UnixSignalWatcher() override;
 
-signals:
+  signals:
     void signalReceived(int signalNumber);
 
-private:
+  private:
     void readPending();
     QSocketNotifier* notifier_ = nullptr;
     std::vector<int> signals_;

@@ -9,8 +9,7 @@
 #include <QVBoxLayout>
 
 namespace {
-QLabel* label(const QString& name, const QString& text, QWidget* parent)
-{
+QLabel* label(const QString& name, const QString& text, QWidget* parent) {
     auto* l = new QLabel(text, parent);
     l->setObjectName(name);
     l->setWordWrap(true);
@@ -18,8 +17,7 @@ QLabel* label(const QString& name, const QString& text, QWidget* parent)
 }
 } // namespace
 
-AboutBox::AboutBox(DialogService& dialogs, QWidget* parent) : QDialog(parent), dialogs_(dialogs)
-{
+AboutBox::AboutBox(DialogService& dialogs, QWidget* parent) : QDialog(parent), dialogs_(dialogs) {
     setObjectName(QStringLiteral("frmAbout"));
     const QString title = QString::fromLatin1(appinfo::kTitle);
     setWindowTitle(QStringLiteral("About ") + title);
@@ -38,9 +36,10 @@ AboutBox::AboutBox(DialogService& dialogs, QWidget* parent) : QDialog(parent), d
                                 .arg(appinfo::kVersionRevision),
                             this));
     layout->addWidget(label(QStringLiteral("lblDescription"),
-                            QStringLiteral("A two-scene stage-lighting console for one DMX-512 universe."), this));
-    layout->addWidget(label(QStringLiteral("lblDisclaimer"), QStringLiteral("Written by the Lanternworks developers."),
+                            QStringLiteral("A two-scene stage-lighting console for one DMX-512 universe."),
                             this));
+    layout->addWidget(label(QStringLiteral("lblDisclaimer"),
+                            QStringLiteral("Written by the Lanternworks developers."), this));
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -57,8 +56,7 @@ AboutBox::AboutBox(DialogService& dialogs, QWidget* parent) : QDialog(parent), d
     connect(sysInfo, &QPushButton::clicked, this, &AboutBox::showSystemInfo);
 }
 
-void AboutBox::showSystemInfo()
-{
+void AboutBox::showSystemInfo() {
     // There is no system-information tool to start on this platform.
     dialogs_.message(QStringLiteral("System Information Is Unavailable At This Time"));
 }

@@ -7,10 +7,10 @@ class DialogService;
 // The about box (`frmAbout`): title, version, a description and a credit line.
 class AboutBox : public QDialog {
     Q_OBJECT
-public:
+  public:
     explicit AboutBox(DialogService& dialogs, QWidget* parent = nullptr);
 
-private:
+  private:
     void showSystemInfo();
     DialogService& dialogs_;
 };

@@ -2,8 +2,7 @@
 
 #include "engine/Values.h"
 
-Arrangement ArrangeLayout::arrange(const ArrangeInput& in)
-{
+Arrangement ArrangeLayout::arrange(const ArrangeInput& in) {
     Arrangement a;
     const double halfScreen = values::floorOf(in.screenWidth / 2);
 

@@ -24,7 +24,7 @@ struct Arrangement {
 // console sits under the monitor with the faders beside it, and the command line and submaster
 // windows below the run console.
 class ArrangeLayout {
-public:
+  public:
     static constexpr double kOutputHeight = 3200;
     static constexpr double kFadersHeight = 7500;
     static Arrangement arrange(const ArrangeInput& in);

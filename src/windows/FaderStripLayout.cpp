@@ -4,8 +4,7 @@
 
 #include <algorithm>
 
-QRect FaderStripLayout::builtRect(FaderControl control, bool sceneB, int c)
-{
+QRect FaderStripLayout::builtRect(FaderControl control, bool sceneB, int c) {
     const int pitch = kPitch * c;
     switch (control) {
     case FaderControl::Label:
@@ -24,21 +23,20 @@ QRect FaderStripLayout::builtRect(FaderControl control, bool sceneB, int c)
     return {};
 }
 
-int FaderStripLayout::builtLeft(FaderControl control) { return builtRect(control, false, 0).left(); }
+int FaderStripLayout::builtLeft(FaderControl control) {
+    return builtRect(control, false, 0).left();
+}
 
-int FaderStripLayout::scrolledLeft(FaderControl control, int column, int scrollValue)
-{
+int FaderStripLayout::scrolledLeft(FaderControl control, int column, int scrollValue) {
     return builtLeft(control) + kPitch * column - kPitch * scrollValue;
 }
 
-int FaderStripLayout::columnsThatFit(double windowWidth)
-{
+int FaderStripLayout::columnsThatFit(double windowWidth) {
     return int(values::nearest(windowWidth)) / kPitch;
 }
 
 ScrollBarLayout FaderStripLayout::scrollBar(int numChannels, double windowWidth, double windowHeight,
-                                            int barHeight)
-{
+                                            int barHeight) {
     ScrollBarLayout bar;
     bar.top = int(values::nearest(windowHeight)) - 1250 + barHeight;
     bar.width = std::max(0, int(values::nearest(windowWidth)) - 150);

@@ -19,7 +19,7 @@ struct ScrollBarLayout {
 // The faders window's arithmetic, all in twips: the place of every control of every column,
 // how many columns a window width holds and what the scroll bar does with the rest.
 class FaderStripLayout {
-public:
+  public:
     static constexpr int kPitch = 520;
     static constexpr int kScrollBarLeft = 30;
     static constexpr int kScrollBarBuiltTop = 6870;

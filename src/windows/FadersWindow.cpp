@@ -32,37 +32,41 @@ struct Menu {
     std::vector<MenuItem> items;
 };
 
-const std::vector<Menu>& menus()
-{
+const std::vector<Menu>& menus() {
     static const std::vector<Menu> table{
-        {"&File", "mnuFileMenu",
+        {"&File",
+         "mnuFileMenu",
          {{"&Open Show", "mnuOpenShow", Qt::Key(0), FadersCommand::OpenShow},
           {"&Save Show", "mnuSaveShow", Qt::Key(0), FadersCommand::SaveShow},
           {"E&xit", "mnuExit", Qt::Key(0), FadersCommand::Exit}}},
         {"&Cue", "mnuCueMenu", {{"&Delete", "mnuDelete", Qt::Key(0), FadersCommand::DeleteCue}}},
-        {"&Window", "mnuWindowMenu",
+        {"&Window",
+         "mnuWindowMenu",
          {{"&Command Line", "mnuCommandLine", Qt::Key_F7, FadersCommand::CommandLine},
           {"&Run Console", "mnuRunConsole", Qt::Key_F3, FadersCommand::RunConsole},
           {"&Cuelist", "mnuCuelist", Qt::Key_F4, FadersCommand::CueList},
           {"&Output", "mnuOutput", Qt::Key_F5, FadersCommand::Output},
           {"Submasters", "mnuSubmasters", Qt::Key_F6, FadersCommand::Submasters},
           {"&Arrange All Windows", "mnuArrange", Qt::Key_F2, FadersCommand::Arrange}}},
-        {"&Settings", "mnuSettingsMenu",
+        {"&Settings",
+         "mnuSettingsMenu",
          {{"&Device", "mnuDevice", Qt::Key(0), FadersCommand::Device},
           {"&Number of Channels", "mnuNumberOfChannels", Qt::Key(0), FadersCommand::ChannelCount},
           {"Soft &Patch", "mnuSoftPatch", Qt::Key_F9, FadersCommand::SoftPatch},
           {"Name of Show", "mnuNameOfShow", Qt::Key(0), FadersCommand::NameOfShow}}},
-        {"&Help", "mnuHelpMenu",
+        {"&Help",
+         "mnuHelpMenu",
          {{"&Help", "mnuHelp", Qt::Key(0), FadersCommand::Help},
           {"&About", "mnuAbout", Qt::Key(0), FadersCommand::About}}},
     };
     return table;
 }
 
-QString indexed(const char* name, int index) { return QStringLiteral("%1_%2").arg(QLatin1String(name)).arg(index); }
+QString indexed(const char* name, int index) {
+    return QStringLiteral("%1_%2").arg(QLatin1String(name)).arg(index);
+}
 
-void setBackground(QWidget* widget, const QColor& colour)
-{
+void setBackground(QWidget* widget, const QColor& colour) {
     QPalette palette = widget->palette();
     palette.setColor(QPalette::Window, colour);
     widget->setPalette(palette);
@@ -72,17 +76,16 @@ void setBackground(QWidget* widget, const QColor& colour)
 } // namespace
 
 FadersWindow::FadersWindow(Console& console, DialogService& dialogs, QWidget* parent)
-    : QMainWindow(parent), console_(console), dialogs_(dialogs)
-{
+    : QMainWindow(parent), console_(console), dialogs_(dialogs) {
     setObjectName(QStringLiteral("frmMain"));
     strip_ = new QWidget(this);
     strip_->setObjectName(QStringLiteral("faderStrip"));
     setCentralWidget(strip_);
     scroll_ = new QScrollBar(Qt::Horizontal, strip_);
     scroll_->setObjectName(QStringLiteral("SliderScroll"));
-    scroll_->setGeometry(twips::toPx(QRect(FaderStripLayout::kScrollBarLeft, FaderStripLayout::kScrollBarBuiltTop,
-                                           FaderStripLayout::kBuiltWindowSize.width() - 150,
-                                           FaderStripLayout::kScrollBarHeight)));
+    scroll_->setGeometry(twips::toPx(
+        QRect(FaderStripLayout::kScrollBarLeft, FaderStripLayout::kScrollBarBuiltTop,
+              FaderStripLayout::kBuiltWindowSize.width() - 150, FaderStripLayout::kScrollBarHeight)));
     connect(scroll_, &QScrollBar::valueChanged, this, &FadersWindow::scrollTo);
     buildMenus();
 
@@ -97,8 +100,7 @@ FadersWindow::FadersWindow(Console& console, DialogService& dialogs, QWidget* pa
     connect(&console_, &Console::levelsUpdated, this, &FadersWindow::showReadoutColours);
 }
 
-void FadersWindow::buildMenus()
-{
+void FadersWindow::buildMenus() {
     for (const Menu& menu : menus()) {
         QMenu* m = menuBar()->addMenu(QString::fromLatin1(menu.caption));
         m->setObjectName(QString::fromLatin1(menu.objectName));
@@ -121,8 +123,7 @@ void FadersWindow::buildMenus()
     }
 }
 
-void FadersWindow::buildColumns()
-{
+void FadersWindow::buildColumns() {
     for (Column& column : columns_) {
         delete column.label;
         delete column.level;
@@ -150,8 +151,7 @@ void FadersWindow::buildColumns()
     applyWindowSize();
 }
 
-FadersWindow::Column FadersWindow::makeColumn(int i)
-{
+FadersWindow::Column FadersWindow::makeColumn(int i) {
     static const QColor labelBack(192, 255, 255);
     const bool sceneB = i >= channels_;
     Column column;
@@ -189,7 +189,8 @@ FadersWindow::Column FadersWindow::makeColumn(int i)
     QPalette neutral = column.slider->palette();
     neutral.setColor(QPalette::Highlight, neutral.color(QPalette::Button));
     column.slider->setPalette(neutral);
-    connect(column.slider, &QSlider::valueChanged, this, [this, i](int value) { console_.moveFader(i, value); });
+    connect(column.slider, &QSlider::valueChanged, this,
+            [this, i](int value) { console_.moveFader(i, value); });
 
     column.led = new QFrame(strip_);
     column.led->setObjectName(indexed("pictLED", i));
@@ -210,14 +211,15 @@ FadersWindow::Column FadersWindow::makeColumn(int i)
     return column;
 }
 
-void FadersWindow::placeColumn(int i)
-{
+void FadersWindow::placeColumn(int i) {
     const bool sceneB = i >= channels_;
     const int c = sceneB ? i - channels_ : i;
     const int v = scroll_->value();
     const std::pair<FaderControl, QWidget*> parts[] = {
-        {FaderControl::Label, columns_[std::size_t(i)].label}, {FaderControl::Level, columns_[std::size_t(i)].level},
-        {FaderControl::Slider, columns_[std::size_t(i)].slider}, {FaderControl::Led, columns_[std::size_t(i)].led},
+        {FaderControl::Label, columns_[std::size_t(i)].label},
+        {FaderControl::Level, columns_[std::size_t(i)].level},
+        {FaderControl::Slider, columns_[std::size_t(i)].slider},
+        {FaderControl::Led, columns_[std::size_t(i)].led},
         {FaderControl::Bump, columns_[std::size_t(i)].bump}};
     for (const auto& [control, widget] : parts) {
         QRect r = FaderStripLayout::builtRect(control, sceneB, c);
@@ -226,20 +228,18 @@ void FadersWindow::placeColumn(int i)
     }
 }
 
-void FadersWindow::resizeEvent(QResizeEvent* event)
-{
+void FadersWindow::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
     applyWindowSize();
 }
 
-void FadersWindow::applyWindowSize()
-{
+void FadersWindow::applyWindowSize() {
     const QRect frame = frameGeometry();
-    const ScrollBarLayout bar = FaderStripLayout::scrollBar(channels_, twips::fromPx(frame.width()),
-                                                            twips::fromPx(frame.height()),
-                                                            int(values::nearest(twips::fromPx(scroll_->height()))));
-    scroll_->setGeometry(twips::toPx(FaderStripLayout::kScrollBarLeft), twips::toPx(bar.top), twips::toPx(bar.width),
-                         scroll_->height());
+    const ScrollBarLayout bar =
+        FaderStripLayout::scrollBar(channels_, twips::fromPx(frame.width()), twips::fromPx(frame.height()),
+                                    int(values::nearest(twips::fromPx(scroll_->height()))));
+    scroll_->setGeometry(twips::toPx(FaderStripLayout::kScrollBarLeft), twips::toPx(bar.top),
+                         twips::toPx(bar.width), scroll_->height());
     scroll_->setMaximum(bar.maximum);
     scroll_->setPageStep(bar.largeStep);
     if (bar.visible) {
@@ -248,17 +248,16 @@ void FadersWindow::applyWindowSize()
         scroll_->hide();
         scroll_->setValue(0);
     }
-    setWindowTitle(QStringLiteral("Lanternworks ") + values::paddedForm(channels_) + QStringLiteral(" faders"));
+    setWindowTitle(QStringLiteral("Lanternworks ") + values::paddedForm(channels_) +
+                   QStringLiteral(" faders"));
 }
 
-void FadersWindow::scrollTo(int /*value*/)
-{
+void FadersWindow::scrollTo(int /*value*/) {
     for (int i = 0; i < int(columns_.size()); ++i)
         placeColumn(i);
 }
 
-void FadersWindow::showFader(int i)
-{
+void FadersWindow::showFader(int i) {
     if (i < 0 || i >= int(columns_.size()))
         return;
     const Column& column = columns_[std::size_t(i)];
@@ -267,16 +266,14 @@ void FadersWindow::showFader(int i)
     column.level->setText(values::wholeNumber(console_.faderLevel(i)));
 }
 
-void FadersWindow::showLabel(int channel)
-{
+void FadersWindow::showLabel(int channel) {
     if (channel < 1 || channel > channels_)
         return;
     columns_[std::size_t(channel - 1)].label->setText(console_.channelLabel(channel));
     columns_[std::size_t(channels_ + channel - 1)].label->setText(values::wholeNumber(channel));
 }
 
-void FadersWindow::showReadoutColours()
-{
+void FadersWindow::showReadoutColours() {
     if (!inStep())
         return; // the channel count just changed: the window is about to be rebuilt
     for (int i = 0; i < int(columns_.size()); ++i) {
@@ -289,15 +286,16 @@ void FadersWindow::showReadoutColours()
             level->setAutoFillBackground(false);
             level->setPalette(QPalette());
         } else {
-            setBackground(level, colour == ReadoutColour::Yellow ? QColor(255, 255, 0) : QColor(255, 255, 255));
+            setBackground(level,
+                          colour == ReadoutColour::Yellow ? QColor(255, 255, 0) : QColor(255, 255, 255));
         }
     }
 }
 
-bool FadersWindow::eventFilter(QObject* watched, QEvent* event)
-{
+bool FadersWindow::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
-    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick && type != QEvent::MouseButtonRelease)
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick &&
+        type != QEvent::MouseButtonRelease)
         return QMainWindow::eventFilter(watched, event);
     const int index = watched->property(kIndexProperty).toInt();
     const Qt::MouseButton button = static_cast<QMouseEvent*>(event)->button();
@@ -310,8 +308,7 @@ bool FadersWindow::eventFilter(QObject* watched, QEvent* event)
     return QMainWindow::eventFilter(watched, event);
 }
 
-void FadersWindow::bump(int index, Qt::MouseButton button, bool press)
-{
+void FadersWindow::bump(int index, Qt::MouseButton button, bool press) {
     if (!inStep() || index >= console_.faderCount())
         return;
     const bool right = button == Qt::RightButton;
@@ -322,8 +319,7 @@ void FadersWindow::bump(int index, Qt::MouseButton button, bool press)
     }
 }
 
-void FadersWindow::editLabel(int channelIndex)
-{
+void FadersWindow::editLabel(int channelIndex) {
     const int channel = channelIndex + 1;
     if (!inStep() || channel > channels_)
         return;
@@ -336,14 +332,12 @@ void FadersWindow::editLabel(int channelIndex)
     console_.showChanged = true;
 }
 
-void FadersWindow::toggleDmxLevels()
-{
+void FadersWindow::toggleDmxLevels() {
     dialogs_.message(
         QStringLiteral("not implemented - will allow setting 0-255 DMX levels instead of percentage levels"));
 }
 
-void FadersWindow::closeEvent(QCloseEvent* event)
-{
+void FadersWindow::closeEvent(QCloseEvent* event) {
     if (state_ == State::Stopping) {
         // Shut-down is already under way (a question of it is open); the close that started it ends it.
         event->ignore();

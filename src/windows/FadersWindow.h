@@ -19,24 +19,24 @@ class QSlider;
 // bank and labels: every change goes through the Console and comes back through its signals.
 class FadersWindow : public QMainWindow {
     Q_OBJECT
-public:
+  public:
     FadersWindow(Console& console, DialogService& dialogs, QWidget* parent = nullptr);
 
     // Builds the columns for the console's channel count, every fader as the console holds it.
     void buildColumns();
     int channelCount() const { return channels_; }
 
-signals:
+  signals:
     void commandChosen(FadersCommand command);
     // The window is closing: emitted once, before it goes away; shut-down runs here.
     void closing();
 
-protected:
+  protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     struct Column {
         QLabel* label = nullptr;
         QLabel* level = nullptr;

@@ -22,14 +22,17 @@ using namespace window_names;
 
 namespace {
 
-float twipsOf(int px) { return values::single(twips::fromPx(px)); }
+float twipsOf(int px) {
+    return values::single(twips::fromPx(px));
+}
 
 // Widths are stored as 16-bit Integers: a wider window is kept as the widest width that fits.
-int widthOf(const QWidget* w) { return std::min(32767, int(values::nearest(twips::fromPx(w->width())))); }
+int widthOf(const QWidget* w) {
+    return std::min(32767, int(values::nearest(twips::fromPx(w->width()))));
+}
 
 // Reads the place of one window into the fields the settings keep for it.
-void readPlace(WindowPlacement& p, const QString& name, const QWidget* w)
-{
+void readPlace(WindowPlacement& p, const QString& name, const QWidget* w) {
     if (name == QLatin1String(kFaders)) {
         p.mainTop = twipsOf(w->y());
         p.mainLeft = twipsOf(w->x());
@@ -55,37 +58,37 @@ void readPlace(WindowPlacement& p, const QString& name, const QWidget* w)
 }
 
 // Only widths above 500 twips are taken from the settings.
-std::optional<double> storedWidth(int width) { return width > 500 ? std::optional<double>(width) : std::nullopt; }
+std::optional<double> storedWidth(int width) {
+    return width > 500 ? std::optional<double>(width) : std::nullopt;
+}
 
 } // namespace
 
 WindowSet::WindowSet(Console& console, Platform platform, QObject* parent)
-    : QObject(parent), console_(console), platform_(platform)
-{
+    : QObject(parent), console_(console), platform_(platform) {
     registerWindow(QString::fromLatin1(kAbout), [this] { return new AboutBox(platform_.dialogs); });
     closeRetry_.setInterval(20);
     connect(&closeRetry_, &QTimer::timeout, this, &WindowSet::continueClose);
 }
 
-WindowSet::~WindowSet()
-{
+WindowSet::~WindowSet() {
     for (auto& [name, window] : windows_)
         delete window.data();
     delete faders_.data();
 }
 
-void WindowSet::registerWindow(const QString& name, Factory factory) { factories_[name] = std::move(factory); }
+void WindowSet::registerWindow(const QString& name, Factory factory) {
+    factories_[name] = std::move(factory);
+}
 
-QWidget* WindowSet::window(const QString& name) const
-{
+QWidget* WindowSet::window(const QString& name) const {
     if (name == QLatin1String(kFaders))
         return faders_;
     const auto it = windows_.find(name);
     return it == windows_.end() ? nullptr : it->second.data();
 }
 
-QWidget* WindowSet::ensureWindow(const QString& name)
-{
+QWidget* WindowSet::ensureWindow(const QString& name) {
     if (QWidget* open = window(name))
         return open;
     const auto factory = factories_.find(name);
@@ -101,8 +104,7 @@ QWidget* WindowSet::ensureWindow(const QString& name)
     return created;
 }
 
-QWidget* WindowSet::showWindow(const QString& name)
-{
+QWidget* WindowSet::showWindow(const QString& name) {
     QWidget* w = name == QLatin1String(kFaders) ? faders_.data() : ensureWindow(name);
     if (w) {
         w->show();
@@ -112,8 +114,7 @@ QWidget* WindowSet::showWindow(const QString& name)
     return w;
 }
 
-bool WindowSet::eventFilter(QObject* watched, QEvent* event)
-{
+bool WindowSet::eventFilter(QObject* watched, QEvent* event) {
     auto* w = qobject_cast<QWidget*>(watched);
     if (!w)
         return QObject::eventFilter(watched, event);
@@ -142,8 +143,7 @@ bool WindowSet::eventFilter(QObject* watched, QEvent* event)
 
 // ---- The faders window ------------------------------------------------------------------------
 
-void WindowSet::openFadersWindow()
-{
+void WindowSet::openFadersWindow() {
     if (faders_) {
         showWindow(QString::fromLatin1(kFaders));
         return;
@@ -164,14 +164,12 @@ void WindowSet::openFadersWindow()
         faders_->show();
 }
 
-void WindowSet::closeFadersWindow()
-{
+void WindowSet::closeFadersWindow() {
     if (faders_)
         faders_->close();
 }
 
-void WindowSet::onFadersClosing()
-{
+void WindowSet::onFadersClosing() {
     busy_ = true;
     if (lifecycle_)
         lifecycle_->stopConsole();
@@ -185,28 +183,24 @@ void WindowSet::onFadersClosing()
     });
 }
 
-void WindowSet::setFadersCaption(const QString& caption)
-{
+void WindowSet::setFadersCaption(const QString& caption) {
     if (faders_)
         faders_->setWindowTitle(caption);
 }
 
-void WindowSet::buildFadersWindow()
-{
+void WindowSet::buildFadersWindow() {
     if (faders_)
         faders_->buildColumns();
 }
 
 // ---- Other windows ---------------------------------------------------------------------------
 
-void WindowSet::showStartupWindows()
-{
+void WindowSet::showStartupWindows() {
     for (const char* name : {kOutputMonitor, kRunConsole, kCueList})
         showWindow(QString::fromLatin1(name));
 }
 
-void WindowSet::place(QWidget* w, const WindowGeometry& g)
-{
+void WindowSet::place(QWidget* w, const WindowGeometry& g) {
     if (!w)
         return;
     QPoint pos = w->pos();
@@ -223,22 +217,22 @@ void WindowSet::place(QWidget* w, const WindowGeometry& g)
     w->resize(size);
 }
 
-void WindowSet::applyPlacement(const WindowPlacement& p)
-{
+void WindowSet::applyPlacement(const WindowPlacement& p) {
     placement_ = p;
     place(faders_, {p.mainLeft, p.mainTop, storedWidth(p.mainWidth), std::nullopt});
     place(window(QString::fromLatin1(kRunConsole)), {p.runLeft, p.runTop, std::nullopt, std::nullopt});
-    place(window(QString::fromLatin1(kCueList)), {p.cueListLeft, p.cueListTop, storedWidth(p.cueListWidth),
-                                                   p.cueListHeight});
-    place(window(QString::fromLatin1(kOutputMonitor)), {p.outputLeft, p.outputTop, std::nullopt, std::nullopt});
+    place(window(QString::fromLatin1(kCueList)),
+          {p.cueListLeft, p.cueListTop, storedWidth(p.cueListWidth), p.cueListHeight});
+    place(window(QString::fromLatin1(kOutputMonitor)),
+          {p.outputLeft, p.outputTop, std::nullopt, std::nullopt});
     // Placing the command line and submaster windows creates them, without showing them.
-    place(ensureWindow(QString::fromLatin1(kCommandLine)), {p.commandLeft, p.commandTop, std::nullopt, std::nullopt});
+    place(ensureWindow(QString::fromLatin1(kCommandLine)),
+          {p.commandLeft, p.commandTop, std::nullopt, std::nullopt});
     place(ensureWindow(QString::fromLatin1(kSubmasters)),
           {p.submastersLeft, p.submastersTop, std::nullopt, std::nullopt});
 }
 
-WindowPlacement WindowSet::currentPlacement() const
-{
+WindowPlacement WindowSet::currentPlacement() const {
     WindowPlacement p = placement_;
     if (faders_)
         readPlace(p, QString::fromLatin1(kFaders), faders_);
@@ -248,17 +242,16 @@ WindowPlacement WindowSet::currentPlacement() const
     return p;
 }
 
-void WindowSet::closeOtherWindows()
-{
-    for (const char* name : {kOutputMonitor, kCueList, kRunConsole, kPatch, kCommandLine, kSubmasters, kAbout, kDevice})
+void WindowSet::closeOtherWindows() {
+    for (const char* name :
+         {kOutputMonitor, kCueList, kRunConsole, kPatch, kCommandLine, kSubmasters, kAbout, kDevice})
         if (QWidget* w = window(QString::fromLatin1(name)))
             w->close();
 }
 
-void WindowSet::arrangeAllWindows()
-{
-    const QString names[] = {QString::fromLatin1(kCueList), QString::fromLatin1(kFaders),
-                             QString::fromLatin1(kRunConsole), QString::fromLatin1(kOutputMonitor),
+void WindowSet::arrangeAllWindows() {
+    const QString names[] = {QString::fromLatin1(kCueList),     QString::fromLatin1(kFaders),
+                             QString::fromLatin1(kRunConsole),  QString::fromLatin1(kOutputMonitor),
                              QString::fromLatin1(kCommandLine), QString::fromLatin1(kSubmasters)};
     for (const QString& name : names) {
         QWidget* w = ensureWindow(name);
@@ -288,17 +281,24 @@ void WindowSet::arrangeAllWindows()
 
 // ---- Menu commands ---------------------------------------------------------------------------
 
-void WindowSet::onCommand(FadersCommand command)
-{
+void WindowSet::onCommand(FadersCommand command) {
     const auto run = [](const std::function<void()>& hook) {
         if (hook)
             hook();
     };
     switch (command) {
-    case FadersCommand::OpenShow: run(hooks_.openShow); break;
-    case FadersCommand::SaveShow: run(hooks_.saveShow); break;
-    case FadersCommand::DeleteCue: run(hooks_.deleteCue); break;
-    case FadersCommand::NameOfShow: run(hooks_.nameOfShow); break;
+    case FadersCommand::OpenShow:
+        run(hooks_.openShow);
+        break;
+    case FadersCommand::SaveShow:
+        run(hooks_.saveShow);
+        break;
+    case FadersCommand::DeleteCue:
+        run(hooks_.deleteCue);
+        break;
+    case FadersCommand::NameOfShow:
+        run(hooks_.nameOfShow);
+        break;
     case FadersCommand::Exit:
         if (lifecycle_)
             lifecycle_->exitConsole();
@@ -307,15 +307,33 @@ void WindowSet::onCommand(FadersCommand command)
         if (lifecycle_)
             lifecycle_->askChannelCount();
         break;
-    case FadersCommand::CommandLine: showWindow(QString::fromLatin1(kCommandLine)); break;
-    case FadersCommand::RunConsole: showWindow(QString::fromLatin1(kRunConsole)); break;
-    case FadersCommand::CueList: showWindow(QString::fromLatin1(kCueList)); break;
-    case FadersCommand::Output: showWindow(QString::fromLatin1(kOutputMonitor)); break;
-    case FadersCommand::Submasters: showWindow(QString::fromLatin1(kSubmasters)); break;
-    case FadersCommand::Device: showWindow(QString::fromLatin1(kDevice)); break;
-    case FadersCommand::SoftPatch: showWindow(QString::fromLatin1(kPatch)); break;
-    case FadersCommand::About: showWindow(QString::fromLatin1(kAbout)); break;
-    case FadersCommand::Arrange: arrangeAllWindows(); break;
+    case FadersCommand::CommandLine:
+        showWindow(QString::fromLatin1(kCommandLine));
+        break;
+    case FadersCommand::RunConsole:
+        showWindow(QString::fromLatin1(kRunConsole));
+        break;
+    case FadersCommand::CueList:
+        showWindow(QString::fromLatin1(kCueList));
+        break;
+    case FadersCommand::Output:
+        showWindow(QString::fromLatin1(kOutputMonitor));
+        break;
+    case FadersCommand::Submasters:
+        showWindow(QString::fromLatin1(kSubmasters));
+        break;
+    case FadersCommand::Device:
+        showWindow(QString::fromLatin1(kDevice));
+        break;
+    case FadersCommand::SoftPatch:
+        showWindow(QString::fromLatin1(kPatch));
+        break;
+    case FadersCommand::About:
+        showWindow(QString::fromLatin1(kAbout));
+        break;
+    case FadersCommand::Arrange:
+        arrangeAllWindows();
+        break;
     case FadersCommand::Help:
         if (!platform_.help.open(QString()))
             platform_.dialogs.message(QStringLiteral("Could not open Lanternworks.chm help file"));
@@ -325,14 +343,12 @@ void WindowSet::onCommand(FadersCommand command)
 
 // ---- Closing on request (a termination signal) -----------------------------------------------
 
-void WindowSet::requestClose()
-{
+void WindowSet::requestClose() {
     closeRetry_.start();
     continueClose();
 }
 
-void WindowSet::continueClose()
-{
+void WindowSet::continueClose() {
     if (!faders_) {
         if (everOpened_)
             closeRetry_.stop();

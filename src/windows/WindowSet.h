@@ -33,7 +33,7 @@ struct MenuHooks {
 // without a factory is left out everywhere, and its stored place is written back unchanged.
 class WindowSet : public QObject, public ConsoleWindows {
     Q_OBJECT
-public:
+  public:
     using Factory = std::function<QWidget*()>;
 
     WindowSet(Console& console, Platform platform, QObject* parent = nullptr);
@@ -69,14 +69,14 @@ public:
     void closeFadersWindow() override;
     void openFadersWindow() override;
 
-signals:
+  signals:
     // The faders window closed and was not opened again: the console has ended.
     void consoleEnded();
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     QWidget* ensureWindow(const QString& name);
     void onCommand(FadersCommand command);
     void onFadersClosing();

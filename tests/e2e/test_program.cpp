@@ -8,15 +8,14 @@
 
 namespace {
 
-const QStringList kKeys{"mainTop",     "mainLeft",      "mainWidth",      "runTop",        "runLeft",
-                        "cueListTop",  "cueListLeft",   "cueListWidth",   "cueListHeight", "OutputTop",
-                        "OutputLeft",  "CommandTop",    "CommandLeft",    "SubmastersTop", "SubmastersLeft",
-                        "numChannels", "currentShow",   "DeviceType",     "PortNumber"};
+const QStringList kKeys{"mainTop",     "mainLeft",    "mainWidth",    "runTop",        "runLeft",
+                        "cueListTop",  "cueListLeft", "cueListWidth", "cueListHeight", "OutputTop",
+                        "OutputLeft",  "CommandTop",  "CommandLeft",  "SubmastersTop", "SubmastersLeft",
+                        "numChannels", "currentShow", "DeviceType",   "PortNumber"};
 
 // True once the process has installed a handler for the signal (its caught-signal mask in /proc),
 // that is, once the signal would close the console instead of killing the program.
-bool catches(qint64 pid, int signalNumber)
-{
+bool catches(qint64 pid, int signalNumber) {
     QFile status(QStringLiteral("/proc/%1/status").arg(pid));
     if (!status.open(QIODevice::ReadOnly))
         return false;
@@ -36,15 +35,13 @@ bool catches(qint64 pid, int signalNumber)
 // signal closes it as the close box does, and the settings are written.
 class TestProgram : public QObject {
     Q_OBJECT
-private slots:
-    void aSignalClosesTheConsoleAndWritesTheSettings_data()
-    {
+  private slots:
+    void aSignalClosesTheConsoleAndWritesTheSettings_data() {
         QTest::addColumn<int>("signalNumber");
         QTest::newRow("SIGTERM") << int(SIGTERM);
         QTest::newRow("SIGINT") << int(SIGINT);
     }
-    void aSignalClosesTheConsoleAndWritesTheSettings()
-    {
+    void aSignalClosesTheConsoleAndWritesTheSettings() {
         QFETCH(int, signalNumber);
         QTemporaryDir config;
         QTemporaryDir workDir;
@@ -66,9 +63,8 @@ private slots:
         program.start(LW_PROGRAM, {});
         QVERIFY2(program.waitForStarted(10000), qPrintable(program.errorString()));
 
-        QTRY_VERIFY_WITH_TIMEOUT(catches(program.processId(), signalNumber) ||
-                                     program.state() == QProcess::NotRunning,
-                                 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            catches(program.processId(), signalNumber) || program.state() == QProcess::NotRunning, 20000);
         QCOMPARE(program.state(), QProcess::Running);
         QCOMPARE(::kill(pid_t(program.processId()), signalNumber), 0);
         QVERIFY2(program.waitForFinished(30000), "the program did not end after the signal");

@@ -13,9 +13,8 @@
 // faders window, which starts the console; a fader move travels through the mixer to the frame.
 class TestStartup : public QObject {
     Q_OBJECT
-private slots:
-    void aSceneAFaderMoveReachesItsSlot()
-    {
+  private slots:
+    void aSceneAFaderMoveReachesItsSlot() {
         FakePlatform fake;
         Console console;
         OutputDispatch output(console);
@@ -24,7 +23,8 @@ private slots:
         ConsoleLifecycle lifecycle(console, fake.platform(), output, windows);
         windows.setLifecycle(&lifecycle);
         // Output monitor: register it here once it is part of the build, e.g.
-        // windows.registerWindow(window_names::kOutputMonitor, [&] { return new OutputMonitorWindow(console); });
+        // windows.registerWindow(window_names::kOutputMonitor, [&] { return new OutputMonitorWindow(console);
+        // });
 
         windows.openFadersWindow();
         FadersWindow* faders = windows.fadersWindow();

@@ -10,25 +10,24 @@ namespace {
 
 // Output calls go into the shared log as well, so that the order across windows and output shows.
 class SequenceOutput : public RecordingOutput {
-public:
+  public:
     explicit SequenceOutput(QStringList& log) : log_(log) {}
     void sendOutput() override { RecordingOutput::sendOutput(), log_ << "send"; }
     void openOutputDevice() override { RecordingOutput::openOutputDevice(), log_ << "openDevice"; }
     void closeOutputDevice() override { RecordingOutput::closeOutputDevice(), log_ << "closeDevice"; }
     void startOutputTick() override { RecordingOutput::startOutputTick(), log_ << "tick"; }
 
-private:
+  private:
     QStringList& log_;
 };
 
 // Records what start-up and shut-down ask of the windows, and opens and closes the faders window
 // as the real window set does: opening runs startConsole, closing runs stopConsole.
 class RecordingWindows : public ConsoleWindows {
-public:
+  public:
     RecordingWindows(Console& console, QStringList& log) : console_(console), log_(log) {}
     void setFadersCaption(const QString& caption) override { log_ << "caption " + caption; }
-    void buildFadersWindow() override
-    {
+    void buildFadersWindow() override {
         log_ << "build";
         builtChannels = console_.numChannels();
         bool allOff = true;
@@ -38,22 +37,19 @@ public:
         builtShowChanged = console_.showChanged;
     }
     void showStartupWindows() override { log_ << "showStartupWindows"; }
-    void applyPlacement(const WindowPlacement& placement) override
-    {
+    void applyPlacement(const WindowPlacement& placement) override {
         log_ << "place";
         applied = placement;
     }
     WindowPlacement currentPlacement() const override { return current; }
     void closeOtherWindows() override { log_ << "closeOthers"; }
-    void closeFadersWindow() override
-    {
+    void closeFadersWindow() override {
         log_ << "closeFaders";
         slot1AtClose = console_.dmxOut[1];
         if (lifecycle)
             lifecycle->stopConsole();
     }
-    void openFadersWindow() override
-    {
+    void openFadersWindow() override {
         log_ << "openFaders";
         if (lifecycle)
             lifecycle->startConsole();
@@ -67,15 +63,15 @@ public:
     bool builtShowChanged = true;
     int slot1AtClose = -1;
 
-private:
+  private:
     Console& console_;
     QStringList& log_;
 };
 
-const QStringList kKeyOrder{"mainTop",       "mainLeft",       "mainWidth",   "runTop",        "runLeft",
-                            "cueListTop",    "cueListLeft",    "cueListWidth", "cueListHeight", "OutputTop",
-                            "OutputLeft",    "CommandTop",     "CommandLeft", "SubmastersTop", "SubmastersLeft",
-                            "numChannels",   "currentShow",    "DeviceType",  "PortNumber"};
+const QStringList kKeyOrder{"mainTop",     "mainLeft",    "mainWidth",    "runTop",        "runLeft",
+                            "cueListTop",  "cueListLeft", "cueListWidth", "cueListHeight", "OutputTop",
+                            "OutputLeft",  "CommandTop",  "CommandLeft",  "SubmastersTop", "SubmastersLeft",
+                            "numChannels", "currentShow", "DeviceType",   "PortNumber"};
 
 // One console on fake services, started and stopped through the lifecycle.
 struct Rig {
@@ -87,8 +83,7 @@ struct Rig {
     ConsoleLifecycle lifecycle{console, fake.platform(), output, windows};
     QStringList savedShows;
 
-    Rig()
-    {
+    Rig() {
         console.setOutputRouting(&output);
         windows.lifecycle = &lifecycle;
         lifecycle.setShowOperations([this](const QString& path) { log << "loadShow " + path; },
@@ -100,17 +95,16 @@ struct Rig {
 
 class TestLifecycle : public QObject {
     Q_OBJECT
-private slots:
-    void startUpRunsItsStepsInOrder()
-    {
+  private slots:
+    void startUpRunsItsStepsInOrder() {
         Rig rig;
         rig.console.showChanged = true;
         rig.console.blackout = true;
         rig.console.patch[7] = 0;
         rig.console.subLevel[3] = 200;
         rig.lifecycle.startConsole();
-        QCOMPARE(rig.log, (QStringList{"tick", "caption Fadercraft  16", "build", "showStartupWindows", "place",
-                                       "loadShow default.shw", "openDevice", "send"}));
+        QCOMPARE(rig.log, (QStringList{"tick", "caption Fadercraft  16", "build", "showStartupWindows",
+                                       "place", "loadShow default.shw", "openDevice", "send"}));
         QCOMPARE(rig.windows.builtChannels, 16);
         QVERIFY(rig.windows.builtAllOff);
         QVERIFY(!rig.windows.builtShowChanged);
@@ -121,34 +115,72 @@ private slots:
         QCOMPARE(rig.console.subLabel[15], QString("Sub 16"));
     }
 
-    void settingsAreReadWithTheirDefaults_data()
-    {
+    void settingsAreReadWithTheirDefaults_data() {
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("stored"); // empty: not stored
         QTest::addColumn<QString>("expected");
-        QTest::newRow("no numChannels") << "numChannels" << "" << "16";
-        QTest::newRow("numChannels 24") << "numChannels" << "24" << "24";
-        QTest::newRow("numChannels not a number") << "numChannels" << "many" << "16";
-        QTest::newRow("numChannels above 512") << "numChannels" << "600" << "512";
-        QTest::newRow("numChannels beyond an Integer") << "numChannels" << "70000" << "16";
-        QTest::newRow("numChannels negative") << "numChannels" << "-3" << "0";
-        QTest::newRow("no mainTop") << "mainTop" << "" << "3630";
-        QTest::newRow("mainTop with a fraction") << "mainTop" << "12.5" << "12.5";
-        QTest::newRow("mainTop not a number") << "mainTop" << "top" << "3630";
-        QTest::newRow("no runLeft") << "runLeft" << "" << "10900";
-        QTest::newRow("no cueListLeft") << "cueListLeft" << "" << "13440";
-        QTest::newRow("mainWidth 500 is passed on") << "mainWidth" << "500" << "500";
-        QTest::newRow("mainWidth 501 is passed on") << "mainWidth" << "501" << "501";
-        QTest::newRow("mainWidth beyond an Integer") << "mainWidth" << "40000" << "6000";
-        QTest::newRow("cueListWidth empty text") << "cueListWidth" << " " << "6000";
-        QTest::newRow("no currentShow") << "currentShow" << "" << "default.shw";
-        QTest::newRow("currentShow") << "currentShow" << "/shows/x.shw" << "/shows/x.shw";
-        QTest::newRow("no DeviceType") << "DeviceType" << "" << "OpenDMXUSB";
-        QTest::newRow("PortNumber rounds halves to even") << "PortNumber" << "2.5" << "2";
-        QTest::newRow("PortNumber not a number") << "PortNumber" << "COM3" << "1";
+        QTest::newRow("no numChannels") << "numChannels"
+                                        << ""
+                                        << "16";
+        QTest::newRow("numChannels 24") << "numChannels"
+                                        << "24"
+                                        << "24";
+        QTest::newRow("numChannels not a number") << "numChannels"
+                                                  << "many"
+                                                  << "16";
+        QTest::newRow("numChannels above 512") << "numChannels"
+                                               << "600"
+                                               << "512";
+        QTest::newRow("numChannels beyond an Integer") << "numChannels"
+                                                       << "70000"
+                                                       << "16";
+        QTest::newRow("numChannels negative") << "numChannels"
+                                              << "-3"
+                                              << "0";
+        QTest::newRow("no mainTop") << "mainTop"
+                                    << ""
+                                    << "3630";
+        QTest::newRow("mainTop with a fraction") << "mainTop"
+                                                 << "12.5"
+                                                 << "12.5";
+        QTest::newRow("mainTop not a number") << "mainTop"
+                                              << "top"
+                                              << "3630";
+        QTest::newRow("no runLeft") << "runLeft"
+                                    << ""
+                                    << "10900";
+        QTest::newRow("no cueListLeft") << "cueListLeft"
+                                        << ""
+                                        << "13440";
+        QTest::newRow("mainWidth 500 is passed on") << "mainWidth"
+                                                    << "500"
+                                                    << "500";
+        QTest::newRow("mainWidth 501 is passed on") << "mainWidth"
+                                                    << "501"
+                                                    << "501";
+        QTest::newRow("mainWidth beyond an Integer") << "mainWidth"
+                                                     << "40000"
+                                                     << "6000";
+        QTest::newRow("cueListWidth empty text") << "cueListWidth"
+                                                 << " "
+                                                 << "6000";
+        QTest::newRow("no currentShow") << "currentShow"
+                                        << ""
+                                        << "default.shw";
+        QTest::newRow("currentShow") << "currentShow"
+                                     << "/shows/x.shw"
+                                     << "/shows/x.shw";
+        QTest::newRow("no DeviceType") << "DeviceType"
+                                       << ""
+                                       << "OpenDMXUSB";
+        QTest::newRow("PortNumber rounds halves to even") << "PortNumber"
+                                                          << "2.5"
+                                                          << "2";
+        QTest::newRow("PortNumber not a number") << "PortNumber"
+                                                 << "COM3"
+                                                 << "1";
     }
-    void settingsAreReadWithTheirDefaults()
-    {
+    void settingsAreReadWithTheirDefaults() {
         QFETCH(QString, key);
         QFETCH(QString, stored);
         QFETCH(QString, expected);
@@ -171,8 +203,7 @@ private slots:
         QCOMPARE(seen.value(key), expected);
     }
 
-    void numChannelsIsReadOnlyWhileTheConsoleHasNone()
-    {
+    void numChannelsIsReadOnlyWhileTheConsoleHasNone() {
         Rig rig;
         rig.console.setNumChannels(8);
         rig.fake.settings.values["numChannels"] = "24";
@@ -180,17 +211,16 @@ private slots:
         QCOMPARE(rig.console.numChannels(), 8);
     }
 
-    void stopOffersToSaveThenWritesTheNineteenKeys_data()
-    {
+    void stopOffersToSaveThenWritesTheNineteenKeys_data() {
         QTest::addColumn<bool>("changed");
         QTest::addColumn<bool>("answerYes");
         QTest::addColumn<QStringList>("expected");
         QTest::newRow("unchanged show") << false << true << QStringList{"closeOthers", "closeDevice"};
         QTest::newRow("changed, No") << true << false << QStringList{"closeOthers", "closeDevice"};
-        QTest::newRow("changed, Yes") << true << true << QStringList{"saveShow", "closeOthers", "closeDevice"};
+        QTest::newRow("changed, Yes")
+            << true << true << QStringList{"saveShow", "closeOthers", "closeDevice"};
     }
-    void stopOffersToSaveThenWritesTheNineteenKeys()
-    {
+    void stopOffersToSaveThenWritesTheNineteenKeys() {
         QFETCH(bool, changed);
         QFETCH(bool, answerYes);
         QFETCH(QStringList, expected);
@@ -219,8 +249,7 @@ private slots:
         QCOMPARE(rig.fake.settings.values["PortNumber"], QString("3"));
     }
 
-    void writtenSettingsReadBackTheSame()
-    {
+    void writtenSettingsReadBackTheSame() {
         Rig first;
         first.lifecycle.startConsole();
         first.windows.current.runLeft = 1234.25f;
@@ -234,8 +263,7 @@ private slots:
         QCOMPARE(second.windows.applied.cueListWidth, 7001);
     }
 
-    void exitDarkensTheOutputBeforeClosing()
-    {
+    void exitDarkensTheOutputBeforeClosing() {
         Rig rig;
         rig.lifecycle.startConsole();
         rig.console.moveFader(0, 0);
@@ -250,8 +278,7 @@ private slots:
         QCOMPARE(rig.fake.settings.writeOrder, kKeyOrder);
     }
 
-    void closeBoxDoesNotDarken()
-    {
+    void closeBoxDoesNotDarken() {
         Rig rig;
         rig.lifecycle.startConsole();
         rig.console.moveFader(0, 0);
@@ -260,8 +287,7 @@ private slots:
         QVERIFY(!rig.console.blackout);
     }
 
-    void channelCountAnswers_data()
-    {
+    void channelCountAnswers_data() {
         QTest::addColumn<QString>("answer");
         QTest::addColumn<int>("channels");
         QTest::addColumn<bool>("reloaded");
@@ -276,8 +302,7 @@ private slots:
         QTest::newRow("24 with trailing text") << "24 faders" << 24 << true;
         QTest::newRow("0.4 rounds to none") << "0.4" << 0 << true;
     }
-    void channelCountAnswers()
-    {
+    void channelCountAnswers() {
         QFETCH(QString, answer);
         QFETCH(int, channels);
         QFETCH(bool, reloaded);
@@ -288,8 +313,9 @@ private slots:
 
         rig.lifecycle.askChannelCount();
 
-        QCOMPARE(rig.fake.dialogs.prompts,
-                 QStringList{"Number of channels to control (number of sliders) -- Warning cues may be erased!"});
+        QCOMPARE(
+            rig.fake.dialogs.prompts,
+            QStringList{"Number of channels to control (number of sliders) -- Warning cues may be erased!"});
         QCOMPARE(rig.fake.dialogs.promptTitles, QStringList{"Number of channels"});
         QCOMPARE(rig.fake.dialogs.promptProposals, QStringList{"16"});
         QCOMPARE(rig.console.numChannels(), channels);
@@ -303,8 +329,7 @@ private slots:
         }
     }
 
-    void aConsoleOfNoChannelsStaysSoOnTheNextStart()
-    {
+    void aConsoleOfNoChannelsStaysSoOnTheNextStart() {
         Rig rig;
         rig.lifecycle.startConsole();
         rig.fake.dialogs.promptAnswers = {"0.4"};
@@ -321,8 +346,7 @@ private slots:
         QCOMPARE(next.windows.builtChannels, 0);
     }
 
-    void changingTheCountOfAChangedShowAsksToSaveOnce()
-    {
+    void changingTheCountOfAChangedShowAsksToSaveOnce() {
         Rig rig;
         rig.lifecycle.startConsole();
         rig.console.showChanged = true;

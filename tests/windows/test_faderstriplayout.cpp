@@ -6,9 +6,8 @@
 
 class TestFaderStripLayout : public QObject {
     Q_OBJECT
-private slots:
-    void scrollBarForAWindowWidth_data()
-    {
+  private slots:
+    void scrollBarForAWindowWidth_data() {
         QTest::addColumn<int>("channels");
         QTest::addColumn<double>("width");
         QTest::addColumn<int>("fit");
@@ -26,8 +25,7 @@ private slots:
         QTest::newRow("512 in 6000") << 512 << 6000.0 << 11 << 501 << 10 << true;
         QTest::newRow("no channels") << 0 << 3870.0 << 7 << 1 << 6 << false;
     }
-    void scrollBarForAWindowWidth()
-    {
+    void scrollBarForAWindowWidth() {
         QFETCH(int, channels);
         QFETCH(double, width);
         QFETCH(int, fit);
@@ -41,15 +39,13 @@ private slots:
         QCOMPARE(bar.visible, visible);
     }
 
-    void scrollBarFollowsTheWindowsBottomAndWidth()
-    {
+    void scrollBarFollowsTheWindowsBottomAndWidth() {
         const ScrollBarLayout bar = FaderStripLayout::scrollBar(16, 6000, 7500, 270);
         QCOMPARE(bar.top, 7500 - 1250 + 270);
         QCOMPARE(bar.width, 5850);
     }
 
-    void columnsAreBuiltAtTheirPitch_data()
-    {
+    void columnsAreBuiltAtTheirPitch_data() {
         QTest::addColumn<int>("control");
         QTest::addColumn<bool>("sceneB");
         QTest::addColumn<int>("channelIndex");
@@ -69,8 +65,7 @@ private slots:
         row("bump A", FaderControl::Bump, false, 15, QRect(7905, 3045, 375, 345));
         row("bump B", FaderControl::Bump, true, 15, QRect(7905, 6345, 375, 345));
     }
-    void columnsAreBuiltAtTheirPitch()
-    {
+    void columnsAreBuiltAtTheirPitch() {
         QFETCH(int, control);
         QFETCH(bool, sceneB);
         QFETCH(int, channelIndex);
@@ -78,16 +73,14 @@ private slots:
         QCOMPARE(FaderStripLayout::builtRect(FaderControl(control), sceneB, channelIndex), rect);
     }
 
-    void scrollingMovesColumnsByWholePitches()
-    {
+    void scrollingMovesColumnsByWholePitches() {
         // Scrolled to 5, channel 6 stands where channel 1 was built; channel 1 lies off the left edge.
         QCOMPARE(FaderStripLayout::scrolledLeft(FaderControl::Slider, 5, 5), 15);
         QCOMPARE(FaderStripLayout::scrolledLeft(FaderControl::Label, 0, 5), 45 - 2600);
         QCOMPARE(FaderStripLayout::scrolledLeft(FaderControl::Bump, 15, 5), 105 + 5200);
     }
 
-    void bumpButtons_data()
-    {
+    void bumpButtons_data() {
         QTest::addColumn<int>("before");
         QTest::addColumn<bool>("right");
         QTest::addColumn<int>("pressed");
@@ -99,8 +92,7 @@ private slots:
         QTest::newRow("left flashes from 40 %") << 60 << false << 0 << 100;
         QTest::newRow("left flashes from full") << 0 << false << 0 << 100;
     }
-    void bumpButtons()
-    {
+    void bumpButtons() {
         QFETCH(int, before);
         QFETCH(bool, right);
         QFETCH(int, pressed);
@@ -110,8 +102,7 @@ private slots:
         QCOMPARE(BumpRule::onRelease(right).value_or(afterPress), released);
     }
 
-    void arrangeAllWindows()
-    {
+    void arrangeAllWindows() {
         ArrangeInput in;
         in.screenWidth = 15361;
         in.screenHeight = 11520;
@@ -120,7 +111,8 @@ private slots:
         in.commandWidth = 5000;
         const Arrangement a = ArrangeLayout::arrange(in);
         const auto rect = [](const WindowGeometry& g) {
-            return QList<double>{g.left.value_or(-1), g.top.value_or(-1), g.width.value_or(-1), g.height.value_or(-1)};
+            return QList<double>{g.left.value_or(-1), g.top.value_or(-1), g.width.value_or(-1),
+                                 g.height.value_or(-1)};
         };
         QCOMPARE(rect(a.cueList), (QList<double>{7681, 1, 7680, 11020}));
         QCOMPARE(rect(a.output), (QList<double>{1, 1, 7680, 3200}));

@@ -23,8 +23,7 @@ struct Rig {
     Console console;
     std::unique_ptr<FadersWindow> window;
 
-    explicit Rig(int channels = 16)
-    {
+    explicit Rig(int channels = 16) {
         console.setOutputRouting(&output);
         console.setNumChannels(channels);
         console.resetFaderBank();
@@ -33,8 +32,7 @@ struct Rig {
         window->resize(twips::toPx(FaderStripLayout::kBuiltWindowSize));
         window->show();
     }
-    template <typename T> T* find(const QString& name) const
-    {
+    template <typename T> T* find(const QString& name) const {
         T* child = window->findChild<T*>(name);
         if (!child)
             qWarning("no control %s", qPrintable(name));
@@ -45,22 +43,22 @@ struct Rig {
     QLabel* label(int i) const { return find<QLabel>(QStringLiteral("lblChan_%1").arg(i)); }
     QPushButton* bump(int i) const { return find<QPushButton>(QStringLiteral("cmdBump_%1").arg(i)); }
     QAction* action(const QString& name) const { return find<QAction>(name); }
-    void resizeToTwips(double width)
-    {
+    void resizeToTwips(double width) {
         window->resize(twips::toPx(width), window->height());
         QCoreApplication::processEvents();
     }
 };
 
-QColor backgroundOf(const QWidget* w) { return w->palette().color(QPalette::Window); }
+QColor backgroundOf(const QWidget* w) {
+    return w->palette().color(QPalette::Window);
+}
 
 } // namespace
 
 class TestFadersWindow : public QObject {
     Q_OBJECT
-private slots:
-    void columnsStandWhereTheyWereBuilt()
-    {
+  private slots:
+    void columnsStandWhereTheyWereBuilt() {
         Rig rig;
         QCOMPARE(rig.window->objectName(), QString("frmMain"));
         // Scene B, channel 4: index 16 + 3, under the Scene A column of the same channel.
@@ -85,8 +83,7 @@ private slots:
         QCOMPARE(s->value(), 100);
     }
 
-    void aFaderMoveReachesTheConsoleAndTheOutput()
-    {
+    void aFaderMoveReachesTheConsoleAndTheOutput() {
         Rig rig;
         rig.slider(2)->setValue(30);
         QCOMPARE(rig.console.faderPosition(2), 30);
@@ -100,8 +97,7 @@ private slots:
         QCOMPARE(rig.readout(17)->text(), QString("100"));
     }
 
-    void readoutsFollowTheCrossfadersSide()
-    {
+    void readoutsFollowTheCrossfadersSide() {
         Rig rig;
         rig.console.setCrossfader(0);
         rig.console.updateLevels();
@@ -113,8 +109,7 @@ private slots:
         QCOMPARE(backgroundOf(rig.readout(16)), QColor(255, 255, 0));
     }
 
-    void bumpButtonsPressAndRelease_data()
-    {
+    void bumpButtonsPressAndRelease_data() {
         QTest::addColumn<int>("before");
         QTest::addColumn<int>("button");
         QTest::addColumn<int>("whileHeld");
@@ -124,8 +119,7 @@ private slots:
         QTest::newRow("left at 40 %") << 60 << int(Qt::LeftButton) << 0 << 100;
         QTest::newRow("middle at 40 %") << 60 << int(Qt::MiddleButton) << 0 << 100;
     }
-    void bumpButtonsPressAndRelease()
-    {
+    void bumpButtonsPressAndRelease() {
         QFETCH(int, before);
         QFETCH(int, button);
         QFETCH(int, whileHeld);
@@ -146,8 +140,7 @@ private slots:
         QCOMPARE(int(rig.console.dmxOut[5]), afterRelease == 0 ? 255 : 0);
     }
 
-    void rightClickTwiceTogglesFullAndOff()
-    {
+    void rightClickTwiceTogglesFullAndOff() {
         Rig rig;
         rig.console.moveFader(0, 40);
         QTest::mouseClick(rig.bump(0), Qt::RightButton);
@@ -156,16 +149,16 @@ private slots:
         QCOMPARE(rig.console.faderLevel(0), 100);
     }
 
-    void sceneALabelsAreEditedByPrompt_data()
-    {
+    void sceneALabelsAreEditedByPrompt_data() {
         QTest::addColumn<QString>("answer");
         QTest::addColumn<QString>("label");
         QTest::addColumn<bool>("changed");
-        QTest::newRow("a name") << "Spot \"DS\", left" << "Spot \"DS\", left" << true;
-        QTest::newRow("cancel") << "" << "5" << false;
+        QTest::newRow("a name") << "Spot \"DS\", left"
+                                << "Spot \"DS\", left" << true;
+        QTest::newRow("cancel") << ""
+                                << "5" << false;
     }
-    void sceneALabelsAreEditedByPrompt()
-    {
+    void sceneALabelsAreEditedByPrompt() {
         QFETCH(QString, answer);
         QFETCH(QString, label);
         QFETCH(bool, changed);
@@ -180,16 +173,14 @@ private slots:
         QCOMPARE(rig.console.showChanged, changed);
     }
 
-    void sceneBLabelsAskNothing()
-    {
+    void sceneBLabelsAskNothing() {
         Rig rig;
         QTest::mousePress(rig.label(20), Qt::LeftButton);
         QVERIFY(rig.fake.dialogs.prompts.isEmpty());
         QVERIFY(!rig.console.showChanged);
     }
 
-    void aNarrowWindowScrollsItsColumns()
-    {
+    void aNarrowWindowScrollsItsColumns() {
         Rig rig;
         rig.resizeToTwips(6000);
         QScrollBar* bar = rig.find<QScrollBar>("SliderScroll");
@@ -211,22 +202,21 @@ private slots:
         QCOMPARE(rig.label(0)->x(), twips::toPx(45));
     }
 
-    void showDmxLevelsOnlyTogglesItsCheckAndSaysSo()
-    {
+    void showDmxLevelsOnlyTogglesItsCheckAndSaysSo() {
         Rig rig;
         QAction* item = rig.action("mnuShowDMXLevels");
         item->trigger();
         QVERIFY(item->isChecked());
         item->trigger();
         QVERIFY(!item->isChecked());
-        const QString note = "not implemented - will allow setting 0-255 DMX levels instead of percentage levels";
+        const QString note =
+            "not implemented - will allow setting 0-255 DMX levels instead of percentage levels";
         QCOMPARE(rig.fake.dialogs.messages, (QStringList{note, note}));
         rig.action("mnuMIDI")->trigger();
         QCOMPARE(rig.fake.dialogs.messages.size(), 2);
     }
 
-    void menuItems_data()
-    {
+    void menuItems_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QString>("shortcut");
@@ -251,8 +241,7 @@ private slots:
         row("mnuHelp", "&Help", "", FadersCommand::Help);
         row("mnuAbout", "&About", "", FadersCommand::About);
     }
-    void menuItems()
-    {
+    void menuItems() {
         QFETCH(QString, name);
         QFETCH(QString, caption);
         QFETCH(QString, shortcut);
@@ -268,8 +257,7 @@ private slots:
         QCOMPARE(int(chosen.at(0).at(0).value<FadersCommand>()), command);
     }
 
-    void closingAnnouncesShutDownOnce()
-    {
+    void closingAnnouncesShutDownOnce() {
         Rig rig;
         QSignalSpy closing(rig.window.get(), &FadersWindow::closing);
         QVERIFY(rig.window->close());
@@ -277,16 +265,14 @@ private slots:
         QCOMPARE(closing.size(), 1);
     }
 
-    void aWindowOfNoChannelsWorks()
-    {
+    void aWindowOfNoChannelsWorks() {
         Rig rig(0);
         rig.console.updateLevels();
         QVERIFY(!rig.window->findChild<QSlider*>());
         QCOMPARE(rig.window->windowTitle(), QString("Lanternworks  0 faders"));
     }
 
-    void aChannelCountChangeBeforeTheRebuildIsHarmless()
-    {
+    void aChannelCountChangeBeforeTheRebuildIsHarmless() {
         Rig rig;
         rig.console.setNumChannels(4);
         rig.console.setCrossfader(255);

@@ -22,21 +22,19 @@ namespace {
 
 // Stands in for a window another module builds; logs its closing.
 class StubWindow : public QWidget {
-public:
-    StubWindow(const QString& name, QStringList& log) : log_(log)
-    {
+  public:
+    StubWindow(const QString& name, QStringList& log) : log_(log) {
         setObjectName(name);
         resize(twips::toPx(4500), twips::toPx(3000));
     }
 
-protected:
-    void closeEvent(QCloseEvent* event) override
-    {
+  protected:
+    void closeEvent(QCloseEvent* event) override {
         log_ << "close " + objectName();
         QWidget::closeEvent(event);
     }
 
-private:
+  private:
     QStringList& log_;
 };
 
@@ -52,8 +50,7 @@ struct Rig {
     explicit Rig(const QStringList& stubs = {window_names::kOutputMonitor, window_names::kRunConsole,
                                              window_names::kCueList, window_names::kPatch,
                                              window_names::kCommandLine, window_names::kSubmasters,
-                                             window_names::kDevice})
-    {
+                                             window_names::kDevice}) {
         console.setOutputRouting(&output);
         windows.setLifecycle(&lifecycle);
         for (const QString& name : stubs)
@@ -62,8 +59,7 @@ struct Rig {
     FadersWindow* faders() const { return windows.fadersWindow(); }
     QWidget* window(const char* name) const { return windows.window(QString::fromLatin1(name)); }
     void trigger(const char* item) const { faders()->findChild<QAction*>(item)->trigger(); }
-    static void settle()
-    {
+    static void settle() {
         QCoreApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
@@ -73,9 +69,8 @@ struct Rig {
 
 class TestWindowSet : public QObject {
     Q_OBJECT
-private slots:
-    void openingStartsTheConsoleAndPlacesTheWindows()
-    {
+  private slots:
+    void openingStartsTheConsoleAndPlacesTheWindows() {
         Rig rig;
         rig.fake.settings.values["mainLeft"] = "1500";
         rig.fake.settings.values["runTop"] = "750";
@@ -102,16 +97,14 @@ private slots:
         QCOMPARE(rig.output.calls.last(), QString("send"));
     }
 
-    void storedWidthsApplyOnlyAbove500_data()
-    {
+    void storedWidthsApplyOnlyAbove500_data() {
         QTest::addColumn<QString>("stored");
         QTest::addColumn<int>("widthTwips");
         QTest::newRow("500 keeps the built width") << "500" << FaderStripLayout::kBuiltWindowSize.width();
         QTest::newRow("501 applies") << "501" << 501;
         QTest::newRow("not a number reads as the default") << "wide" << 6000;
     }
-    void storedWidthsApplyOnlyAbove500()
-    {
+    void storedWidthsApplyOnlyAbove500() {
         QFETCH(QString, stored);
         QFETCH(int, widthTwips);
         Rig rig;
@@ -123,8 +116,7 @@ private slots:
             QCOMPARE(rig.window(window_names::kCueList)->width(), twips::toPx(4500)); // as the window was
     }
 
-    void closingWritesPlacesBackAndClosesTheOthersInOrder()
-    {
+    void closingWritesPlacesBackAndClosesTheOthersInOrder() {
         Rig rig({window_names::kOutputMonitor, window_names::kRunConsole, window_names::kCueList,
                  window_names::kCommandLine});
         rig.fake.settings.values["SubmastersTop"] = "1234"; // no submaster window in this build
@@ -136,7 +128,8 @@ private slots:
 
         rig.windows.closeFadersWindow();
 
-        QCOMPARE(rig.log, (QStringList{"close frmOutputMonitor", "close frmCueList", "close frmRun", "close frmCommand"}));
+        QCOMPARE(rig.log, (QStringList{"close frmOutputMonitor", "close frmCueList", "close frmRun",
+                                       "close frmCommand"}));
         QCOMPARE(rig.fake.settings.writeOrder.size(), 19);
         QCOMPARE(rig.fake.settings.values["mainLeft"], QString("900"));
         QCOMPARE(rig.fake.settings.values["mainTop"], QString("450"));
@@ -148,8 +141,7 @@ private slots:
         QTRY_COMPARE(ended.size(), 1);
     }
 
-    void aWindowClosedByTheOperatorKeepsItsPlace()
-    {
+    void aWindowClosedByTheOperatorKeepsItsPlace() {
         Rig rig;
         rig.windows.openFadersWindow();
         rig.window(window_names::kOutputMonitor)->move(twips::toPx(600), twips::toPx(1200));
@@ -161,8 +153,7 @@ private slots:
         QCOMPARE(rig.fake.settings.values["OutputTop"], QString("1200"));
     }
 
-    void menuCommandsReachTheirTargets()
-    {
+    void menuCommandsReachTheirTargets() {
         Rig rig({window_names::kRunConsole});
         QStringList hooks;
         rig.windows.menuHooks().openShow = [&] { hooks << "open"; };
@@ -189,8 +180,7 @@ private slots:
         QCOMPARE(rig.fake.dialogs.messages.size(), 1);
     }
 
-    void theAboutBox()
-    {
+    void theAboutBox() {
         Rig rig;
         rig.windows.openFadersWindow();
         rig.trigger("mnuAbout");
@@ -207,8 +197,7 @@ private slots:
         QVERIFY(!about->isVisible());
     }
 
-    void exitDarkensAndEndsTheConsole()
-    {
+    void exitDarkensAndEndsTheConsole() {
         Rig rig;
         QSignalSpy ended(&rig.windows, &WindowSet::consoleEnded);
         rig.windows.openFadersWindow();
@@ -221,15 +210,13 @@ private slots:
         QTRY_COMPARE(ended.size(), 1);
     }
 
-    void aNewChannelCountRebuildsWithoutEndingTheConsole_data()
-    {
+    void aNewChannelCountRebuildsWithoutEndingTheConsole_data() {
         QTest::addColumn<QString>("answer");
         QTest::addColumn<int>("channels");
         QTest::newRow("24") << "24" << 24;
         QTest::newRow("0.4") << "0.4" << 0;
     }
-    void aNewChannelCountRebuildsWithoutEndingTheConsole()
-    {
+    void aNewChannelCountRebuildsWithoutEndingTheConsole() {
         QFETCH(QString, answer);
         QFETCH(int, channels);
         Rig rig;
@@ -251,8 +238,7 @@ private slots:
         rig.console.updateLevels();
     }
 
-    void arrangeAllWindows()
-    {
+    void arrangeAllWindows() {
         Rig rig;
         rig.windows.openFadersWindow();
         rig.window(window_names::kOutputMonitor)->showMaximized();
@@ -268,13 +254,12 @@ private slots:
         QCOMPARE(rig.faders()->height(), twips::toPx(7500));
         QCOMPARE(rig.window(window_names::kCommandLine)->y(), twips::toPx(3200 + 3000));
         QCOMPARE(rig.window(window_names::kSubmasters)->x(), twips::toPx(4500));
-        for (const char* name : {window_names::kCueList, window_names::kRunConsole, window_names::kCommandLine,
-                                 window_names::kSubmasters})
+        for (const char* name : {window_names::kCueList, window_names::kRunConsole,
+                                 window_names::kCommandLine, window_names::kSubmasters})
             QVERIFY2(rig.window(name)->isVisible(), name);
     }
 
-    void aCloseRequestDismissesAnOpenDialogFirst()
-    {
+    void aCloseRequestDismissesAnOpenDialogFirst() {
         Rig rig;
         QSignalSpy ended(&rig.windows, &WindowSet::consoleEnded);
         rig.windows.openFadersWindow();
@@ -288,8 +273,7 @@ private slots:
         QTRY_COMPARE(ended.size(), 1);
     }
 
-    void aCloseRequestBeforeTheWindowOpensClosesItOnceOpen()
-    {
+    void aCloseRequestBeforeTheWindowOpensClosesItOnceOpen() {
         Rig rig;
         QSignalSpy ended(&rig.windows, &WindowSet::consoleEnded);
         rig.windows.requestClose();
