@@ -22,7 +22,7 @@ constexpr std::uint32_t kDarkBlue = 0x00C00000;
 // Twips rectangle to pixels.
 QRect twipsRect(int left, int top, int width, int height)
 {
-    return QRect(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height));
+    return QRect(twips::toPx(left), twips::toPx(top), twips::toPx(width), twips::toPx(height));
 }
 
 QFont smallArial()
@@ -76,8 +76,8 @@ OutputMonitorWindow::OutputMonitorWindow(Console& console, QWidget* parent)
     hScroll_->setGeometry(twipsRect(kScrollLeft, kScrollTop, 7485, kScrollHeight));
     hScroll_->hide();
 
-    move(twipsToPixels(60), twipsToPixels(690));
-    resize(twipsToPixels(7530), twipsToPixels(2805));
+    move(twips::toPx(60), twips::toPx(690));
+    resize(twips::toPx(7530), twips::toPx(2805));
 
     connect(&console_, &Console::levelsUpdated, this, &OutputMonitorWindow::scheduleRefresh);
 
@@ -118,10 +118,10 @@ QWidget* OutputMonitorWindow::blockFor(int slot)
     while (blocks_.size() <= b) {
         const int first = int(blocks_.size()) * kSlotsPerBlock + 1;
         auto* block = new QWidget(surface_);
-        const int left = twipsToPixels(OutputMonitorLayout::slotLeft(first));
-        const int right = twipsToPixels(OutputMonitorLayout::slotLeft(first + kSlotsPerBlock));
-        block->setGeometry(left, twipsToPixels(kBlockTop), right - left,
-                           twipsToPixels(kNumberTop + kNumberHeight) - twipsToPixels(kBlockTop));
+        const int left = twips::toPx(OutputMonitorLayout::slotLeft(first));
+        const int right = twips::toPx(OutputMonitorLayout::slotLeft(first + kSlotsPerBlock));
+        block->setGeometry(left, twips::toPx(kBlockTop), right - left,
+                           twips::toPx(kNumberTop + kNumberHeight) - twips::toPx(kBlockTop));
         blocks_.push_back(block);
     }
     return blocks_[b];
@@ -130,7 +130,7 @@ QWidget* OutputMonitorWindow::blockFor(int slot)
 void OutputMonitorWindow::place(QWidget* control, int slot, int top)
 {
     const QWidget* block = control->parentWidget();
-    control->move(twipsToPixels(OutputMonitorLayout::slotLeft(slot)) - block->x(), twipsToPixels(top) - block->y());
+    control->move(twips::toPx(OutputMonitorLayout::slotLeft(slot)) - block->x(), twips::toPx(top) - block->y());
 }
 
 void OutputMonitorWindow::buildSlotOne()
@@ -138,7 +138,7 @@ void OutputMonitorWindow::buildSlotOne()
     QWidget* block = blockFor(1);
     auto* bar = new ProgBar(block);
     bar->setObjectName(QStringLiteral("ProgBar_0"));
-    bar->resize(twipsToPixels(kBarWidth), twipsToPixels(kBarHeight));
+    bar->resize(twips::toPx(kBarWidth), twips::toPx(kBarHeight));
     place(bar, 1, kBarTop);
     bar->setVertical(true);
     bar->setMax(255);
@@ -147,13 +147,13 @@ void OutputMonitorWindow::buildSlotOne()
     level->setObjectName(QStringLiteral("lblLevel_0"));
     level->setAlignment(Qt::AlignRight | Qt::AlignTop);
     level->setFont(smallArial());
-    level->resize(twipsToPixels(kLevelWidth), twipsToPixels(kLevelHeight));
+    level->resize(twips::toPx(kLevelWidth), twips::toPx(kLevelHeight));
     place(level, 1, kLevelTop);
 
     auto* number = new QLabel(block);
     number->setObjectName(QStringLiteral("lblChan_0"));
     number->setFont(smallArial());
-    number->resize(twipsToPixels(kNumberWidth), twipsToPixels(kNumberHeight));
+    number->resize(twips::toPx(kNumberWidth), twips::toPx(kNumberHeight));
     place(number, 1, kNumberTop);
 
     slots_.push_back({bar, level, number});
@@ -192,9 +192,9 @@ void OutputMonitorWindow::drawBargraph()
         barsPending_ = true; // creating hundreds of controls waits until someone looks at them
     const QScreen* where = screen();
     const int screenPixels = where ? where->geometry().width() : width();
-    const int screenTwips = int(std::lround(pixelsToTwips(screenPixels)));
+    const int screenTwips = int(std::lround(twips::fromPx(screenPixels)));
     const int width = OutputMonitorLayout::windowWidth(console_.numChannels(), screenTwips);
-    resize(twipsToPixels(width), height());
+    resize(twips::toPx(width), height());
 }
 
 void OutputMonitorWindow::buildBars()
@@ -309,10 +309,10 @@ void OutputMonitorWindow::resizeEvent(QResizeEvent* event)
 
 void OutputMonitorWindow::applyResizeRules()
 {
-    picture_->resize(picture_->width(), twipsToPixels(OutputMonitorLayout::pictureHeight(heightTwips())));
+    picture_->resize(picture_->width(), twips::toPx(OutputMonitorLayout::pictureHeight(heightTwips())));
     const int width = widthTwips();
     if (OutputMonitorLayout::scrollBarShown(console_.numChannels(), width)) {
-        hScroll_->resize(twipsToPixels(std::max(0, OutputMonitorLayout::scrollBarWidth(width))), hScroll_->height());
+        hScroll_->resize(twips::toPx(std::max(0, OutputMonitorLayout::scrollBarWidth(width))), hScroll_->height());
         hScroll_->show();
     } else {
         hScroll_->hide();
@@ -357,6 +357,6 @@ void OutputMonitorWindow::setDeviceOutputLine(const QString& text) { lblOut_->se
 
 void OutputMonitorWindow::setMonitorCaption(const QString& caption) { setWindowTitle(caption); }
 
-int OutputMonitorWindow::widthTwips() const { return int(std::lround(pixelsToTwips(width()))); }
+int OutputMonitorWindow::widthTwips() const { return int(std::lround(twips::fromPx(width()))); }
 
-int OutputMonitorWindow::heightTwips() const { return int(std::lround(pixelsToTwips(height()))); }
+int OutputMonitorWindow::heightTwips() const { return int(std::lround(twips::fromPx(height()))); }

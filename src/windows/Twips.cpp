@@ -1,25 +1,36 @@
 #include "windows/Twips.h"
 
+#include "engine/Values.h"
+
 #include <QGuiApplication>
 #include <QScreen>
-#include <cmath>
 
-namespace {
+namespace twips {
 
-constexpr double kTwipsPerInch = 1440.0;
-
-double logicalDpi()
-{
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const double dpi = screen->logicalDotsPerInch();
-        if (dpi > 0)
-            return dpi;
-    }
-    return 96.0;
+double screenDpi() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const double dpi = screen ? screen->logicalDotsPerInch() : 0.0;
+    return dpi > 0 ? dpi : 96.0;
 }
 
-} // namespace
+int toPx(double twips) {
+    return int(values::nearest(twips * screenDpi() / kPerInch));
+}
 
-int twipsToPixels(double twips) { return int(std::lround(twips * logicalDpi() / kTwipsPerInch)); }
+double fromPx(int px) {
+    return px * kPerInch / screenDpi();
+}
 
-double pixelsToTwips(int pixels) { return pixels * kTwipsPerInch / logicalDpi(); }
+QRect toPx(const QRect& r) {
+    return QRect(toPx(r.x()), toPx(r.y()), toPx(r.width()), toPx(r.height()));
+}
+
+QSize toPx(const QSize& s) {
+    return QSize(toPx(s.width()), toPx(s.height()));
+}
+
+QPoint toPx(const QPoint& p) {
+    return QPoint(toPx(p.x()), toPx(p.y()));
+}
+
+} // namespace twips

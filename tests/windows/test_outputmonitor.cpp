@@ -49,7 +49,7 @@ struct Rig {
     QPointer<OutputMonitorWindow> monitor;
 };
 
-int screenTwips() { return int(std::lround(pixelsToTwips(QGuiApplication::primaryScreen()->geometry().width()))); }
+int screenTwips() { return int(std::lround(twips::fromPx(QGuiApplication::primaryScreen()->geometry().width()))); }
 
 } // namespace
 
@@ -70,15 +70,15 @@ private slots:
             const QString index = QString::number(i);
             auto* bar = rig.child<ProgBar>("ProgBar_" + index);
             QVERIFY(bar);
-            QCOMPARE(rig.leftOf(bar->objectName()), twipsToPixels(left));
+            QCOMPARE(rig.leftOf(bar->objectName()), twips::toPx(left));
             QVERIFY(bar->vertical());
             QCOMPARE(bar->max(), 255);
-            QCOMPARE(rig.leftOf("lblLevel_" + index), twipsToPixels(left));
-            QCOMPARE(rig.leftOf("lblChan_" + index), twipsToPixels(left));
+            QCOMPARE(rig.leftOf("lblLevel_" + index), twips::toPx(left));
+            QCOMPARE(rig.leftOf("lblChan_" + index), twips::toPx(left));
             QCOMPARE(rig.label("lblChan_" + index)->text(), " " + QString::number(i + 1));
         }
         QVERIFY(!rig.child<ProgBar>("ProgBar_16"));
-        QCOMPARE(rig.monitor->width(), twipsToPixels(4080));
+        QCOMPARE(rig.monitor->width(), twips::toPx(4080));
         QVERIFY(!rig.child<QScrollBar>("HScroll1")->isVisible());
         QVERIFY(!rig.child<OutputTablePicture>("Picture1")->isVisible());
         QCOMPARE(rig.monitor->windowTitle(), QString("Channel Output"));
@@ -88,10 +88,10 @@ private slots:
     void fiveHundredTwelveChannelsTakeTheScreenAndShowTheScrollBar()
     {
         Rig rig(512);
-        QCOMPARE(rig.monitor->width(), twipsToPixels(screenTwips()));
+        QCOMPARE(rig.monitor->width(), twips::toPx(screenTwips()));
         auto* scroll = rig.child<QScrollBar>("HScroll1");
         QVERIFY(scroll->isVisible());
-        QCOMPARE(scroll->width(), twipsToPixels(screenTwips() - 200));
+        QCOMPARE(scroll->width(), twips::toPx(screenTwips() - 200));
         QVERIFY(rig.child<ProgBar>("ProgBar_511")->isVisible());
         // Slots beyond the window's edge still follow the output.
         rig.console.setFaderPosition(511, 0);
@@ -166,11 +166,11 @@ private slots:
     void numericLayoutDrawsTheTableForTheWindowHeight()
     {
         Rig rig(16);
-        rig.monitor->resize(rig.monitor->width(), twipsToPixels(2805));
+        rig.monitor->resize(rig.monitor->width(), twips::toPx(2805));
         rig.trigger("mnuNumeric");
         auto* picture = rig.child<OutputTablePicture>("Picture1");
         QVERIFY(picture->isVisible());
-        QCOMPARE(picture->height(), twipsToPixels(2805 - 500));
+        QCOMPARE(picture->height(), twips::toPx(2805 - 500));
         QCOMPARE(picture->textLines().size(), 2 + 12);
         QVERIFY(picture->textLines().last().startsWith("110:"));
         QVERIFY(!rig.child<ProgBar>("ProgBar_0")->isVisible());

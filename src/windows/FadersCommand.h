@@ -1,0 +1,22 @@
+#pragma once
+
+// The faders window's menu commands that reach beyond the window itself; the window set carries
+// them out.
+enum class FadersCommand {
+    OpenShow,
+    SaveShow,
+    Exit,
+    DeleteCue,
+    CommandLine,
+    RunConsole,
+    CueList,
+    Output,
+    Submasters,
+    Arrange,
+    Device,
+    ChannelCount,
+    SoftPatch,
+    NameOfShow,
+    Help,
+    About,
+};

@@ -1,0 +1,352 @@
+#include "windows/FadersWindow.h"
+
+#include "engine/Values.h"
+#include "platform/DialogService.h"
+#include "windows/BumpRule.h"
+#include "windows/FaderStripLayout.h"
+#include "windows/Twips.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QSlider>
+
+namespace {
+
+const char* kIndexProperty = "lwIndex";
+
+struct MenuItem {
+    const char* caption;
+    const char* objectName;
+    Qt::Key shortcut; // 0: none
+    FadersCommand command;
+};
+
+struct Menu {
+    const char* caption;
+    const char* objectName;
+    std::vector<MenuItem> items;
+};
+
+const std::vector<Menu>& menus() {
+    static const std::vector<Menu> table{
+        {"&File",
+         "mnuFileMenu",
+         {{"&Open Show", "mnuOpenShow", Qt::Key(0), FadersCommand::OpenShow},
+          {"&Save Show", "mnuSaveShow", Qt::Key(0), FadersCommand::SaveShow},
+          {"E&xit", "mnuExit", Qt::Key(0), FadersCommand::Exit}}},
+        {"&Cue", "mnuCueMenu", {{"&Delete", "mnuDelete", Qt::Key(0), FadersCommand::DeleteCue}}},
+        {"&Window",
+         "mnuWindowMenu",
+         {{"&Command Line", "mnuCommandLine", Qt::Key_F7, FadersCommand::CommandLine},
+          {"&Run Console", "mnuRunConsole", Qt::Key_F3, FadersCommand::RunConsole},
+          {"&Cuelist", "mnuCuelist", Qt::Key_F4, FadersCommand::CueList},
+          {"&Output", "mnuOutput", Qt::Key_F5, FadersCommand::Output},
+          {"Submasters", "mnuSubmasters", Qt::Key_F6, FadersCommand::Submasters},
+          {"&Arrange All Windows", "mnuArrange", Qt::Key_F2, FadersCommand::Arrange}}},
+        {"&Settings",
+         "mnuSettingsMenu",
+         {{"&Device", "mnuDevice", Qt::Key(0), FadersCommand::Device},
+          {"&Number of Channels", "mnuNumberOfChannels", Qt::Key(0), FadersCommand::ChannelCount},
+          {"Soft &Patch", "mnuSoftPatch", Qt::Key_F9, FadersCommand::SoftPatch},
+          {"Name of Show", "mnuNameOfShow", Qt::Key(0), FadersCommand::NameOfShow}}},
+        {"&Help",
+         "mnuHelpMenu",
+         {{"&Help", "mnuHelp", Qt::Key(0), FadersCommand::Help},
+          {"&About", "mnuAbout", Qt::Key(0), FadersCommand::About}}},
+    };
+    return table;
+}
+
+QString indexed(const char* name, int index) {
+    return QStringLiteral("%1_%2").arg(QLatin1String(name)).arg(index);
+}
+
+void setBackground(QWidget* widget, const QColor& colour) {
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, colour);
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
+
+} // namespace
+
+FadersWindow::FadersWindow(Console& console, DialogService& dialogs, QWidget* parent)
+    : QMainWindow(parent), console_(console), dialogs_(dialogs) {
+    setObjectName(QStringLiteral("frmMain"));
+    strip_ = new QWidget(this);
+    strip_->setObjectName(QStringLiteral("faderStrip"));
+    setCentralWidget(strip_);
+    scroll_ = new QScrollBar(Qt::Horizontal, strip_);
+    scroll_->setObjectName(QStringLiteral("SliderScroll"));
+    scroll_->setGeometry(twips::toPx(
+        QRect(FaderStripLayout::kScrollBarLeft, FaderStripLayout::kScrollBarBuiltTop,
+              FaderStripLayout::kBuiltWindowSize.width() - 150, FaderStripLayout::kScrollBarHeight)));
+    connect(scroll_, &QScrollBar::valueChanged, this, &FadersWindow::scrollTo);
+    buildMenus();
+
+    connect(&console_, &Console::faderChanged, this, [this](int index) {
+        if (inStep())
+            showFader(index);
+    });
+    connect(&console_, &Console::labelChanged, this, [this](int channel) {
+        if (inStep())
+            showLabel(channel);
+    });
+    connect(&console_, &Console::levelsUpdated, this, &FadersWindow::showReadoutColours);
+}
+
+void FadersWindow::buildMenus() {
+    for (const Menu& menu : menus()) {
+        QMenu* m = menuBar()->addMenu(QString::fromLatin1(menu.caption));
+        m->setObjectName(QString::fromLatin1(menu.objectName));
+        for (const MenuItem& item : menu.items) {
+            QAction* action = m->addAction(QString::fromLatin1(item.caption));
+            action->setObjectName(QString::fromLatin1(item.objectName));
+            if (item.shortcut != Qt::Key(0))
+                action->setShortcut(QKeySequence(item.shortcut));
+            const FadersCommand command = item.command;
+            connect(action, &QAction::triggered, this, [this, command] { emit commandChosen(command); });
+        }
+        if (menu.objectName == std::string_view("mnuSettingsMenu")) {
+            // Two items of their own: a check mark that only answers with a note, and a placeholder.
+            dmxLevels_ = m->addAction(QStringLiteral("Show DMX levels"));
+            dmxLevels_->setObjectName(QStringLiteral("mnuShowDMXLevels"));
+            dmxLevels_->setCheckable(true);
+            connect(dmxLevels_, &QAction::triggered, this, &FadersWindow::toggleDmxLevels);
+            m->addAction(QStringLiteral("MIDI"))->setObjectName(QStringLiteral("mnuMIDI"));
+        }
+    }
+}
+
+void FadersWindow::buildColumns() {
+    for (Column& column : columns_) {
+        delete column.label;
+        delete column.level;
+        delete column.slider;
+        delete column.led;
+        delete column.bump;
+    }
+    channels_ = console_.numChannels();
+    columns_.clear();
+    columns_.reserve(std::size_t(2 * channels_));
+    for (int i = 0; i < 2 * channels_; ++i)
+        columns_.push_back(makeColumn(i));
+    shownColour_.assign(columns_.size(), ReadoutColour::Normal);
+    {
+        const QSignalBlocker blocker(scroll_);
+        scroll_->setValue(0);
+    }
+    for (int i = 0; i < 2 * channels_; ++i) {
+        placeColumn(i);
+        showFader(i);
+    }
+    for (int channel = 1; channel <= channels_; ++channel)
+        showLabel(channel);
+    scroll_->raise();
+    applyWindowSize();
+}
+
+FadersWindow::Column FadersWindow::makeColumn(int i) {
+    static const QColor labelBack(192, 255, 255);
+    const bool sceneB = i >= channels_;
+    Column column;
+
+    column.label = new QLabel(strip_);
+    column.label->setObjectName(indexed("lblChan", i));
+    column.label->setFrameShape(QFrame::Box);
+    column.label->setAlignment(Qt::AlignCenter);
+    column.label->setWordWrap(true);
+    QFont font(QStringLiteral("Small Fonts"));
+    font.setPointSizeF(6.75);
+    font.setBold(sceneB);
+    column.label->setFont(font);
+    setBackground(column.label, labelBack);
+    if (!sceneB) {
+        column.label->setProperty(kIndexProperty, i);
+        column.label->installEventFilter(this);
+    }
+
+    column.level = new QLabel(strip_);
+    column.level->setObjectName(indexed("lblLevel", i));
+    column.level->setFrameShape(QFrame::Box);
+    column.level->setAlignment(Qt::AlignCenter);
+
+    column.slider = new QSlider(Qt::Vertical, strip_);
+    column.slider->setObjectName(indexed("SliderChan", i));
+    column.slider->setRange(0, 100);
+    column.slider->setSingleStep(1);
+    column.slider->setPageStep(5);
+    // Position 0 (full) is at the top, and the Up key and the wheel move towards it.
+    column.slider->setInvertedAppearance(true);
+    column.slider->setInvertedControls(true);
+    // Styles fill the groove from the top (position 0) down to the handle, which would show an off
+    // fader as a full bar; a neutral fill leaves the handle alone to tell the level.
+    QPalette neutral = column.slider->palette();
+    neutral.setColor(QPalette::Highlight, neutral.color(QPalette::Button));
+    column.slider->setPalette(neutral);
+    connect(column.slider, &QSlider::valueChanged, this,
+            [this, i](int value) { console_.moveFader(i, value); });
+
+    column.led = new QFrame(strip_);
+    column.led->setObjectName(indexed("pictLED", i));
+    setBackground(column.led, Qt::white);
+
+    column.bump = new QPushButton(strip_);
+    column.bump->setObjectName(indexed("cmdBump", i));
+    column.bump->setToolTip(sceneB ? QStringLiteral("Channel %1 Scene B Bump Button").arg(i - channels_ + 1)
+                                   : QStringLiteral("Channel %1 Bump Button").arg(i + 1));
+    column.bump->setFocusPolicy(Qt::NoFocus);
+    column.bump->setProperty(kIndexProperty, i);
+    column.bump->installEventFilter(this);
+
+    for (QWidget* w : {static_cast<QWidget*>(column.label), static_cast<QWidget*>(column.level),
+                       static_cast<QWidget*>(column.slider), static_cast<QWidget*>(column.led),
+                       static_cast<QWidget*>(column.bump)})
+        w->show();
+    return column;
+}
+
+void FadersWindow::placeColumn(int i) {
+    const bool sceneB = i >= channels_;
+    const int c = sceneB ? i - channels_ : i;
+    const int v = scroll_->value();
+    const std::pair<FaderControl, QWidget*> parts[] = {
+        {FaderControl::Label, columns_[std::size_t(i)].label},
+        {FaderControl::Level, columns_[std::size_t(i)].level},
+        {FaderControl::Slider, columns_[std::size_t(i)].slider},
+        {FaderControl::Led, columns_[std::size_t(i)].led},
+        {FaderControl::Bump, columns_[std::size_t(i)].bump}};
+    for (const auto& [control, widget] : parts) {
+        QRect r = FaderStripLayout::builtRect(control, sceneB, c);
+        r.moveLeft(FaderStripLayout::scrolledLeft(control, c, v));
+        widget->setGeometry(twips::toPx(r));
+    }
+}
+
+void FadersWindow::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    applyWindowSize();
+}
+
+void FadersWindow::applyWindowSize() {
+    const QRect frame = frameGeometry();
+    const ScrollBarLayout bar =
+        FaderStripLayout::scrollBar(channels_, twips::fromPx(frame.width()), twips::fromPx(frame.height()),
+                                    int(values::nearest(twips::fromPx(scroll_->height()))));
+    scroll_->setGeometry(twips::toPx(FaderStripLayout::kScrollBarLeft), twips::toPx(bar.top),
+                         twips::toPx(bar.width), scroll_->height());
+    scroll_->setMaximum(bar.maximum);
+    scroll_->setPageStep(bar.largeStep);
+    if (bar.visible) {
+        scroll_->show();
+    } else {
+        scroll_->hide();
+        scroll_->setValue(0);
+    }
+    setWindowTitle(QStringLiteral("Lanternworks ") + values::paddedForm(channels_) +
+                   QStringLiteral(" faders"));
+}
+
+void FadersWindow::scrollTo(int /*value*/) {
+    for (int i = 0; i < int(columns_.size()); ++i)
+        placeColumn(i);
+}
+
+void FadersWindow::showFader(int i) {
+    if (i < 0 || i >= int(columns_.size()))
+        return;
+    const Column& column = columns_[std::size_t(i)];
+    const QSignalBlocker blocker(column.slider);
+    column.slider->setValue(console_.faderPosition(i));
+    column.level->setText(values::wholeNumber(console_.faderLevel(i)));
+}
+
+void FadersWindow::showLabel(int channel) {
+    if (channel < 1 || channel > channels_)
+        return;
+    columns_[std::size_t(channel - 1)].label->setText(console_.channelLabel(channel));
+    columns_[std::size_t(channels_ + channel - 1)].label->setText(values::wholeNumber(channel));
+}
+
+void FadersWindow::showReadoutColours() {
+    if (!inStep())
+        return; // the channel count just changed: the window is about to be rebuilt
+    for (int i = 0; i < int(columns_.size()); ++i) {
+        const ReadoutColour colour = console_.readoutColour(i);
+        if (colour == shownColour_[std::size_t(i)])
+            continue;
+        shownColour_[std::size_t(i)] = colour;
+        QLabel* level = columns_[std::size_t(i)].level;
+        if (colour == ReadoutColour::Normal) {
+            level->setAutoFillBackground(false);
+            level->setPalette(QPalette());
+        } else {
+            setBackground(level,
+                          colour == ReadoutColour::Yellow ? QColor(255, 255, 0) : QColor(255, 255, 255));
+        }
+    }
+}
+
+bool FadersWindow::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick &&
+        type != QEvent::MouseButtonRelease)
+        return QMainWindow::eventFilter(watched, event);
+    const int index = watched->property(kIndexProperty).toInt();
+    const Qt::MouseButton button = static_cast<QMouseEvent*>(event)->button();
+    if (qobject_cast<QPushButton*>(watched)) {
+        bump(index, button, type != QEvent::MouseButtonRelease);
+    } else if (type == QEvent::MouseButtonPress) {
+        editLabel(index);
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void FadersWindow::bump(int index, Qt::MouseButton button, bool press) {
+    if (!inStep() || index >= console_.faderCount())
+        return;
+    const bool right = button == Qt::RightButton;
+    if (press) {
+        console_.moveFader(index, BumpRule::onPress(console_.faderPosition(index), right));
+    } else if (const auto position = BumpRule::onRelease(right)) {
+        console_.moveFader(index, *position);
+    }
+}
+
+void FadersWindow::editLabel(int channelIndex) {
+    const int channel = channelIndex + 1;
+    if (!inStep() || channel > channels_)
+        return;
+    const QString answer =
+        dialogs_.prompt(QStringLiteral("Enter a label for channel:") + values::paddedForm(channel),
+                        QStringLiteral("Channel Label"), console_.channelLabel(channel));
+    if (answer.isEmpty() || channel > console_.numChannels())
+        return;
+    console_.setChannelLabel(channel, answer);
+    console_.showChanged = true;
+}
+
+void FadersWindow::toggleDmxLevels() {
+    dialogs_.message(
+        QStringLiteral("not implemented - will allow setting 0-255 DMX levels instead of percentage levels"));
+}
+
+void FadersWindow::closeEvent(QCloseEvent* event) {
+    if (state_ == State::Stopping) {
+        // Shut-down is already under way (a question of it is open); the close that started it ends it.
+        event->ignore();
+        return;
+    }
+    if (state_ == State::Running) {
+        state_ = State::Stopping;
+        emit closing();
+        state_ = State::Stopped;
+    }
+    event->accept();
+}

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "engine/Console.h"
+#include "windows/FadersCommand.h"
+
+#include <QMainWindow>
+#include <vector>
+
+class DialogService;
+class QAction;
+class QFrame;
+class QLabel;
+class QPushButton;
+class QScrollBar;
+class QSlider;
+
+// The console's main window (`frmMain`): two rows of faders, one column per channel, with the
+// channel labels, level readouts and bump buttons, and the menus. A view of the console's fader
+// bank and labels: every change goes through the Console and comes back through its signals.
+class FadersWindow : public QMainWindow {
+    Q_OBJECT
+  public:
+    FadersWindow(Console& console, DialogService& dialogs, QWidget* parent = nullptr);
+
+    // Builds the columns for the console's channel count, every fader as the console holds it.
+    void buildColumns();
+    int channelCount() const { return channels_; }
+
+  signals:
+    void commandChosen(FadersCommand command);
+    // The window is closing: emitted once, before it goes away; shut-down runs here.
+    void closing();
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    struct Column {
+        QLabel* label = nullptr;
+        QLabel* level = nullptr;
+        QSlider* slider = nullptr;
+        QFrame* led = nullptr;
+        QPushButton* bump = nullptr;
+    };
+    enum class State { Running, Stopping, Stopped };
+
+    void buildMenus();
+    Column makeColumn(int index);
+    void placeColumn(int index);
+    void applyWindowSize();
+    void scrollTo(int value);
+    bool inStep() const { return console_.numChannels() == channels_; }
+    void showFader(int index);
+    void showLabel(int channel);
+    void showReadoutColours();
+    void bump(int index, Qt::MouseButton button, bool press);
+    void editLabel(int channelIndex);
+    void toggleDmxLevels();
+
+    Console& console_;
+    DialogService& dialogs_;
+    QWidget* strip_ = nullptr;
+    QScrollBar* scroll_ = nullptr;
+    QAction* dmxLevels_ = nullptr;
+    std::vector<Column> columns_;
+    std::vector<ReadoutColour> shownColour_;
+    int channels_ = 0;
+    State state_ = State::Running;
+};

@@ -1,0 +1,288 @@
+#include "engine/Console.h"
+#include "engine/ConsoleLifecycle.h"
+#include "platform/gui/QtDialogService.h"
+#include "support/FakePlatform.h"
+#include "support/RecordingOutput.h"
+#include "windows/FaderStripLayout.h"
+#include "windows/FadersWindow.h"
+#include "windows/Twips.h"
+#include "windows/WindowNames.h"
+#include "windows/WindowSet.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QSlider>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+// Stands in for a window another module builds; logs its closing.
+class StubWindow : public QWidget {
+  public:
+    StubWindow(const QString& name, QStringList& log) : log_(log) {
+        setObjectName(name);
+        resize(twips::toPx(4500), twips::toPx(3000));
+    }
+
+  protected:
+    void closeEvent(QCloseEvent* event) override {
+        log_ << "close " + objectName();
+        QWidget::closeEvent(event);
+    }
+
+  private:
+    QStringList& log_;
+};
+
+// The console on fake services with the real window set, every other window a stub.
+struct Rig {
+    FakePlatform fake;
+    RecordingOutput output;
+    Console console;
+    WindowSet windows{console, fake.platform()};
+    ConsoleLifecycle lifecycle{console, fake.platform(), output, windows};
+    QStringList log;
+
+    explicit Rig(const QStringList& stubs = {window_names::kOutputMonitor, window_names::kRunConsole,
+                                             window_names::kCueList, window_names::kPatch,
+                                             window_names::kCommandLine, window_names::kSubmasters,
+                                             window_names::kDevice}) {
+        console.setOutputRouting(&output);
+        windows.setLifecycle(&lifecycle);
+        for (const QString& name : stubs)
+            windows.registerWindow(name, [this, name] { return new StubWindow(name, log); });
+    }
+    FadersWindow* faders() const { return windows.fadersWindow(); }
+    QWidget* window(const char* name) const { return windows.window(QString::fromLatin1(name)); }
+    void trigger(const char* item) const { faders()->findChild<QAction*>(item)->trigger(); }
+    static void settle() {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+};
+
+} // namespace
+
+class TestWindowSet : public QObject {
+    Q_OBJECT
+  private slots:
+    void openingStartsTheConsoleAndPlacesTheWindows() {
+        Rig rig;
+        rig.fake.settings.values["mainLeft"] = "1500";
+        rig.fake.settings.values["runTop"] = "750";
+        rig.fake.settings.values["CommandLeft"] = "3000";
+        rig.fake.settings.values["cueListHeight"] = "4500";
+        rig.windows.openFadersWindow();
+
+        FadersWindow* faders = rig.faders();
+        QVERIFY(faders && faders->isVisible());
+        QCOMPARE(faders->channelCount(), 16);
+        QCOMPARE(faders->windowTitle(), QString("Lanternworks  16 faders"));
+        QCOMPARE(faders->x(), twips::toPx(1500));
+        QCOMPARE(faders->y(), twips::toPx(3630));
+        QCOMPARE(faders->width(), twips::toPx(6000));
+        QVERIFY(rig.window(window_names::kOutputMonitor)->isVisible());
+        QCOMPARE(rig.window(window_names::kRunConsole)->y(), twips::toPx(750));
+        QCOMPARE(rig.window(window_names::kCueList)->height(), twips::toPx(4500));
+        // Placed, so created, but not shown.
+        QWidget* command = rig.window(window_names::kCommandLine);
+        QVERIFY(command && !command->isVisible());
+        QCOMPARE(command->x(), twips::toPx(3000));
+        QVERIFY(rig.window(window_names::kSubmasters));
+        QVERIFY(!rig.window(window_names::kPatch));
+        QCOMPARE(rig.output.calls.last(), QString("send"));
+    }
+
+    void storedWidthsApplyOnlyAbove500_data() {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<int>("widthTwips");
+        QTest::newRow("500 keeps the built width") << "500" << FaderStripLayout::kBuiltWindowSize.width();
+        QTest::newRow("501 applies") << "501" << 501;
+        QTest::newRow("not a number reads as the default") << "wide" << 6000;
+    }
+    void storedWidthsApplyOnlyAbove500() {
+        QFETCH(QString, stored);
+        QFETCH(int, widthTwips);
+        Rig rig;
+        rig.fake.settings.values["mainWidth"] = stored;
+        rig.fake.settings.values["cueListWidth"] = stored;
+        rig.windows.openFadersWindow();
+        QCOMPARE(rig.faders()->width(), twips::toPx(widthTwips));
+        if (stored == "500")
+            QCOMPARE(rig.window(window_names::kCueList)->width(), twips::toPx(4500)); // as the window was
+    }
+
+    void closingWritesPlacesBackAndClosesTheOthersInOrder() {
+        Rig rig({window_names::kOutputMonitor, window_names::kRunConsole, window_names::kCueList,
+                 window_names::kCommandLine});
+        rig.fake.settings.values["SubmastersTop"] = "1234"; // no submaster window in this build
+        QSignalSpy ended(&rig.windows, &WindowSet::consoleEnded);
+        rig.windows.openFadersWindow();
+        rig.trigger("mnuAbout");
+        rig.faders()->move(twips::toPx(900), twips::toPx(450));
+        rig.window(window_names::kRunConsole)->move(twips::toPx(2100), twips::toPx(300));
+
+        rig.windows.closeFadersWindow();
+
+        QCOMPARE(rig.log, (QStringList{"close frmOutputMonitor", "close frmCueList", "close frmRun",
+                                       "close frmCommand"}));
+        QCOMPARE(rig.fake.settings.writeOrder.size(), 19);
+        QCOMPARE(rig.fake.settings.values["mainLeft"], QString("900"));
+        QCOMPARE(rig.fake.settings.values["mainTop"], QString("450"));
+        QCOMPARE(rig.fake.settings.values["runLeft"], QString("2100"));
+        QCOMPARE(rig.fake.settings.values["SubmastersTop"], QString("1234"));
+        QCOMPARE(rig.output.calls.last(), QString("close"));
+        QVERIFY(!rig.faders());
+        QVERIFY(!rig.window(window_names::kAbout));
+        QTRY_COMPARE(ended.size(), 1);
+    }
+
+    void aWindowClosedByTheOperatorKeepsItsPlace() {
+        Rig rig;
+        rig.windows.openFadersWindow();
+        rig.window(window_names::kOutputMonitor)->move(twips::toPx(600), twips::toPx(1200));
+        rig.window(window_names::kOutputMonitor)->close();
+        Rig::settle();
+        QVERIFY(!rig.window(window_names::kOutputMonitor));
+        rig.windows.closeFadersWindow();
+        QCOMPARE(rig.fake.settings.values["OutputLeft"], QString("600"));
+        QCOMPARE(rig.fake.settings.values["OutputTop"], QString("1200"));
+    }
+
+    void menuCommandsReachTheirTargets() {
+        Rig rig({window_names::kRunConsole});
+        QStringList hooks;
+        rig.windows.menuHooks().openShow = [&] { hooks << "open"; };
+        rig.windows.menuHooks().saveShow = [&] { hooks << "save"; };
+        rig.windows.menuHooks().deleteCue = [&] { hooks << "delete"; };
+        rig.windows.menuHooks().nameOfShow = [&] { hooks << "name"; };
+        rig.windows.openFadersWindow();
+        for (const char* item : {"mnuOpenShow", "mnuSaveShow", "mnuDelete", "mnuNameOfShow"})
+            rig.trigger(item);
+        QCOMPARE(hooks, (QStringList{"open", "save", "delete", "name"}));
+
+        rig.window(window_names::kRunConsole)->close();
+        Rig::settle();
+        rig.trigger("mnuRunConsole"); // shown again, created anew
+        QVERIFY(rig.window(window_names::kRunConsole) && rig.window(window_names::kRunConsole)->isVisible());
+        rig.trigger("mnuSoftPatch"); // no patch window in this build: nothing happens
+        QVERIFY(!rig.window(window_names::kPatch));
+
+        rig.trigger("mnuHelp");
+        QCOMPARE(rig.fake.help.opened, QStringList{QString()});
+        QCOMPARE(rig.fake.dialogs.messages, QStringList{"Could not open Lanternworks.chm help file"});
+        rig.fake.help.available = true;
+        rig.trigger("mnuHelp");
+        QCOMPARE(rig.fake.dialogs.messages.size(), 1);
+    }
+
+    void theAboutBox() {
+        Rig rig;
+        rig.windows.openFadersWindow();
+        rig.trigger("mnuAbout");
+        QWidget* about = rig.window(window_names::kAbout);
+        QVERIFY(about && about->isVisible());
+        QCOMPARE(about->windowTitle(), QString("About Lanternworks"));
+        QCOMPARE(about->findChild<QLabel*>("lblTitle")->text(), QString("Lanternworks"));
+        QCOMPARE(about->findChild<QLabel*>("lblVersion")->text(), QString("Version 1.0.0"));
+        QPushButton* sysInfo = about->findChild<QPushButton*>("cmdSysInfo");
+        QCOMPARE(sysInfo->text(), QString("&System Info..."));
+        sysInfo->click();
+        QCOMPARE(rig.fake.dialogs.messages, QStringList{"System Information Is Unavailable At This Time"});
+        about->findChild<QPushButton*>("cmdOK")->click();
+        QVERIFY(!about->isVisible());
+    }
+
+    void exitDarkensAndEndsTheConsole() {
+        Rig rig;
+        QSignalSpy ended(&rig.windows, &WindowSet::consoleEnded);
+        rig.windows.openFadersWindow();
+        rig.console.moveFader(0, 0);
+        QCOMPARE(int(rig.console.dmxOut[1]), 255);
+        rig.trigger("mnuExit");
+        QCOMPARE(int(rig.console.dmxOut[1]), 0);
+        QVERIFY(!rig.faders());
+        QCOMPARE(rig.fake.settings.writeOrder.size(), 19);
+        QTRY_COMPARE(ended.size(), 1);
+    }
+
+    void aNewChannelCountRebuildsWithoutEndingTheConsole_data() {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<int>("channels");
+        QTest::newRow("24") << "24" << 24;
+        QTest::newRow("0.4") << "0.4" << 0;
+    }
+    void aNewChannelCountRebuildsWithoutEndingTheConsole() {
+        QFETCH(QString, answer);
+        QFETCH(int, channels);
+        Rig rig;
+        QSignalSpy ended(&rig.windows, &WindowSet::consoleEnded);
+        rig.windows.openFadersWindow();
+        QPointer<FadersWindow> first = rig.faders();
+        rig.fake.dialogs.promptAnswers = {answer};
+
+        rig.trigger("mnuNumberOfChannels");
+        Rig::settle();
+
+        QVERIFY(!first);
+        QVERIFY(rig.faders() && rig.faders()->isVisible());
+        QCOMPARE(rig.faders()->channelCount(), channels);
+        QCOMPARE(rig.faders()->findChildren<QSlider*>().size(), 2 * channels);
+        QCOMPARE(rig.faders()->windowTitle(), QString("Lanternworks  %1 faders").arg(channels));
+        QVERIFY(rig.window(window_names::kOutputMonitor));
+        QCOMPARE(ended.size(), 0);
+        rig.console.updateLevels();
+    }
+
+    void arrangeAllWindows() {
+        Rig rig;
+        rig.windows.openFadersWindow();
+        rig.window(window_names::kOutputMonitor)->showMaximized();
+        rig.trigger("mnuArrange");
+
+        const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
+        const double screenWidth = twips::fromPx(screen.width());
+        QWidget* output = rig.window(window_names::kOutputMonitor);
+        QVERIFY(!output->isMaximized());
+        QCOMPARE(output->pos(), QPoint(twips::toPx(1), twips::toPx(1)));
+        QCOMPARE(output->size(), QSize(twips::toPx(std::floor(screenWidth / 2)), twips::toPx(3200)));
+        QCOMPARE(rig.faders()->pos(), QPoint(twips::toPx(4500), twips::toPx(3200))); // beside the run console
+        QCOMPARE(rig.faders()->height(), twips::toPx(7500));
+        QCOMPARE(rig.window(window_names::kCommandLine)->y(), twips::toPx(3200 + 3000));
+        QCOMPARE(rig.window(window_names::kSubmasters)->x(), twips::toPx(4500));
+        for (const char* name : {window_names::kCueList, window_names::kRunConsole,
+                                 window_names::kCommandLine, window_names::kSubmasters})
+            QVERIFY2(rig.window(name)->isVisible(), name);
+    }
+
+    void aCloseRequestDismissesAnOpenDialogFirst() {
+        Rig rig;
+        QSignalSpy ended(&rig.windows, &WindowSet::consoleEnded);
+        rig.windows.openFadersWindow();
+        rig.console.showChanged = true;
+        QtDialogService dialogs;
+        QTimer::singleShot(0, &rig.windows, &WindowSet::requestClose);
+        dialogs.message("a message nobody answers");
+        // The handler that showed the message has returned; now the window closes.
+        QTRY_VERIFY(!rig.faders());
+        QCOMPARE(rig.fake.settings.writeOrder.size(), 19);
+        QTRY_COMPARE(ended.size(), 1);
+    }
+
+    void aCloseRequestBeforeTheWindowOpensClosesItOnceOpen() {
+        Rig rig;
+        QSignalSpy ended(&rig.windows, &WindowSet::consoleEnded);
+        rig.windows.requestClose();
+        rig.windows.openFadersWindow();
+        QTRY_VERIFY(!rig.faders());
+        QCOMPARE(rig.fake.settings.writeOrder.size(), 19);
+        QTRY_COMPARE(ended.size(), 1);
+    }
+};
+
+QTEST_MAIN(TestWindowSet)
+#include "test_windowset.moc"
