@@ -1,11 +1,25 @@
 #include "engine/Console.h"
 #include "engine/ConsoleLifecycle.h"
+#include "engine/ShowCommands.h"
+#include "output/ArtNetOutput.h"
+#include "output/DeviceDialog.h"
+#include "output/DeviceDialogLogic.h"
+#include "output/OpenDmxDriver.h"
 #include "output/OutputDispatch.h"
+#include "output/UsbProDevice.h"
+#include "patch/PatchWindow.h"
+#include "patch/SoftPatch.h"
+#include "platform/SteadyMicroTimer.h"
+#include "platform/devices/LibFtdiDevice.h"
+#include "platform/devices/QtUdpSocket.h"
 #include "platform/QtSettingsStore.h"
 #include "platform/SteadyClock.h"
 #include "platform/UnixSignalWatcher.h"
 #include "platform/gui/LocalHelpViewer.h"
 #include "platform/gui/QtDialogService.h"
+#include "windows/MonitorOutputView.h"
+#include "windows/OutputMonitorWindow.h"
+#include "windows/WindowNames.h"
 #include "windows/WindowSet.h"
 
 #include <QApplication>
@@ -35,19 +49,42 @@ int main(int argc, char** argv) {
     console.setOutputRouting(&output);
 
     WindowSet windows(console, platform);
+    MonitorOutputView monitorView(windows);
+
+    // ---- Output devices -------------------------------------------------------------------------
+    UsbProDevice usbPro(output, console, monitorView, dialogs, clock); // registers "DMXUSBpro"
+    LibFtdiDevice ftdi;
+    SteadyMicroTimer microTimer;
+    OpenDmxDriver openDmx(console, ftdi, dialogs, clock, microTimer);
+    openDmx.setDeviceOutputView(&monitorView);
+    output.registerDriver(QString::fromLatin1(kOpenDmxUsb), &openDmx);
+    QtUdpSocket artSocket; // before the Art-Net module, which unhooks it when it goes
+    ArtNetOutput artnet(console, artSocket, dialogs);
+    output.setAfterTick([&] { artnet.runOutputTick(); });
+    DeviceDialogLogic deviceLogic(console, output, usbPro.driver(), dialogs, &artnet);
+
+    // ---- Show and patch ---------------------------------------------------------------------------
+    SoftPatch softPatch(console, dialogs);
+    ShowCommands shows(console, dialogs);
+    shows.setPatchLoader([&](const QString& path) { softPatch.loadPatch(path); });
+
     ConsoleLifecycle lifecycle(console, platform, output, windows);
+    lifecycle.setShowOperations([&](const QString& path) { shows.loadShow(path); }, [&] { shows.saveShow(); });
+    lifecycle.setPatchResetHook([&] { softPatch.resetToOneToOne(); });
+    lifecycle.setArtNetChoiceHook([&] { artnet.applyArtNetChoice(); });
     windows.setLifecycle(&lifecycle);
 
-    // ---- Windows and commands of the other modules ------------------------------------------
-    // Each window is registered by its name with a factory; the window set creates, shows, places
-    // and closes it. Unregistered windows are left out and their stored places kept.
-    //   windows.registerWindow(window_names::kOutputMonitor, [&] { return new OutputMonitorWindow(console);
-    //   }); windows.registerWindow(window_names::kCueList, ...); windows.registerWindow(window_names::kPatch,
-    //   ...); windows.registerWindow(window_names::kDevice, ...);
-    //   windows.registerWindow(window_names::kRunConsole / kCommandLine / kSubmasters, ...);
-    // The show commands of the menus:
-    //   windows.menuHooks().openShow / saveShow / deleteCue / nameOfShow = ...;
-    //   lifecycle.setShowOperations(loadShow, saveShow);
+    // ---- Windows and menu commands ----------------------------------------------------------------
+    using namespace window_names;
+    windows.registerWindow(QString::fromLatin1(kOutputMonitor), [&] { return new OutputMonitorWindow(console); });
+    windows.registerWindow(QString::fromLatin1(kPatch), [&] { return new PatchWindow(softPatch, console); });
+    windows.registerWindow(QString::fromLatin1(kDevice),
+                           [&] { return new DeviceDialog(deviceLogic, windows.fadersWindow()); });
+    MenuHooks& menu = windows.menuHooks();
+    menu.openShow = [&] { shows.openShow(); };
+    menu.saveShow = [&] { shows.saveShow(); };
+    menu.nameOfShow = [&] { shows.nameOfShow(); };
+    menu.deleteCue = [&] { console.cueTable().deleteCue(dialogs); };
 
     QObject::connect(&signalWatcher, &UnixSignalWatcher::signalReceived, &windows, &WindowSet::requestClose);
     QObject::connect(&windows, &WindowSet::consoleEnded, &app, [&] {
@@ -60,6 +97,8 @@ int main(int argc, char** argv) {
     QTimer::singleShot(0, &windows, &WindowSet::openFadersWindow);
     const int result = QApplication::exec();
     output.stopOutputTick();
+    // Windows closed at shut-down are deleted later; delete them while what they show still exists.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     settings.sync();
     return result;
 }

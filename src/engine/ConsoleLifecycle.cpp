@@ -48,6 +48,8 @@ void ConsoleLifecycle::startConsole()
     console_.portNumber = device.portNumber;
 
     console_.resetPatch();
+    if (resetPatchListing_)
+        resetPatchListing_();
     console_.resetSubmasterLabelsAndLevels();
     if (loadShow_)
         loadShow_(console_.currentShow);

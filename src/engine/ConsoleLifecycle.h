@@ -17,6 +17,9 @@ public:
     // The show file's load and the Save Show command, supplied by the show module.
     void setShowOperations(std::function<void(const QString& path)> loadShow, std::function<void()> saveShow);
 
+    // Resets what shows the patch (the patch listing) when start-up sets the one-to-one patch.
+    void setPatchResetHook(std::function<void()> reset) { resetPatchListing_ = std::move(reset); }
+
     // Starts or stops Art-Net after the console's choice, supplied by the output layer.
     void setArtNetChoiceHook(std::function<void()> apply) { applyArtNetChoice_ = std::move(apply); }
 
@@ -34,4 +37,5 @@ private:
     std::function<void(const QString&)> loadShow_;
     std::function<void()> saveShow_;
     std::function<void()> applyArtNetChoice_;
+    std::function<void()> resetPatchListing_;
 };

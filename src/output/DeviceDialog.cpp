@@ -2,6 +2,7 @@
 
 #include "output/DeviceDialogLogic.h"
 
+#include <QShowEvent>
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -88,10 +89,17 @@ DeviceDialog::DeviceDialog(DeviceDialogLogic& logic, QWidget* parent)
     connect(&logic_, &DeviceDialogLogic::changed, this, &DeviceDialog::refresh);
 }
 
+void DeviceDialog::showEvent(QShowEvent* event)
+{
+    if (!event->spontaneous()) {
+        logic_.aboutToShow();
+        refresh();
+    }
+    QDialog::showEvent(event);
+}
+
 void DeviceDialog::showDialog()
 {
-    logic_.aboutToShow();
-    refresh();
     show();
     raise();
     activateWindow();

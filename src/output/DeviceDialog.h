@@ -20,6 +20,9 @@ public:
     // Settings > Device: runs the creation steps where they are due, then shows the dialog.
     void showDialog();
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 public slots:
     // The close control and Escape: the next showing runs the creation steps again.
     void reject() override;

@@ -50,6 +50,8 @@ class WindowSet : public QObject, public ConsoleWindows {
     QWidget* window(const QString& name) const;
     // Creates the window if it is not open, shows it and brings it to the front.
     QWidget* showWindow(const QString& name);
+    // The window of that name, created hidden in its initial state if it is not open.
+    QWidget* ensureWindow(const QString& name);
 
     FadersWindow* fadersWindow() const { return faders_; }
     void arrangeAllWindows();
@@ -77,7 +79,6 @@ class WindowSet : public QObject, public ConsoleWindows {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    QWidget* ensureWindow(const QString& name);
     void onCommand(FadersCommand command);
     void onFadersClosing();
     void continueClose();

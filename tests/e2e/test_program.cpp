@@ -75,7 +75,9 @@ class TestProgram : public QObject {
         written.beginGroup("Startup");
         for (const QString& key : kKeys)
             QVERIFY2(written.contains(key), qPrintable(key));
-        QCOMPARE(written.childKeys().size(), kKeys.size());
+        for (const char* key : {"ArtNetEnabled", "ArtNetHost", "ArtNetUniverse"})
+            QVERIFY2(written.contains(key), key);
+        QCOMPARE(written.childKeys().size(), kKeys.size() + 3);
         QCOMPARE(written.value("numChannels").toString(), QString("24"));
         QCOMPARE(written.value("DeviceType").toString(), QString("OpenDMXUSB"));
     }

@@ -3,6 +3,9 @@
 #include "output/OutputDispatch.h"
 #include "support/FakePlatform.h"
 #include "windows/FadersWindow.h"
+#include "windows/OutputMonitorWindow.h"
+#include "windows/ProgBar.h"
+#include "windows/WindowNames.h"
 #include "windows/WindowSet.h"
 
 #include <QLabel>
@@ -22,9 +25,7 @@ class TestStartup : public QObject {
         WindowSet windows(console, fake.platform());
         ConsoleLifecycle lifecycle(console, fake.platform(), output, windows);
         windows.setLifecycle(&lifecycle);
-        // Output monitor: register it here once it is part of the build, e.g.
-        // windows.registerWindow(window_names::kOutputMonitor, [&] { return new OutputMonitorWindow(console);
-        // });
+        windows.registerWindow(window_names::kOutputMonitor, [&] { return new OutputMonitorWindow(console); });
 
         windows.openFadersWindow();
         FadersWindow* faders = windows.fadersWindow();
@@ -42,10 +43,14 @@ class TestStartup : public QObject {
         QCOMPARE(int(console.dmxOut[2]), 0);
         QCOMPARE(int(console.dmxOut[4]), 0);
 
-        // Output monitor: check its bar 3 and number 3 here (127 = 50 %).
+        // The monitor repaints once the event loop turns: bar 3 and its number show slot 3.
+        auto* monitor = qobject_cast<OutputMonitorWindow*>(windows.window(window_names::kOutputMonitor));
+        QVERIFY(monitor && monitor->isVisible());
+        QTRY_COMPARE(monitor->findChild<ProgBar*>("ProgBar_2")->value(), 127);
+        QCOMPARE(monitor->findChild<QLabel*>("lblLevel_2")->text(), QString("49"));
 
         windows.closeFadersWindow();
-        QCOMPARE(fake.settings.writeOrder.size(), 19);
+        QCOMPARE(fake.settings.writeOrder.size(), 22); // the 19 console keys and the 3 Art-Net keys
         output.stopOutputTick();
     }
 };

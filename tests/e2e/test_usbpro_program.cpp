@@ -1,4 +1,8 @@
+#include "engine/Console.h"
+#include "engine/ShowCommands.h"
+#include "patch/SoftPatch.h"
 #include "support/PtyWidget.h"
+#include "support/ScriptedDialogs.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,6 +28,22 @@ bool writeSettings(const QString& configHome)
     return true;
 }
 
+// The frame the console's mixer makes for the demo show at start-up: its first cue in Scene A,
+// through its patch.
+QByteArray mixedFrameOfTheDemoShow(const QString& showPath)
+{
+    Console console;
+    ScriptedDialogs dialogs;
+    SoftPatch patch(console, dialogs);
+    ShowCommands shows(console, dialogs);
+    shows.setPatchLoader([&](const QString& path) { patch.loadPatch(path); });
+    console.setNumChannels(16);
+    console.resetFaderBank();
+    shows.loadShow(showPath);
+    console.updateLevels();
+    return QByteArray(reinterpret_cast<const char*>(console.dmxOut.data() + 1), 512);
+}
+
 // The program stops when the test ends, however the test ends.
 struct RunningProgram {
     QProcess process;
@@ -43,14 +63,15 @@ class TestUsbProProgram : public QObject {
 private slots:
     void theProgramDrivesTheWidget()
     {
-        if (qEnvironmentVariableIsEmpty("LW_E2E_USBPRO_WIRED"))
-            QSKIP("app/main.cpp does not yet build the console and register the DMX USB Pro (UsbProDevice); "
-                  "set LW_E2E_USBPRO_WIRED=1 to run it, and remove this skip once main does");
-
         PtyWidget widget;
         QVERIFY(widget.ok());
         QTemporaryDir home;
         QVERIFY(writeSettings(home.path() + QStringLiteral("/config")));
+        // The demo show starts with its first cue in Scene A, so the frames carry real levels.
+        for (const char* name : {"default.shw", "default.patch"})
+            QVERIFY(QFile::copy(QStringLiteral(LW_EXAMPLES_DIR "/") + name, home.filePath(name)));
+        const QByteArray mixed = mixedFrameOfTheDemoShow(home.filePath("default.shw"));
+        QVERIFY(mixed.count('\0') < 512);
 
         RunningProgram program;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -64,20 +85,21 @@ private slots:
         program.process.start(QStringLiteral(LW_PROGRAM), {});
         QVERIFY(program.process.waitForStarted());
 
-        // The start packet, then full frames: the opening frame and one per output tick.
+        // The start packet, then full frames: the opening frame, one per output tick and one per event.
         QVERIFY2(widget.waitForReceived(kStartPacket.size() + 3 * kFrameSize, 20000),
                  qPrintable(QStringLiteral("received %1 bytes").arg(widget.received().size())));
         const QByteArray received = widget.received();
         QCOMPARE(received.first(kStartPacket.size()), kStartPacket);
 
-        // Every frame is whole and carries the mixed levels: a fresh console with no show has
-        // every fader off, so every slot is 0.
+        // Every frame is whole, and once the console runs they carry the levels the mixer gives
+        // for the loaded show.
         const QByteArray frames = received.sliced(kStartPacket.size());
         const int whole = int(frames.size() / kFrameSize);
         QVERIFY(whole >= 3);
-        const QByteArray expected = kFrameHeader + QByteArray(512, '\0') + QByteArray::fromHex("E7");
         for (int i = 0; i < whole; ++i)
-            QCOMPARE(frames.sliced(qsizetype(i) * kFrameSize, kFrameSize), expected);
+            QCOMPARE(frames.sliced(qsizetype(i) * kFrameSize, 5), kFrameHeader);
+        const QByteArray expected = kFrameHeader + mixed + QByteArray::fromHex("E7");
+        QCOMPARE(frames.sliced(qsizetype(whole - 1) * kFrameSize, kFrameSize), expected);
     }
 };
 

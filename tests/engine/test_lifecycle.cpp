@@ -71,7 +71,9 @@ class RecordingWindows : public ConsoleWindows {
 const QStringList kKeyOrder{"mainTop",     "mainLeft",    "mainWidth",    "runTop",        "runLeft",
                             "cueListTop",  "cueListLeft", "cueListWidth", "cueListHeight", "OutputTop",
                             "OutputLeft",  "CommandTop",  "CommandLeft",  "SubmastersTop", "SubmastersLeft",
-                            "numChannels", "currentShow", "DeviceType",   "PortNumber"};
+                            "numChannels", "currentShow", "DeviceType",   "PortNumber",
+                            // the Art-Net choice follows the console's own keys
+                            "ArtNetEnabled", "ArtNetHost", "ArtNetUniverse"};
 
 // One console on fake services, started and stopped through the lifecycle.
 struct Rig {

@@ -130,7 +130,7 @@ class TestWindowSet : public QObject {
 
         QCOMPARE(rig.log, (QStringList{"close frmOutputMonitor", "close frmCueList", "close frmRun",
                                        "close frmCommand"}));
-        QCOMPARE(rig.fake.settings.writeOrder.size(), 19);
+        QCOMPARE(rig.fake.settings.writeOrder.size(), 22); // the 19 console keys and the 3 Art-Net keys
         QCOMPARE(rig.fake.settings.values["mainLeft"], QString("900"));
         QCOMPARE(rig.fake.settings.values["mainTop"], QString("450"));
         QCOMPARE(rig.fake.settings.values["runLeft"], QString("2100"));
@@ -206,7 +206,7 @@ class TestWindowSet : public QObject {
         rig.trigger("mnuExit");
         QCOMPARE(int(rig.console.dmxOut[1]), 0);
         QVERIFY(!rig.faders());
-        QCOMPARE(rig.fake.settings.writeOrder.size(), 19);
+        QCOMPARE(rig.fake.settings.writeOrder.size(), 22); // the 19 console keys and the 3 Art-Net keys
         QTRY_COMPARE(ended.size(), 1);
     }
 
@@ -269,7 +269,7 @@ class TestWindowSet : public QObject {
         dialogs.message("a message nobody answers");
         // The handler that showed the message has returned; now the window closes.
         QTRY_VERIFY(!rig.faders());
-        QCOMPARE(rig.fake.settings.writeOrder.size(), 19);
+        QCOMPARE(rig.fake.settings.writeOrder.size(), 22); // the 19 console keys and the 3 Art-Net keys
         QTRY_COMPARE(ended.size(), 1);
     }
 
@@ -279,7 +279,7 @@ class TestWindowSet : public QObject {
         rig.windows.requestClose();
         rig.windows.openFadersWindow();
         QTRY_VERIFY(!rig.faders());
-        QCOMPARE(rig.fake.settings.writeOrder.size(), 19);
+        QCOMPARE(rig.fake.settings.writeOrder.size(), 22); // the 19 console keys and the 3 Art-Net keys
         QTRY_COMPARE(ended.size(), 1);
     }
 };
