@@ -1,3 +1,4 @@
+#include "output/HexText.h"
 #include "engine/Console.h"
 #include "engine/Values.h"
 #include "output/UsbProMessages.h"
@@ -45,7 +46,7 @@ void BM_DeviceOutputLine(benchmark::State& state)
     const auto levels = sampleLevels();
     const QByteArray frame = usbpro::dmxFrame(levels.data());
     for (auto _ : state) {
-        QString line = values::paddedForm(513) + QLatin1Char(':') + usbpro::hexText(frame);
+        QString line = values::paddedForm(513) + QLatin1Char(':') + hexText(frame);
         benchmark::DoNotOptimize(line.data());
     }
 }

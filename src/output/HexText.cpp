@@ -1,12 +1,13 @@
 #include "output/HexText.h"
 
-QString hexText(const std::uint8_t* bytes, std::size_t count)
+QString hexText(QByteArrayView bytes)
 {
+    const auto count = std::size_t(bytes.size());
     static constexpr char16_t kDigits[] = u"0123456789ABCDEF";
     QString text(qsizetype(count * 3), Qt::Uninitialized);
     QChar* out = text.data();
     for (std::size_t i = 0; i < count; ++i) {
-        const std::uint8_t byte = bytes[i];
+        const auto byte = std::uint8_t(bytes[qsizetype(i)]);
         if (byte >= 0x10)
             *out++ = QChar(kDigits[byte >> 4]);
         *out++ = QChar(kDigits[byte & 0x0F]);
@@ -14,9 +15,4 @@ QString hexText(const std::uint8_t* bytes, std::size_t count)
     }
     text.truncate(qsizetype(out - text.constData()));
     return text;
-}
-
-QString hexText(const QByteArray& bytes)
-{
-    return hexText(reinterpret_cast<const std::uint8_t*>(bytes.constData()), std::size_t(bytes.size()));
 }

@@ -1,11 +1,15 @@
 #pragma once
 
-#include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <cstddef>
 #include <cstdint>
 
 // Bytes as the console shows them to the operator: each byte in uppercase hexadecimal without
-// leading zeros, followed by one blank ("7E 6 1 0 0 E7 ").
-QString hexText(const std::uint8_t* bytes, std::size_t count);
-QString hexText(const QByteArray& bytes);
+// leading zeros, followed by one blank ("7E 6 1 0 0 E7 "). Both USB drivers and the device
+// dialog show their bytes this way.
+QString hexText(QByteArrayView bytes);
+inline QString hexText(const std::uint8_t* bytes, std::size_t count)
+{
+    return hexText(QByteArrayView(bytes, qsizetype(count)));
+}

@@ -1,5 +1,7 @@
 #include "output/UsbProDriver.h"
 
+#include "output/HexText.h"
+
 #include "engine/Console.h"
 #include "engine/Values.h"
 #include "output/DeviceOutputView.h"
@@ -70,7 +72,7 @@ void UsbProDriver::sendUsbPro()
     }
     if (monitor_.deviceOutputOn())
         monitor_.setDeviceOutputLine(values::paddedForm(usbpro::kSlots + 1) + QLatin1Char(':') +
-                                     usbpro::hexText(frame_));
+                                     hexText(frame_));
     else
         monitor_.setDeviceOutputLine(QString());
 }

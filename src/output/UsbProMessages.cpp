@@ -15,29 +15,6 @@ void putHeader(char* out, std::uint8_t label, int length)
     out[3] = char((length >> 8) & 0xFF);
 }
 
-// The hex group of every byte value: its one or two digits, then the group's length with its blank.
-struct HexGroups {
-    std::array<std::array<char16_t, 3>, 256> text{};
-    HexGroups()
-    {
-        const char* digits = "0123456789ABCDEF";
-        for (int b = 0; b < 256; ++b) {
-            auto& g = text[std::size_t(b)];
-            if (b < 16) {
-                g = {char16_t(digits[b]), u' ', 2};
-            } else {
-                g = {char16_t(digits[b >> 4]), char16_t(digits[b & 15]), 3};
-            }
-        }
-    }
-};
-
-const HexGroups& hexGroups()
-{
-    static const HexGroups groups;
-    return groups;
-}
-
 } // namespace
 
 QByteArray message(std::uint8_t label, QByteArrayView data)
@@ -71,22 +48,5 @@ QByteArray dmxFrame(const std::uint8_t* slots512)
 }
 
 QByteArray serialNumberRequest() { return message(kLabelSerialNumber, QByteArrayView("\0", 1)); }
-
-QString hexText(QByteArrayView bytes)
-{
-    const HexGroups& groups = hexGroups();
-    QString out(bytes.size() * 3, Qt::Uninitialized);
-    QChar* p = out.data();
-    QChar* const begin = p;
-    for (char c : bytes) {
-        const auto& g = groups.text[std::uint8_t(c)];
-        p[0] = QChar(g[0]);
-        p[1] = QChar(g[1]);
-        p[2] = QChar(u' ');
-        p += g[2];
-    }
-    out.truncate(int(p - begin));
-    return out;
-}
 
 } // namespace usbpro

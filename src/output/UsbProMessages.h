@@ -32,8 +32,4 @@ void buildDmxFrame(const std::uint8_t* slots512, QByteArray& out);
 // Get Widget Serial Number request: 7E 0A 01 00 00 E7.
 QByteArray serialNumberRequest();
 
-// Each byte in uppercase hexadecimal without leading zeros, each group followed by one blank:
-// 7E 06 01 gives "7E 6 1 ".
-QString hexText(QByteArrayView bytes);
-
 } // namespace usbpro

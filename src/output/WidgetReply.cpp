@@ -1,5 +1,7 @@
 #include "output/WidgetReply.h"
 
+#include "output/HexText.h"
+
 #include "output/UsbProMessages.h"
 
 namespace {
@@ -36,7 +38,7 @@ QString twoDigitHex(QByteArrayView text, qsizetype index)
 WidgetReply parseWidgetReply(QByteArrayView received)
 {
     WidgetReply reply;
-    reply.infoText = usbpro::hexText(received);
+    reply.infoText = hexText(received);
 
     QByteArrayView text = received;
     const qsizetype start = text.indexOf(char(usbpro::kStartDelimiter));
@@ -49,7 +51,7 @@ WidgetReply parseWidgetReply(QByteArrayView received)
     }
     if (std::uint8_t(text[0]) != usbpro::kStartDelimiter) {
         reply.message = QStringLiteral("Bad data received from widget, not start of message: ") +
-                        usbpro::hexText(text);
+                        hexText(text);
         reply.code = -2;
         return reply;
     }
@@ -62,7 +64,7 @@ WidgetReply parseWidgetReply(QByteArrayView received)
     if (reply.code == usbpro::kLabelParameters) {
         reply.parameters = text.sliced(4).first(qMin<qsizetype>(kParameterCount, text.size() - 4)).toByteArray();
         if (reply.parameters.size() < kParameterCount) {
-            reply.message = QStringLiteral("Widget parameters reply too short: ") + usbpro::hexText(text);
+            reply.message = QStringLiteral("Widget parameters reply too short: ") + hexText(text);
             return reply;
         }
         reply.resultText = QStringLiteral("Firmware: %1.%2")

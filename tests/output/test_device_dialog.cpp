@@ -6,7 +6,7 @@
 #include "output/UsbProDriver.h"
 #include "support/FakeSerialPort.h"
 #include "support/ManualClock.h"
-#include "support/RecordingDeviceOutput.h"
+#include "support/RecordingDeviceOutputView.h"
 #include "support/ScriptedDialogs.h"
 
 #include <QCheckBox>
@@ -35,7 +35,7 @@ struct Rig {
     FakeSerialBus bus;
     FakeSerialPort port{bus};
     FakeSerialPort probe{bus};
-    RecordingDeviceOutput monitor;
+    RecordingDeviceOutputView monitor;
     ScriptedDialogs dialogs;
     ManualClock clock;
     OutputDispatch dispatch{console};

@@ -4,7 +4,7 @@
 #include "output/WidgetReportTarget.h"
 #include "support/FakeSerialPort.h"
 #include "support/ManualClock.h"
-#include "support/RecordingDeviceOutput.h"
+#include "support/RecordingDeviceOutputView.h"
 #include "support/ScriptedDialogs.h"
 
 #include <QTest>
@@ -44,7 +44,7 @@ struct Rig {
     FakeSerialBus bus;
     FakeSerialPort port{bus};
     FakeSerialPort probe{bus};
-    RecordingDeviceOutput monitor;
+    RecordingDeviceOutputView monitor;
     ScriptedDialogs dialogs;
     ManualClock clock;
     OutputDispatch dispatch{console};

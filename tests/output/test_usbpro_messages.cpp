@@ -1,3 +1,4 @@
+#include "output/HexText.h"
 #include "output/UsbProMessages.h"
 #include "output/WidgetReply.h"
 
@@ -36,9 +37,9 @@ private slots:
 
     void hexTextGroups()
     {
-        QCOMPARE(usbpro::hexText(usbpro::startPacket()), QStringLiteral("7E 6 1 0 0 E7 "));
-        QCOMPARE(usbpro::hexText(QByteArray::fromHex("000F10FF")), QStringLiteral("0 F 10 FF "));
-        QCOMPARE(usbpro::hexText({}), QString());
+        QCOMPARE(hexText(usbpro::startPacket()), QStringLiteral("7E 6 1 0 0 E7 "));
+        QCOMPARE(hexText(QByteArray::fromHex("000F10FF")), QStringLiteral("0 F 10 FF "));
+        QCOMPARE(hexText({}), QString());
     }
 
     void parseWidgetReply_data()
@@ -94,7 +95,7 @@ private slots:
 
         const WidgetReply reply = ::parseWidgetReply(received);
         QCOMPARE(reply.code, code);
-        QCOMPARE(reply.infoText, usbpro::hexText(received));
+        QCOMPARE(reply.infoText, hexText(received));
         QCOMPARE(reply.resultText.value_or(QStringLiteral("-")), result);
         QCOMPARE(reply.message.value_or(QString()), message);
         QCOMPARE(reply.serialNumber.value_or(QStringLiteral("-")), serial);

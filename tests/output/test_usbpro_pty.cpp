@@ -6,7 +6,7 @@
 #include "platform/devices/QtSerialPort.h"
 #include "support/ManualClock.h"
 #include "support/PtyWidget.h"
-#include "support/RecordingDeviceOutput.h"
+#include "support/RecordingDeviceOutputView.h"
 #include "support/ScriptedDialogs.h"
 
 #include <QFile>
@@ -43,7 +43,7 @@ struct Rig {
     QtSerialPort port;
     QtSerialPort probe;
     Console console;
-    RecordingDeviceOutput monitor;
+    RecordingDeviceOutputView monitor;
     ScriptedDialogs dialogs;
     SteadyClock steadyClock;
     ManualClock manualClock;
