@@ -150,18 +150,14 @@ void CueListWindow::buildMenus()
 void CueListWindow::connectGrid()
 {
     auto tableRow = [](const QModelIndex& index) { return index.row() + 1; };
+    // Qt reports press, click, double click: the release that ends a double click is no click.
     connect(grid_, &QAbstractItemView::pressed, this, [this, tableRow](const QModelIndex& index) {
-        swallowNextClick_ = false;
         controller_->moveCurrentCell(tableRow(index), index.column());
     });
     connect(grid_, &QAbstractItemView::clicked, this, [this, tableRow](const QModelIndex& index) {
-        // The release that ends a double click is no click of its own.
-        if (std::exchange(swallowNextClick_, false))
-            return;
         controller_->clickCell(tableRow(index), index.column());
     });
     connect(grid_, &QAbstractItemView::doubleClicked, this, [this, tableRow](const QModelIndex& index) {
-        swallowNextClick_ = true;
         controller_->doubleClickCell(tableRow(index), index.column());
     });
     connect(editor_, &QLineEdit::textEdited, controller_, &CueListController::editorTextEdited);

@@ -56,5 +56,4 @@ private:
     QLabel* showDate_ = nullptr;
     QLabel* status_ = nullptr;
     QLineEdit* editor_ = nullptr;
-    bool swallowNextClick_ = false;
 };
