@@ -6,6 +6,7 @@
 #include "engine/Console.h"
 #include "engine/CueTable.h"
 #include "engine/ShowCommands.h"
+#include "engine/ShowFile.h"
 #include "platform/gui/FixedColumnTableView.h"
 #include "playback/CueListWindow.h"
 #include "support/FakePlatform.h"
@@ -13,6 +14,7 @@
 
 #include <QApplication>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <memory>
 #include <random>
@@ -189,6 +191,31 @@ void BM_RefillOpenWindow(benchmark::State& state)
     }
 }
 BENCHMARK(BM_RefillOpenWindow)->Unit(benchmark::kMillisecond);
+
+// A whole show load (512 channels, 256 submasters, 1,000 cues) under an open window, painted.
+void BM_LoadShowOpenWindow(benchmark::State& state)
+{
+    LargeCueList& show = large();
+    show.console.numSubmasters = 256;
+    for (int j = 0; j < 256; ++j)
+        show.console.subCue[std::size_t(j)] = j % 2 ? j * 3 + 1 : 0.5;
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("large.shw"));
+    QString reason;
+    if (!ShowFile::save(show.console, path, QStringLiteral("today"), reason)) {
+        state.SkipWithError("the show could not be saved");
+        return;
+    }
+    auto window = show.openWindow();
+    for (auto _ : state) {
+        if (ShowFile::load(show.console, path).outcome != ShowLoadResult::Outcome::Loaded) {
+            state.SkipWithError("the show did not load");
+            return;
+        }
+        LargeCueList::flush();
+    }
+}
+BENCHMARK(BM_LoadShowOpenWindow)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QScreen>
+#include <QStyle>
 
 using twips_scale::toPx;
 
@@ -110,7 +111,7 @@ void CueListWindow::buildControls()
     grid_->verticalHeader()->hide();
     grid_->setWordWrap(false);
     grid_->horizontalHeader()->setMinimumSectionSize(1);
-    grid_->horizontalHeader()->setDefaultSectionSize(toPx(400));
+    grid_->horizontalHeader()->setDefaultSectionSize(channelColumnWidth());
     grid_->horizontalHeader()->setSectionsClickable(false);
     grid_->fixedColumnView()->horizontalHeader()->setSectionsClickable(false);
     grid_->setUniformRowHeight(std::max(toPx(240), grid_->fontMetrics().height() + 4));
@@ -161,6 +162,15 @@ void CueListWindow::connectGrid()
         controller_->doubleClickCell(tableRow(index), index.column());
     });
     connect(editor_, &QLineEdit::textEdited, controller_, &CueListController::editorTextEdited);
+}
+
+// Channel columns are 400 twips wide, but never too narrow to show a full level ("100") in the
+// grid's font, which on today's screens is larger than the one the width was chosen for.
+int CueListWindow::channelColumnWidth() const
+{
+    const int margins = 2 * (grid_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid_) + 1);
+    const int fullLevel = grid_->fontMetrics().horizontalAdvance(QStringLiteral("100")) + margins + 1;
+    return std::max(toPx(400), fullLevel);
 }
 
 // Cue, fade and title columns as designed; every channel column takes the default width.

@@ -39,6 +39,7 @@ private:
     void buildControls();
     void buildMenus();
     void connectGrid();
+    int channelColumnWidth() const;
     void applyColumnWidths();
     void stretchToScreen();
     void layOutGrid();

@@ -150,9 +150,15 @@ private slots:
         QCOMPARE(headings, (QStringList{"Cue", "Fade", "Title", "1", "2", "3", "4"}));
         QVERIFY(!w.grid()->verticalHeader()->isVisible());
 
-        const QList<int> twips{500, 500, 3500, 400, 400, 400, 400};
-        for (int column = 0; column < 7; ++column)
+        const QList<int> twips{500, 500, 3500};
+        for (int column = 0; column < 3; ++column)
             QCOMPARE(w.grid()->columnWidth(column), toPx(twips[column]));
+        // Channel columns: 400 twips, or wider where the font needs it to show a full level.
+        const int channelWidth = w.grid()->columnWidth(3);
+        QVERIFY(channelWidth >= toPx(400));
+        QVERIFY(channelWidth > w.grid()->fontMetrics().horizontalAdvance("100"));
+        for (int column = 4; column < 7; ++column)
+            QCOMPARE(w.grid()->columnWidth(column), channelWidth);
 
         // The cue numbers stay in place: the fixed view shows column 0 alone, as wide as the grid's.
         QTableView* fixed = w.grid()->fixedColumnView();
@@ -295,7 +301,7 @@ private slots:
         QCOMPARE(w.model()->rowCount(), 3);
         QCOMPARE(w.model()->index(2, 2).data().toString(), QStringLiteral("Five"));
         QCOMPARE(w.grid()->columnWidth(2), toPx(3500));
-        QCOMPARE(w.grid()->columnWidth(10), toPx(400));
+        QCOMPARE(w.grid()->columnWidth(10), w.grid()->columnWidth(3));
         QVERIFY(w.grid()->fixedColumnView()->isColumnHidden(10));
         QCOMPARE(w.window->windowTitle(), QStringLiteral("Cue Listing: Eight saved: today"));
         QCOMPARE(w.label("lblShowName"), QStringLiteral("Eight"));
