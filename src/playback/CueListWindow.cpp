@@ -1,0 +1,272 @@
+#include "playback/CueListWindow.h"
+
+#include "engine/Console.h"
+#include "engine/CueTable.h"
+#include "engine/CueTableModel.h"
+#include "platform/gui/FixedColumnTableView.h"
+#include "playback/CueListGridModel.h"
+#include "playback/TwipsScale.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QScreen>
+#include <QStyle>
+
+using twips_scale::toPx;
+
+namespace {
+
+// Places a control given in twips, as the window was designed.
+void place(QWidget* widget, int left, int top, int width, int height)
+{
+    widget->setGeometry(toPx(left), toPx(top), toPx(width), toPx(height));
+}
+
+constexpr int kGridTop = 840;
+constexpr int kWidthMargin = 100;   // the grid is this much narrower than the window
+constexpr int kHeightMargin = 1500; // and this much lower
+constexpr int kBottomGap = 500;     // between the window and the screen's bottom edge at load
+
+QAction* addCommand(QWidget* menu, const QString& text, const char* name, std::function<void()> command)
+{
+    auto* action = new QAction(text, menu);
+    action->setObjectName(QString::fromLatin1(name));
+    QObject::connect(action, &QAction::triggered, menu, [command = std::move(command)] { command(); });
+    menu->addAction(action);
+    return action;
+}
+
+} // namespace
+
+CueListWindow::CueListWindow(Console& console, ShowCommands& shows, Platform platform,
+                             CueListController::Hooks hooks, QWidget* parent)
+    : QMainWindow(parent),
+      controller_(new CueListController(console, platform.dialogs, platform.help, shows, std::move(hooks), this)),
+      tableModel_(new CueTableModel(console.cueTable(), this)),
+      gridModel_(new CueListGridModel(*tableModel_, *controller_, this))
+{
+    setObjectName(QStringLiteral("frmCueList"));
+    buildControls();
+    buildMenus();
+    connectGrid();
+
+    connect(controller_, &CueListController::textsChanged, this, &CueListWindow::showTexts);
+    connect(controller_, &CueListController::editorChanged, this, &CueListWindow::showEditor);
+    connect(controller_, &CueListController::editStarted, this, &CueListWindow::startEdit);
+    connect(&console.cueTable(), &CueTable::currentCellChanged, this, &CueListWindow::followCurrentCell);
+
+    showTexts();
+    showEditor();
+    followCurrentCell();
+    stretchToScreen();
+}
+
+CueListWindow::~CueListWindow()
+{
+    // The grid lets go of the models before they and the controller they ask go away.
+    grid_->setModel(nullptr);
+}
+
+// ---- Building ---------------------------------------------------------------------------------------
+
+void CueListWindow::buildControls()
+{
+    auto* client = new QWidget(this);
+    setCentralWidget(client);
+
+    showLabel_ = new QLabel(QStringLiteral("Show:"), client);
+    showLabel_->setObjectName(QStringLiteral("Label2"));
+    showLabel_->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    place(showLabel_, -15, 0, 525, 255);
+
+    showName_ = new QLabel(client);
+    showName_->setObjectName(QStringLiteral("lblShowName"));
+    place(showName_, 630, -15, 3015, 255);
+
+    showDate_ = new QLabel(client);
+    showDate_->setObjectName(QStringLiteral("lblDate"));
+    place(showDate_, 4260, 0, 1995, 195);
+
+    status_ = new QLabel(client);
+    status_->setObjectName(QStringLiteral("Label1"));
+    QFont bold = status_->font();
+    bold.setBold(true);
+    status_->setFont(bold);
+    place(status_, 0, 300, 6315, 255);
+
+    editor_ = new QLineEdit(client);
+    editor_->setObjectName(QStringLiteral("txtSelected"));
+    place(editor_, 0, 540, 6315, 315);
+    editor_->setAutoFillBackground(true);
+    editor_->installEventFilter(this);
+
+    grid_ = new FixedColumnTableView(client);
+    grid_->setObjectName(QStringLiteral("MSFlexGrid1"));
+    grid_->fixedColumnView()->setObjectName(QStringLiteral("MSFlexGrid1_fixedColumn"));
+    // The grid takes no keys: the window's keys move the current cell, and typing goes to txtSelected.
+    grid_->setFocusPolicy(Qt::NoFocus);
+    grid_->verticalHeader()->hide();
+    grid_->setWordWrap(false);
+    grid_->horizontalHeader()->setMinimumSectionSize(1);
+    grid_->horizontalHeader()->setDefaultSectionSize(channelColumnWidth());
+    grid_->horizontalHeader()->setSectionsClickable(false);
+    grid_->fixedColumnView()->horizontalHeader()->setSectionsClickable(false);
+    grid_->setUniformRowHeight(std::max(toPx(240), grid_->fontMetrics().height() + 4));
+    place(grid_, 0, kGridTop, 6435, 6195);
+    grid_->setModel(gridModel_);
+    applyColumnWidths();
+    connect(gridModel_, &QAbstractItemModel::modelReset, this, [this] {
+        applyColumnWidths();
+        followCurrentCell();
+    });
+}
+
+void CueListWindow::buildMenus()
+{
+    CueListController& c = *controller_;
+    QMenuBar* bar = menuBar();
+
+    QMenu* file = bar->addMenu(QStringLiteral("&File"));
+    file->setObjectName(QStringLiteral("mnuFile"));
+    addCommand(file, QStringLiteral("Open Show"), "mnuOpenShow", [&c] { c.openShow(); });
+    addCommand(file, QStringLiteral("Save Show"), "mnuSaveShow", [&c] { c.saveShow(); });
+    addCommand(file, QStringLiteral("E&xit"), "mnuExit", [&c] { c.exitConsole(); });
+
+    // Printing the cue listing comes later; the menu is there, greyed.
+    addCommand(bar, QStringLiteral("&Print"), "mnuPrint", [] {})->setEnabled(false);
+    addCommand(bar, QStringLiteral("SaveCue"), "mnuSaveCue", [&c] { c.saveCue(); });
+    addCommand(bar, QStringLiteral("DeleteCue"), "mnuDeleteCue", [&c] { c.deleteCue(); });
+
+    QMenu* window = bar->addMenu(QStringLiteral("Window"));
+    window->setObjectName(QStringLiteral("mnuWindow"));
+    addCommand(window, QStringLiteral("Arrange All Windows"), "mnuArrange", [&c] { c.arrangeAllWindows(); })
+        ->setShortcut(QKeySequence(Qt::Key_F2));
+
+    addCommand(bar, QStringLiteral("Help"), "mnuHelp", [&c] { c.showHelp(); });
+}
+
+void CueListWindow::connectGrid()
+{
+    auto tableRow = [](const QModelIndex& index) { return index.row() + 1; };
+    // Qt reports press, click, double click: the release that ends a double click is no click.
+    connect(grid_, &QAbstractItemView::pressed, this, [this, tableRow](const QModelIndex& index) {
+        controller_->moveCurrentCell(tableRow(index), index.column());
+    });
+    connect(grid_, &QAbstractItemView::clicked, this, [this, tableRow](const QModelIndex& index) {
+        controller_->clickCell(tableRow(index), index.column());
+    });
+    connect(grid_, &QAbstractItemView::doubleClicked, this, [this, tableRow](const QModelIndex& index) {
+        controller_->doubleClickCell(tableRow(index), index.column());
+    });
+    connect(editor_, &QLineEdit::textEdited, controller_, &CueListController::editorTextEdited);
+}
+
+// Channel columns are 400 twips wide, but never too narrow to show a full level ("100") in the
+// grid's font, which on today's screens is larger than the one the width was chosen for.
+int CueListWindow::channelColumnWidth() const
+{
+    const int margins = 2 * (grid_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid_) + 1);
+    const int fullLevel = grid_->fontMetrics().horizontalAdvance(QStringLiteral("100")) + margins + 1;
+    return std::max(toPx(400), fullLevel);
+}
+
+// Cue, fade and title columns as designed; every channel column takes the default width.
+void CueListWindow::applyColumnWidths()
+{
+    QHeaderView* header = grid_->horizontalHeader();
+    const int widths[] = {toPx(500), toPx(500), toPx(3500)};
+    for (int column = 0; column < 3 && column < header->count(); ++column)
+        header->resizeSection(column, widths[column]);
+}
+
+// ---- Layout -----------------------------------------------------------------------------------------
+
+void CueListWindow::stretchToScreen()
+{
+    const QScreen* shownOn = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (!shownOn)
+        return;
+    const QRect area = shownOn->geometry();
+    const int width = area.right() + 1 - x();
+    const int height = area.bottom() + 1 - y() - toPx(kBottomGap);
+    if (width > 0 && height > 0)
+        resize(width, height);
+}
+
+void CueListWindow::layOutGrid()
+{
+    const int width = this->width() - toPx(kWidthMargin);
+    const int height = this->height() - toPx(kHeightMargin);
+    if (width < 1 || height < 1)
+        return; // too small: the grid keeps its size
+    grid_->resize(width, height);
+}
+
+void CueListWindow::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    layOutGrid();
+}
+
+// ---- Keys ---------------------------------------------------------------------------------------------
+
+// Keys act when released; a held key acts once.
+void CueListWindow::keyReleaseEvent(QKeyEvent* event)
+{
+    if (!event->isAutoRepeat())
+        controller_->keyReleased(event->key());
+    QMainWindow::keyReleaseEvent(event);
+}
+
+bool CueListWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == editor_ && event->type() == QEvent::KeyRelease) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (!key->isAutoRepeat()) {
+            // The window's rule first, then the edit box's own.
+            controller_->keyReleased(key->key());
+            controller_->editorKeyReleased();
+        }
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+// ---- Showing the controller's state --------------------------------------------------------------------
+
+void CueListWindow::showTexts()
+{
+    setWindowTitle(controller_->caption());
+    showName_->setText(controller_->showName());
+    showDate_->setText(controller_->showDate());
+    status_->setText(controller_->statusText());
+}
+
+void CueListWindow::showEditor()
+{
+    if (editor_->text() != controller_->editorText())
+        editor_->setText(controller_->editorText());
+    QPalette palette = editor_->palette();
+    palette.setColor(QPalette::Base, controller_->editorHighlighted() ? QColor(255, 255, 0) : QColor(255, 255, 255));
+    editor_->setPalette(palette);
+}
+
+void CueListWindow::startEdit()
+{
+    editor_->setFocus();
+    editor_->selectAll();
+    const CueTable& table = controller_->table();
+    grid_->scrollTo(gridModel_->index(table.currentRow() - 1, table.currentColumn()));
+}
+
+// The grid's current index follows the table's current cell (the heading row has none).
+void CueListWindow::followCurrentCell()
+{
+    const CueTable& table = controller_->table();
+    const QModelIndex current = gridModel_->index(table.currentRow() - 1, table.currentColumn());
+    if (current.isValid() && grid_->currentIndex() != current)
+        grid_->selectionModel()->setCurrentIndex(current, QItemSelectionModel::NoUpdate);
+}
