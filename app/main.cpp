@@ -10,6 +10,8 @@
 #include "patch/PatchWindow.h"
 #include "patch/SoftPatch.h"
 #include "platform/SteadyMicroTimer.h"
+#include "playback/CueListController.h"
+#include "playback/CueListWindow.h"
 #include "platform/devices/LibFtdiDevice.h"
 #include "platform/devices/QtUdpSocket.h"
 #include "platform/QtSettingsStore.h"
@@ -77,6 +79,11 @@ int main(int argc, char** argv) {
     // ---- Windows and menu commands ----------------------------------------------------------------
     using namespace window_names;
     windows.registerWindow(QString::fromLatin1(kOutputMonitor), [&] { return new OutputMonitorWindow(console); });
+    windows.registerWindow(QString::fromLatin1(kCueList), [&] {
+        return new CueListWindow(console, shows, platform,
+                                 CueListController::Hooks{[&] { lifecycle.exitConsole(); },
+                                                          [&] { windows.arrangeAllWindows(); }});
+    });
     windows.registerWindow(QString::fromLatin1(kPatch), [&] { return new PatchWindow(softPatch, console); });
     windows.registerWindow(QString::fromLatin1(kDevice),
                            [&] { return new DeviceDialog(deviceLogic, windows.fadersWindow()); });

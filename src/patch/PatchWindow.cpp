@@ -1,5 +1,7 @@
 #include "patch/PatchWindow.h"
 
+#include "platform/gui/Twips.h"
+
 #include "patch/PatchEditor.h"
 #include "patch/PatchSizeRules.h"
 #include "patch/SoftPatch.h"
@@ -13,7 +15,6 @@
 #include <QTableView>
 
 namespace {
-constexpr int kTwipsPerInch = 1440;
 constexpr int kLabelHeight = 255;
 constexpr int kEditHeight = 315;
 constexpr int kGap = 30;
@@ -109,7 +110,7 @@ void PatchWindow::buildMenus()
     print->setEnabled(false);
 }
 
-int PatchWindow::pixels(int twips) const { return twips * logicalDpiY() / kTwipsPerInch; }
+int PatchWindow::pixels(int length) const { return twips::toPx(length); }
 
 void PatchWindow::showLabels()
 {
@@ -135,9 +136,8 @@ void PatchWindow::showSelection(int listingRow, const QString& text)
 void PatchWindow::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
-    const int dpi = logicalDpiY();
-    const auto toTwips = [dpi](int px) { return px * kTwipsPerInch / dpi; };
-    const PatchSizeRules::Layout layout = PatchSizeRules::apply(toTwips(width()), toTwips(height()));
+    const PatchSizeRules::Layout layout =
+        PatchSizeRules::apply(int(twips::fromPx(width())), int(twips::fromPx(height())));
     // The fixed width and the least height are kept by the window's size limits; here the parts are placed.
     const int margin = pixels(PatchSizeRules::kGridMarginWidth) / 2;
     const int innerWidth = pixels(layout.gridWidth);

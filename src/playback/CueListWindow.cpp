@@ -5,8 +5,9 @@
 #include "engine/CueTableModel.h"
 #include "platform/gui/FixedColumnTableView.h"
 #include "playback/CueListGridModel.h"
-#include "playback/TwipsScale.h"
+#include "platform/gui/Twips.h"
 
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -15,7 +16,7 @@
 #include <QScreen>
 #include <QStyle>
 
-using twips_scale::toPx;
+using twips::toPx;
 
 namespace {
 

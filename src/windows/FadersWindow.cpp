@@ -4,7 +4,7 @@
 #include "platform/DialogService.h"
 #include "windows/BumpRule.h"
 #include "windows/FaderStripLayout.h"
-#include "windows/Twips.h"
+#include "platform/gui/Twips.h"
 
 #include <QCloseEvent>
 #include <QLabel>

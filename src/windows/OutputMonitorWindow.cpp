@@ -7,7 +7,7 @@
 #include "windows/OutputMonitorLayout.h"
 #include "windows/OutputTablePicture.h"
 #include "windows/ProgBar.h"
-#include "windows/Twips.h"
+#include "platform/gui/Twips.h"
 
 #include <QLabel>
 #include <QMenuBar>

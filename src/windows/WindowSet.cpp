@@ -9,7 +9,7 @@
 #include "windows/ArrangeLayout.h"
 #include "windows/FaderStripLayout.h"
 #include "windows/FadersWindow.h"
-#include "windows/Twips.h"
+#include "platform/gui/Twips.h"
 #include "windows/WindowNames.h"
 
 #include <QApplication>

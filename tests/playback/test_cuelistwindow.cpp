@@ -2,7 +2,7 @@
 #include "engine/CueTableModel.h"
 #include "platform/gui/FixedColumnTableView.h"
 #include "playback/CueListWindow.h"
-#include "playback/TwipsScale.h"
+#include "platform/gui/Twips.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
@@ -18,7 +18,7 @@
 #include <QTest>
 #include <memory>
 
-using twips_scale::toPx;
+using twips::toPx;
 
 namespace {
 

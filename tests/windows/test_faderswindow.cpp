@@ -3,7 +3,7 @@
 #include "support/RecordingOutput.h"
 #include "windows/FaderStripLayout.h"
 #include "windows/FadersWindow.h"
-#include "windows/Twips.h"
+#include "platform/gui/Twips.h"
 
 #include <QAction>
 #include <QLabel>

@@ -4,7 +4,7 @@
 #include "windows/OutputMonitorWindow.h"
 #include "windows/OutputTablePicture.h"
 #include "windows/ProgBar.h"
-#include "windows/Twips.h"
+#include "platform/gui/Twips.h"
 
 #include <QAction>
 #include <QLabel>

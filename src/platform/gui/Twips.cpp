@@ -1,9 +1,9 @@
-#include "windows/Twips.h"
+#include "platform/gui/Twips.h"
 
-#include "engine/Values.h"
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <cmath>
 
 namespace twips {
 
@@ -14,7 +14,7 @@ double screenDpi() {
 }
 
 int toPx(double twips) {
-    return int(values::nearest(twips * screenDpi() / kPerInch));
+    return int(std::nearbyint(twips * screenDpi() / kPerInch));
 }
 
 double fromPx(int px) {
