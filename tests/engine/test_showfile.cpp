@@ -4,6 +4,7 @@
 #include "engine/CueTable.h"
 #include "engine/ShowCommands.h"
 #include "engine/ShowFile.h"
+#include "support/FileBytes.h"
 #include "support/FakePlatform.h"
 #include "support/RecordingOutput.h"
 
@@ -19,19 +20,6 @@ namespace {
 const QString kDate = QStringLiteral("1/2/24 10:00:00");
 
 QString fixture(const QString& name) { return QStringLiteral(LW_FIXTURES_DIR "/") + name; }
-
-QByteArray bytesOf(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
 
 // A console of n channels with show commands on scripted dialogs; loaded patch paths are recorded.
 struct Rig {
@@ -110,7 +98,7 @@ private slots:
     {
         Rig rig(2);
         buildTwoChannelShow(rig.console);
-        const QByteArray expected = bytesOf(fixture("two_channels.shw"));
+        const QByteArray expected = readBytes(fixture("two_channels.shw"));
         QVERIFY(!expected.isEmpty());
         QCOMPARE(ShowFile::format(rig.console, kDate), expected);
 
@@ -119,7 +107,7 @@ private slots:
         rig.console.currentShow = "elsewhere.shw";
         rig.console.showChanged = true;
         QVERIFY(rig.commands.saveShowFile(path));
-        QCOMPARE(bytesOf(path), expected);
+        QCOMPARE(readBytes(path), expected);
         QVERIFY(!rig.console.showChanged);
         QCOMPARE(rig.console.currentShow, QString("elsewhere.shw")); // saving never changes it
         QCOMPARE(rig.console.cueTable().captionText(), "Cue Listing: Two \"quoted\" chans saved: " + kDate);
@@ -144,7 +132,7 @@ private slots:
         QCOMPARE(rig.row(2), (QStringList{"2.5", "2", "", "", "50"}));
         QCOMPARE(rig.console.currentShow, fixture("two_channels.shw"));
         QCOMPARE(rig.patchLoads, QStringList{QString(LW_FIXTURES_DIR "/rig.patch")});
-        QCOMPARE(ShowFile::format(rig.console, kDate), bytesOf(fixture("two_channels.shw")));
+        QCOMPARE(ShowFile::format(rig.console, kDate), readBytes(fixture("two_channels.shw")));
     }
 
     void roundTripKeepsQuotesAndTheCodePage()
@@ -156,14 +144,14 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath("quotes.shw");
         QVERIFY(rig.commands.saveShowFile(path));
-        QVERIFY(bytesOf(path).contains("\"Caf\xe9 \x80 \"\"Live\"\"\""));
+        QVERIFY(readBytes(path).contains("\"Caf\xe9 \x80 \"\"Live\"\"\""));
 
         Rig back(3);
         QVERIFY(back.commands.loadShow(path));
         QCOMPARE(back.console.showName, rig.console.showName);
         QCOMPARE(back.console.channelLabel(2), QString("\"Spot\", left"));
         QCOMPARE(back.row(1), rig.row(1));
-        QCOMPARE(ShowFile::format(back.console, kDate), bytesOf(path));
+        QCOMPARE(ShowFile::format(back.console, kDate), readBytes(path));
     }
 
     void loadSortsCuesAndFillsScenesAndSubmasters()
@@ -369,7 +357,7 @@ private slots:
         rig.commands.openShow();
         QCOMPARE(rig.dialogs.questions, QStringList{"Save changes first?"});
         QCOMPARE(rig.dialogs.fileProposals, QStringList{"mine-before.shw"});
-        QVERIFY(bytesOf(savePath).startsWith("\"Lanternworks Version 1.0\"\r\n\"Mine\""));
+        QVERIFY(readBytes(savePath).startsWith("\"Lanternworks Version 1.0\"\r\n\"Mine\""));
         QCOMPARE(rig.console.showName, QString("Two \"quoted\" chans"));
     }
 
@@ -470,9 +458,9 @@ private slots:
         QCOMPARE(rig.dialogs.messages, QStringList());
         QCOMPARE(rig.console.cueTable().rowCount(), 7);
         QCOMPARE(rig.patchLoads, QStringList{examples + "/default.patch"});
-        QCOMPARE(ShowFile::format(rig.console, "1/10/25 7:30:00 PM"), bytesOf(show));
+        QCOMPARE(ShowFile::format(rig.console, "1/10/25 7:30:00 PM"), readBytes(show));
 
-        const QByteArray patch = bytesOf(examples + "/default.patch");
+        const QByteArray patch = readBytes(examples + "/default.patch");
         const qsizetype body = patch.indexOf("\r\n") + 2;
         QVERIFY(body > 2);
         QCOMPARE(patch.count("\r\n"), 1);

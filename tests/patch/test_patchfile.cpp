@@ -3,6 +3,7 @@
 #include "patch/PatchFile.h"
 #include "patch/PatchListing.h"
 #include "patch/SoftPatch.h"
+#include "support/FileBytes.h"
 #include "support/ScriptedDialogs.h"
 
 #include <QAbstractItemModelTester>
@@ -15,19 +16,6 @@ namespace {
 const QString kFixtures = QStringLiteral(LW_FIXTURES_DIR "/patch/");
 const QString kSavedAt = QStringLiteral("14.03.2024 21:26:53");
 const QString kFilter = QStringLiteral("Patch Files (*.patch)|*.patch|All Files (*.*)|*.*");
-
-QByteArray readBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
 
 QByteArray quotedPairs(int from, int to)
 {
