@@ -3,6 +3,7 @@
 // the grid's refill when the whole table is replaced (as a show load does). Every step ends by
 // running the pending events, which paints what the step made dirty, so the figures are what the
 // user waits for; BM_FullRepaint is the cost of painting the whole visible grid once.
+#include "WidgetBenchmarkMain.h"
 #include "engine/Console.h"
 #include "engine/CueTable.h"
 #include "engine/ShowCommands.h"
@@ -219,12 +220,4 @@ BENCHMARK(BM_LoadShowOpenWindow)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+LW_WIDGET_BENCHMARK_MAIN()

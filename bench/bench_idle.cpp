@@ -1,3 +1,4 @@
+#include "WidgetBenchmarkMain.h"
 #include "engine/Console.h"
 #include "output/OutputDispatch.h"
 #include "windows/OutputMonitorWindow.h"
@@ -72,13 +73,4 @@ void BM_IdleWithMonitor_Numeric(benchmark::State& state) { idle(state, true); }
 BENCHMARK(BM_IdleWithMonitor_Bargraph)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IdleWithMonitor_Numeric)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+LW_WIDGET_BENCHMARK_MAIN()

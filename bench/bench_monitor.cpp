@@ -1,3 +1,4 @@
+#include "WidgetBenchmarkMain.h"
 #include "engine/Console.h"
 #include "windows/OutputMonitorWindow.h"
 #include "windows/ProgBar.h"
@@ -103,13 +104,4 @@ BENCHMARK(BM_MixerRunWithMonitor_AllSlotsChanging)->Unit(benchmark::kMicrosecond
 BENCHMARK(BM_MixerRunWithMonitor_NothingMoving)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MixerRunWithMonitor_NumericAllSlotsChanging)->Unit(benchmark::kMicrosecond);
 
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+LW_WIDGET_BENCHMARK_MAIN()

@@ -1,3 +1,4 @@
+#include "WidgetBenchmarkMain.h"
 #include "engine/Console.h"
 #include "engine/ConsoleLifecycle.h"
 #include "support/FakePlatform.h"
@@ -36,11 +37,4 @@ static void BM_StartupTo512ChannelsFirstMix(benchmark::State& state) {
 }
 BENCHMARK(BM_StartupTo512ChannelsFirstMix)->Unit(benchmark::kMillisecond)->Iterations(10);
 
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+LW_WIDGET_BENCHMARK_MAIN()
