@@ -62,6 +62,8 @@ void OutputDispatch::openOutputDevice()
 
 void OutputDispatch::closeOutputDevice()
 {
+    // A frame the mixer computed before the close (Exit's blackout) still goes out first.
+    flushOutput();
     if (OutputDriver* driver = selected())
         driver->close();
 }

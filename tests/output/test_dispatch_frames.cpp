@@ -114,6 +114,22 @@ private slots:
         QCOMPARE(rig.pro.calls, QStringList{"send"});
     }
 
+    // Exit sets blackout, runs the mixer and closes the console in the same event: the blackout
+    // frame must reach the device before the device is closed, not be dropped with it.
+    void closingSendsThePendingFrameFirst()
+    {
+        Rig rig;
+        rig.console.moveFader(0, 0);
+        finishEvent();
+        rig.console.blackout = true;
+        rig.console.updateLevels();
+        rig.dispatch.closeOutputDevice();
+        QCOMPARE(rig.pro.calls, (QStringList{"send", "send", "close"}));
+        QCOMPARE(rig.pro.sentSlot1, (QList<int>{255, 0}));
+        finishEvent();
+        QCOMPARE(rig.pro.calls.size(), 3); // nothing goes to the closed device afterwards
+    }
+
     void openingSendsTheMixedFrameBeforeTheFrameIsCleared()
     {
         Rig rig;
