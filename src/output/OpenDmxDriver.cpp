@@ -85,9 +85,10 @@ void OpenDmxDriver::closeOpenDmx()
     reopenAtMs_.reset();
     if (!openDmxOpened_)
         return;
+    // Closed before any message: a message box runs the event loop, and its ticks must not write.
+    openDmxOpened_ = false;
     if (device_.close() != 0)
         dialogs_.message(kCloseFailed);
-    openDmxOpened_ = false;
 }
 
 void OpenDmxDriver::stageOpenDmx(const std::uint8_t* levels)
@@ -105,11 +106,15 @@ void OpenDmxDriver::writeOpenDmx()
         if (!openDmxOpened_)
             return;
     }
-    if (!transmitFrame())
+    if (const char* failure = transmitFrame()) {
+        // The device is let go before the message: the message box runs the event loop, and the
+        // ticks that arrive meanwhile must find the driver waiting for the device, not write again.
         deviceLost();
+        dialogs_.message(QString::fromLatin1(failure));
+    }
 }
 
-bool OpenDmxDriver::transmitFrame()
+const char* OpenDmxDriver::transmitFrame()
 {
     // The break starts at the latest when breakOn returns and ends no earlier than breakOff is
     // called, so the time between those two points is a lower bound of the break, however long
@@ -119,16 +124,12 @@ bool OpenDmxDriver::transmitFrame()
     device_.breakOff();
     waitOut(timer_.nowUs(), kMarkAfterBreakUs);
 
-    if (device_.write(&startCode_, 1) != 0) {
-        // Slots sent without their start code would be read shifted by one: send nothing more.
-        dialogs_.message(QStringLiteral("Write Start Code Failed!"));
-        return false;
-    }
-    if (device_.write(openDmxFrame_.data(), kSlots) != 0) {
-        dialogs_.message(QStringLiteral("Write DMX Failed!"));
-        return false;
-    }
-    return true;
+    // Slots sent without their start code would be read shifted by one: send nothing more.
+    if (device_.write(&startCode_, 1) != 0)
+        return "Write Start Code Failed!";
+    if (device_.write(openDmxFrame_.data(), kSlots) != 0)
+        return "Write DMX Failed!";
+    return nullptr;
 }
 
 void OpenDmxDriver::waitOut(std::int64_t sinceUs, std::int64_t minimumUs)

@@ -51,7 +51,8 @@ public:
 private:
     // Opens and configures the device; on failure the messages go out only when `report` is set.
     bool configure(bool report);
-    bool transmitFrame();
+    // Sends one frame; the failure message when a write failed, else nullptr.
+    const char* transmitFrame();
     void waitOut(std::int64_t sinceUs, std::int64_t minimumUs);
     void deviceLost();
     void tryReopen();

@@ -9,6 +9,7 @@
 #include "support/ScriptedDialogs.h"
 
 #include <QTest>
+#include <functional>
 
 namespace {
 
@@ -47,6 +48,22 @@ QByteArray slotsOf(const Console& console)
 {
     return QByteArray(reinterpret_cast<const char*>(console.dmxOut.data() + 1), Console::kSlots);
 }
+
+// A message box runs the event loop while it is open, and the output tick goes on in it: this
+// fake runs `whileOpen` (a few ticks) from inside each message, as the real box would.
+struct ModalDialogs : ScriptedDialogs {
+    std::function<void()> whileOpen;
+    int depth = 0;
+    void message(const QString& text) override
+    {
+        ScriptedDialogs::message(text);
+        if (whileOpen && depth < 4) {
+            ++depth;
+            whileOpen();
+            --depth;
+        }
+    }
+};
 
 } // namespace
 
@@ -238,6 +255,51 @@ private slots:
         rig.tick();
         rig.tick();
         QCOMPARE(rig.dialogs.messages, QStringList({"Write DMX Failed!", "Write Start Code Failed!"}));
+    }
+
+    // The ticks that run while a failure message is open must find the driver already closed:
+    // otherwise each of them writes to the dead handle and opens another message, every 50 ms.
+    void ticksUnderAFailureMessageWriteNothing_data()
+    {
+        QTest::addColumn<QString>("failing");
+        QTest::addColumn<QStringList>("expectedCalls");
+        QTest::addColumn<QStringList>("expectedMessages");
+        QTest::newRow("slots") << "write 512" << (kFrameCalls + QStringList{"close"})
+                               << QStringList{"Write DMX Failed!"};
+        QTest::newRow("start code") << "write 1"
+                                    << QStringList({"breakOn", "breakOff", "write 1", "close"})
+                                    << QStringList{"Write Start Code Failed!"};
+        QTest::newRow("close") << "close" << QStringList{"close"}
+                               << QStringList{"Close Enttec Open DMX USB Failed"};
+    }
+    void ticksUnderAFailureMessageWriteNothing()
+    {
+        QFETCH(QString, failing);
+        QFETCH(QStringList, expectedCalls);
+        QFETCH(QStringList, expectedMessages);
+        Console console;
+        RecordingFtdi ftdi;
+        ModalDialogs dialogs;
+        ManualClock clock;
+        ManualMicroTimer timer;
+        OpenDmxDriver driver{console, ftdi, dialogs, clock, timer};
+        driver.initOpenDmx();
+        QVERIFY(driver.isOpen());
+        ftdi.clear();
+        ftdi.failures[failing] = -4;
+        dialogs.whileOpen = [&] {
+            for (int i = 0; i < 3; ++i) {
+                clock.advance(OutputDispatch::kTickMs);
+                driver.writeOpenDmx();
+            }
+        };
+        if (failing == "close")
+            driver.closeOpenDmx();
+        else
+            driver.writeOpenDmx();
+        QCOMPARE(ftdi.calls, expectedCalls);
+        QCOMPARE(dialogs.messages, expectedMessages);
+        QVERIFY(!driver.isOpen());
     }
 
     // Slots written without their start code would be read one channel off.
