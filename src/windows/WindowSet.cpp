@@ -91,6 +91,9 @@ QWidget* WindowSet::window(const QString& name) const {
 QWidget* WindowSet::ensureWindow(const QString& name) {
     if (QWidget* open = window(name))
         return open;
+    // Shut-down has closed the other windows; nothing brings one back until the next start.
+    if (othersClosed_)
+        return nullptr;
     const auto factory = factories_.find(name);
     if (factory == factories_.end() || !factory->second)
         return nullptr;
@@ -150,6 +153,7 @@ void WindowSet::openFadersWindow() {
     }
     busy_ = true;
     everOpened_ = true;
+    othersClosed_ = false;
     baseLoopLevel_ = QThread::currentThread()->loopLevel();
     faders_ = new FadersWindow(console_, platform_.dialogs);
     faders_->setAttribute(Qt::WA_DeleteOnClose);
@@ -243,6 +247,7 @@ WindowPlacement WindowSet::currentPlacement() const {
 }
 
 void WindowSet::closeOtherWindows() {
+    othersClosed_ = true;
     for (const char* name :
          {kOutputMonitor, kCueList, kRunConsole, kPatch, kCommandLine, kSubmasters, kAbout, kDevice})
         if (QWidget* w = window(QString::fromLatin1(name)))

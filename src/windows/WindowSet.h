@@ -50,7 +50,8 @@ class WindowSet : public QObject, public ConsoleWindows {
     QWidget* window(const QString& name) const;
     // Creates the window if it is not open, shows it and brings it to the front.
     QWidget* showWindow(const QString& name);
-    // The window of that name, created hidden in its initial state if it is not open.
+    // The window of that name, created hidden in its initial state if it is not open (nullptr once
+    // shut-down has closed the other windows, until the faders window opens again).
     QWidget* ensureWindow(const QString& name);
 
     FadersWindow* fadersWindow() const { return faders_; }
@@ -95,6 +96,7 @@ class WindowSet : public QObject, public ConsoleWindows {
     WindowPlacement placement_;
     bool busy_ = false;
     bool everOpened_ = false;
+    bool othersClosed_ = false; // from shut-down's closing of the other windows to the next start
     int baseLoopLevel_ = 0;
     QTimer closeRetry_;
 };

@@ -5,6 +5,7 @@
 #include "support/RecordingOutput.h"
 #include "windows/FaderStripLayout.h"
 #include "windows/FadersWindow.h"
+#include "windows/MonitorOutputView.h"
 #include "platform/gui/Twips.h"
 #include "windows/WindowNames.h"
 #include "windows/WindowSet.h"
@@ -208,6 +209,30 @@ class TestWindowSet : public QObject {
         QVERIFY(!rig.faders());
         QCOMPARE(rig.fake.settings.writeOrder.size(), 22); // the 19 console keys and the 3 Art-Net keys
         QTRY_COMPARE(ended.size(), 1);
+    }
+
+    // The output drivers write into the monitor through MonitorOutputView, which creates a closed
+    // monitor again. Once shut-down has closed the other windows, a driver still writing (the frame
+    // flushed when the device closes, a tick before the program ends) must not bring one back.
+    void driversWritingAfterShutDownCreateNoWindow() {
+        Rig rig;
+        MonitorOutputView view(rig.windows);
+        rig.windows.openFadersWindow();
+        rig.window(window_names::kOutputMonitor)->close();
+        Rig::settle();
+        view.setDeviceOutputLine(QStringLiteral("0 ")); // while the console runs: created again
+        QVERIFY(rig.window(window_names::kOutputMonitor));
+
+        rig.windows.closeFadersWindow();
+        Rig::settle();
+        QVERIFY(!view.deviceOutputOn());
+        view.setDeviceOutputLine(QStringLiteral("0 "));
+        view.setMonitorCaption(QStringLiteral("Output on Enttec Open DMX USB"));
+        QVERIFY(!rig.window(window_names::kOutputMonitor));
+
+        rig.windows.openFadersWindow(); // a new start shows the monitor again
+        QVERIFY(rig.window(window_names::kOutputMonitor));
+        rig.windows.closeFadersWindow();
     }
 
     void aNewChannelCountRebuildsWithoutEndingTheConsole_data() {
