@@ -32,6 +32,7 @@ void OpenDmxDriver::initOpenDmx()
         closeOpenDmx();
     reopenAtMs_.reset();
     openDmxOpened_ = false;
+    failureReported_ = false;
     if (!configure(true))
         return;
     // The staged frame is kept as it is: it already holds the levels of the last mixer run, and
@@ -106,12 +107,19 @@ void OpenDmxDriver::writeOpenDmx()
         if (!openDmxOpened_)
             return;
     }
-    if (const char* failure = transmitFrame()) {
-        // The device is let go before the message: the message box runs the event loop, and the
-        // ticks that arrive meanwhile must find the driver waiting for the device, not write again.
-        deviceLost();
-        dialogs_.message(QString::fromLatin1(failure));
+    const char* failure = transmitFrame();
+    if (!failure) {
+        failureReported_ = false;
+        return;
     }
+    // The device is let go before the message: the message box runs the event loop, and the
+    // ticks that arrive meanwhile must find the driver waiting for the device, not write again.
+    deviceLost();
+    // A device that opens again but still takes no frame is the same failure going on.
+    if (failureReported_)
+        return;
+    failureReported_ = true;
+    dialogs_.message(QString::fromLatin1(failure));
 }
 
 const char* OpenDmxDriver::transmitFrame()

@@ -69,4 +69,6 @@ private:
     std::array<std::uint8_t, kSlots> openDmxFrame_{};
     std::uint8_t startCode_ = 0;
     std::optional<std::int64_t> reopenAtMs_;
+    // A write failure was reported and no frame has gone out since.
+    bool failureReported_ = false;
 };

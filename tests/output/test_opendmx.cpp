@@ -302,6 +302,27 @@ private slots:
         QVERIFY(!driver.isOpen());
     }
 
+    // A device that opens again but still takes no frame (a wedged chip, a bad cable) is the same
+    // failure going on: one message, not one per reopen every second.
+    void aFailureThatOutlastsTheReopenIsReportedOnce()
+    {
+        Rig rig;
+        rig.openClean();
+        rig.ftdi.failures["write 512"] = -4;
+        for (int i = 0; i < 100; ++i) // five seconds
+            rig.tick();
+        QVERIFY(rig.ftdi.calls.count("open") >= 4); // it kept trying
+        QCOMPARE(rig.dialogs.messages, QStringList{"Write DMX Failed!"});
+
+        rig.ftdi.failures.clear(); // a frame goes out: the next failure is a new one
+        for (int i = 0; i < 30 && !rig.driver.isOpen(); ++i)
+            rig.tick();
+        rig.tick();
+        rig.ftdi.failures["write 512"] = -4;
+        rig.tick();
+        QCOMPARE(rig.dialogs.messages, QStringList({"Write DMX Failed!", "Write DMX Failed!"}));
+    }
+
     // Slots written without their start code would be read one channel off.
     void startCodeFailureSendsNoSlots()
     {
