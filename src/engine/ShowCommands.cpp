@@ -50,8 +50,15 @@ bool ShowCommands::loadShow(const QString& path)
     case ShowLoadResult::Outcome::Loaded:
         break;
     }
-    if (!console_.patchFile.isEmpty() && loadPatch_)
-        loadPatch_(patchPathFor(path, console_.patchFile));
+    if (!console_.patchFile.isEmpty() && loadPatch_) {
+        const QString named = console_.patchFile;
+        const QString resolved = patchPathFor(path, named);
+        loadPatch_(resolved);
+        // The patch came from where the show's name for it led; the show keeps naming it as it
+        // did, so saving it again does not tie it to this folder or working directory.
+        if (console_.patchFile == resolved)
+            console_.patchFile = named;
+    }
     return true;
 }
 

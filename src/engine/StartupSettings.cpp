@@ -4,6 +4,7 @@
 #include "platform/SettingsStore.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace startup_settings {
 
@@ -12,7 +13,11 @@ namespace {
 float readSingle(const SettingsStore& store, const char* key, float fallback)
 {
     const auto value = values::parseLocaleNumber(store.read(key, values::localeNumber(fallback)));
-    return value ? values::single(*value) : fallback;
+    if (!value)
+        return fallback;
+    // "nan", "inf" and numbers beyond a Single are no place for a window.
+    const float place = values::single(*value);
+    return std::isfinite(place) ? place : fallback;
 }
 
 int readInteger(const SettingsStore& store, const char* key, int fallback)

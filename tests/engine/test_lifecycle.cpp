@@ -148,6 +148,15 @@ class TestLifecycle : public QObject {
         QTest::newRow("mainTop not a number") << "mainTop"
                                               << "top"
                                               << "3630";
+        QTest::newRow("mainTop nan") << "mainTop"
+                                     << "nan"
+                                     << "3630";
+        QTest::newRow("mainTop inf") << "mainTop"
+                                     << "inf"
+                                     << "3630";
+        QTest::newRow("mainTop beyond a Single") << "mainTop"
+                                                 << "1e40"
+                                                 << "3630";
         QTest::newRow("no runLeft") << "runLeft"
                                     << ""
                                     << "10900";

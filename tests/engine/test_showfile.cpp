@@ -4,6 +4,7 @@
 #include "engine/CueTable.h"
 #include "engine/ShowCommands.h"
 #include "engine/ShowFile.h"
+#include "patch/SoftPatch.h"
 #include "support/FileBytes.h"
 #include "support/FakePlatform.h"
 #include "support/RecordingOutput.h"
@@ -446,6 +447,24 @@ private slots:
         QCOMPARE(ShowCommands::patchPathFor(show, "beside.patch"), dir.filePath("beside.patch"));
         QCOMPARE(ShowCommands::patchPathFor(show, "/abs/p.patch"), QString("/abs/p.patch"));
         QCOMPARE(ShowCommands::patchPathFor("s.shw", "p.patch"), QString("p.patch"));
+    }
+
+    void aPatchFoundBesideTheShowKeepsTheNameTheShowGaveIt()
+    {
+        QTemporaryDir dir;
+        const QString show = dir.filePath("s.shw");
+        QVERIFY(QFile::copy(fixture("two_channels.shw"), show)); // names "rig.patch"
+        Rig rig(2);
+        SoftPatch patch(rig.console, rig.dialogs);
+        QVERIFY(patch.savePatchFile(dir.filePath("rig.patch")));
+        rig.console.patchFile.clear();
+        rig.commands.setPatchLoader([&](const QString& path) { patch.loadPatch(path); });
+
+        QVERIFY(rig.commands.loadShow(show));
+        QCOMPARE(rig.dialogs.messages, QStringList());
+        // Saved again, the show still names its patch as it did, so the folder can move.
+        QCOMPARE(rig.console.patchFile, QString("rig.patch"));
+        QCOMPARE(ShowFile::format(rig.console, kDate), readBytes(fixture("two_channels.shw")));
     }
 
     void theDemoShowLoadsWithItsPatch()
