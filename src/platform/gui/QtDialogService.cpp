@@ -40,9 +40,16 @@ QString QtDialogService::qtFilter(const QString& filter)
     return out.join(";;");
 }
 
-QString QtDialogService::openFileName(const QString& filter, const QString& /*defaultExtension*/)
+QString QtDialogService::openFileName(const QString& filter, const QString& defaultExtension)
 {
-    return QFileDialog::getOpenFileName(owner(), QString(), QString(), qtFilter(filter));
+    QFileDialog dialog(owner(), QString(), QString(), qtFilter(filter));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    // A typed name without an extension gets the default one ("show" opens "show.shw").
+    dialog.setDefaultSuffix(defaultExtension);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().first();
 }
 
 QString QtDialogService::saveFileName(const QString& filter, const QString& defaultExtension,

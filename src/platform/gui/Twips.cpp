@@ -3,6 +3,7 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <algorithm>
 #include <cmath>
 
 namespace twips {
@@ -14,7 +15,13 @@ double screenDpi() {
 }
 
 int toPx(double twips) {
-    return int(std::nearbyint(twips * screenDpi() / kPerInch));
+    // A stored window place can be any number; far beyond any screen it is held where Qt can still
+    // place a window, never converted out of an int's range.
+    constexpr double kFarthest = 1 << 20;
+    const double px = std::nearbyint(twips * screenDpi() / kPerInch);
+    if (std::isnan(px))
+        return 0;
+    return int(std::clamp(px, -kFarthest, kFarthest));
 }
 
 double fromPx(int px) {
