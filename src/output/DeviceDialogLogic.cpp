@@ -91,6 +91,11 @@ void DeviceDialogLogic::test()
 void DeviceDialogLogic::ok()
 {
     dispatch_.startOutputTick();
+    // A dialog shown again after OK has left the device open: a change of device lets the old one
+    // go, so the Pro's serial port is never held (or written) while another device runs.
+    const QString chosen = QString::fromLatin1(usbProSelected_ ? kDmxUsbPro : kOpenDmxUsb);
+    if (console_.deviceType != chosen)
+        dispatch_.closeOutputDevice();
     if (usbProSelected_) {
         console_.deviceType = QString::fromLatin1(kDmxUsbPro);
         takePortNumber();

@@ -187,6 +187,26 @@ private slots:
         QCOMPARE(rig.artnet.seen.size(), 2);
     }
 
+    // A dialog shown again after OK keeps the device open; an OK that then chooses the other
+    // device lets the Pro's port go, so that the port is free and no frame reaches it any more.
+    void okSwitchingAwayFromTheProClosesIt()
+    {
+        Rig rig;
+        rig.bus.present = {3};
+        rig.logic.aboutToShow();
+        rig.logic.chooseUsbPro();
+        rig.logic.setCommPortText(QStringLiteral("3"));
+        rig.logic.ok();
+        QVERIFY(rig.driver.usbProOpened());
+
+        rig.logic.aboutToShow();
+        rig.logic.chooseOpenDmxUsb();
+        rig.logic.ok();
+        QCOMPARE(rig.console.deviceType, QStringLiteral("OpenDMXUSB"));
+        QVERIFY(!rig.driver.usbProOpened());
+        QVERIFY(!rig.port.isOpen());
+    }
+
     void okWithTheOpenDmxUsbAndArtNet()
     {
         Rig rig;
