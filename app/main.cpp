@@ -27,6 +27,7 @@
 #include <QApplication>
 #include <QTimer>
 #include <csignal>
+#include <cstdio>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -93,7 +94,16 @@ int main(int argc, char** argv) {
     menu.nameOfShow = [&] { shows.nameOfShow(); };
     menu.deleteCue = [&] { console.cueTable().deleteCue(dialogs); };
 
-    QObject::connect(&signalWatcher, &UnixSignalWatcher::signalReceived, &windows, &WindowSet::requestClose);
+    // A signal ends the console without asking anything; changes not saved yet go to a copy.
+    QObject::connect(&signalWatcher, &UnixSignalWatcher::signalReceived, &windows, [&] {
+        if (console.showChanged) {
+            const QString copy = shows.saveRecoveryCopy();
+            std::fprintf(stderr, "Lanternworks: %s\n",
+                         copy.isEmpty() ? "the show's unsaved changes could not be written anywhere"
+                                        : qPrintable("unsaved show changes kept in " + copy));
+        }
+        windows.requestClose();
+    });
     QObject::connect(&windows, &WindowSet::consoleEnded, &app, [&] {
         settings.sync();
         QApplication::quit();

@@ -2,6 +2,7 @@
 
 #include "engine/Console.h"
 #include "engine/CueTable.h"
+#include "engine/FileStore.h"
 #include "engine/LocaleDateText.h"
 #include "engine/ShowFile.h"
 #include "engine/Values.h"
@@ -92,6 +93,20 @@ void ShowCommands::saveShow()
     if (path.isEmpty())
         return; // cancelled: nothing is written and the show stays marked as changed
     saveShowFile(path);
+}
+
+QString ShowCommands::saveRecoveryCopy()
+{
+    const QFileInfo show(console_.currentShow.isEmpty() ? QStringLiteral("unsaved.shw") : console_.currentShow);
+    const QString name = show.completeBaseName() + QStringLiteral("-unsaved.shw");
+    const QByteArray bytes = ShowFile::format(console_, dateText_());
+    for (const QString& folder : {show.absolutePath(), QDir::homePath()}) {
+        const QString path = QDir(folder).filePath(name);
+        QString reason;
+        if (file_store::saveAtomically(path, bytes, reason))
+            return path;
+    }
+    return QString();
 }
 
 void ShowCommands::nameOfShow()

@@ -33,6 +33,12 @@ public:
     void saveShow();
     void nameOfShow();
 
+    // When the console must end without asking (a termination signal), unsaved changes are kept in
+    // a copy beside the current show, "<name>-unsaved.shw" (in the home folder if that folder cannot
+    // be written). The show file itself is left as the operator last saved it. Returns the copy's
+    // path, or an empty text when nothing could be written.
+    QString saveRecoveryCopy();
+
     // The path a show's patch file name stands for: a relative name is looked for in the show's
     // folder first, then in the working folder.
     static QString patchPathFor(const QString& showPath, const QString& patchFile);

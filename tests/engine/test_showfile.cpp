@@ -426,6 +426,26 @@ private slots:
         QCOMPARE(rig.console.cueTable().captionText(), QString());
     }
 
+    // Ending on a signal asks nothing: unsaved changes go to a copy beside the show, which itself
+    // stays as last saved.
+    void aRecoveryCopyKeepsUnsavedChanges()
+    {
+        QTemporaryDir dir;
+        Rig rig(2);
+        const QString showPath = dir.filePath("evening.shw");
+        writeBytes(showPath, "as saved");
+        rig.console.currentShow = showPath;
+        buildTwoChannelShow(rig.console);
+        rig.console.showChanged = true;
+
+        const QString copy = rig.commands.saveRecoveryCopy();
+        QCOMPARE(copy, dir.filePath("evening-unsaved.shw"));
+        QCOMPARE(readBytes(copy), readBytes(fixture("two_channels.shw")));
+        QCOMPARE(readBytes(showPath), QByteArray("as saved"));
+        QVERIFY(rig.console.showChanged);
+        QVERIFY(rig.dialogs.messages.isEmpty() && rig.dialogs.questions.isEmpty());
+    }
+
     void nameOfShowTakesTheAnswerEvenEmpty()
     {
         Rig rig(1);
