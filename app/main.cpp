@@ -7,6 +7,7 @@
 #include "output/OpenDmxDriver.h"
 #include "output/OutputDispatch.h"
 #include "output/UsbProDevice.h"
+#include "output/UsbProDriver.h"
 #include "patch/PatchWindow.h"
 #include "patch/SoftPatch.h"
 #include "platform/SteadyMicroTimer.h"
@@ -57,6 +58,8 @@ int main(int argc, char** argv) {
     // ---- Output devices -------------------------------------------------------------------------
     UsbProDevice usbPro(output, console, monitorView, dialogs, clock); // registers "DMXUSBpro"
     LibFtdiDevice ftdi;
+    // The Open DMX USB never takes the serial adapter the DMX USB Pro driver has open.
+    ftdi.setSerialDeviceInUse([&] { return usbPro.driver().serialDeviceInUse(); });
     SteadyMicroTimer microTimer;
     OpenDmxDriver openDmx(console, ftdi, dialogs, clock, microTimer);
     openDmx.setDeviceOutputView(&monitorView);

@@ -18,6 +18,8 @@ UsbProDriver::UsbProDriver(Console& console, SerialPort& port, SerialPort& probe
 {
 }
 
+QString UsbProDriver::serialDeviceInUse() const { return port_.isOpen() ? port_.devicePath() : QString(); }
+
 bool UsbProDriver::sending() const { return usbProOpened_ && !lost_ && port_.isOpen(); }
 
 void UsbProDriver::initUsbPro()

@@ -56,6 +56,9 @@ public:
     // The Pro is the open output device (set by a successful initUsbPro, cleared by closeUsbPro);
     // it stays set while the driver waits for a removed widget to come back.
     bool usbProOpened() const { return usbProOpened_; }
+    // The device path of the serial port the driver holds open (for output or after a Test), or
+    // empty while it holds none.
+    QString serialDeviceInUse() const;
     // Frames are written now (opened and the port is up).
     bool sending() const;
 

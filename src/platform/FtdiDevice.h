@@ -17,7 +17,8 @@ public:
     enum class Buffer { Transmit, Receive };
 
     // Opens the first device with the Open DMX USB's ids whose USB product string does not name a
-    // DMX USB Pro (a Pro shares the ids and must never be driven with raw DMX).
+    // DMX USB Pro (a Pro shares the ids and must never be driven with raw DMX), skipping as well a
+    // serial adapter the console holds open as the DMX USB Pro's port.
     virtual int openFirst() = 0;
     virtual int reset() = 0;
     virtual int setBaudRate(int baud) = 0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QString>
 
 // One serial port, addressed by its number (1, 2, ...). Every operation reports failure by its
 // result and never throws; a port that cannot be opened simply stays closed.
@@ -11,6 +12,9 @@ public:
     virtual int portNumber() const = 0;
     // Takes effect at the next open; a port that is open keeps the device it has.
     virtual void setPortNumber(int number) = 0;
+
+    // The device the port opens (a path such as "/dev/ttyUSB0"); while open, the one it has open.
+    virtual QString devicePath() const = 0;
 
     virtual bool open() = 0;
     virtual bool isOpen() const = 0;

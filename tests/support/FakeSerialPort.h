@@ -50,6 +50,7 @@ public:
         if (!open_)
             number_ = number;
     }
+    QString devicePath() const override { return QStringLiteral("/dev/fake%1").arg(number_); }
     bool open() override
     {
         if (open_)

@@ -1,6 +1,12 @@
 #include "platform/devices/LibFtdiDevice.h"
 
+#include "platform/devices/SysfsUsbTty.h"
+
+#include <QDir>
+#include <QFileInfo>
 #include <ftdi.h>
+#include <libusb.h>
+#include <vector>
 
 namespace {
 
@@ -28,6 +34,27 @@ ftdi_parity_type parityOf(FtdiDevice::Parity parity)
     return NONE;
 }
 
+// The path of the tty the kernel's serial driver made for the device, or empty.
+QString ttyPathOf(libusb_device* device)
+{
+    // USB allows at most 7 tiers, so a path has at most 7 ports.
+    std::uint8_t portNumbers[7] = {};
+    const int count = libusb_get_port_numbers(device, portNumbers, int(sizeof portNumbers));
+    if (count <= 0)
+        return {};
+    const std::vector<int> ports(portNumbers, portNumbers + count);
+    const QString tty = SysfsUsbTty::ttyName(QString::fromLatin1(SysfsUsbTty::kUsbDevicesFolder),
+                                             libusb_get_bus_number(device), ports);
+    return tty.isEmpty() ? QString() : QStringLiteral("/dev/") + tty;
+}
+
+QString canonicalPath(const QString& path)
+{
+    const QFileInfo info(path);
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
+}
+
 } // namespace
 
 LibFtdiDevice::~LibFtdiDevice() { close(); }
@@ -35,6 +62,19 @@ LibFtdiDevice::~LibFtdiDevice() { close(); }
 bool LibFtdiDevice::namesDmxUsbPro(const QString& productString)
 {
     return productString.simplified().contains(QLatin1String("DMX USB PRO"), Qt::CaseInsensitive);
+}
+
+bool LibFtdiDevice::sameDevice(const QString& path, const QString& otherPath)
+{
+    if (path.isEmpty() || otherPath.isEmpty())
+        return false;
+    return canonicalPath(path) == canonicalPath(otherPath);
+}
+
+bool LibFtdiDevice::mayDriveWithRawDmx(const QString& productString, const QString& ttyPath,
+                                       const QString& serialDeviceInUse)
+{
+    return !namesDmxUsbPro(productString) && !sameDevice(ttyPath, serialDeviceInUse);
 }
 
 int LibFtdiDevice::openFirst()
@@ -47,6 +87,7 @@ int LibFtdiDevice::openFirst()
     // Give the kernel's serial driver the chip back when we let go of it.
     ftdi_->module_detach_mode = AUTO_DETACH_REATACH_SIO_MODULE;
 
+    const QString serialInUse = serialDeviceInUse_ ? serialDeviceInUse_() : QString();
     ftdi_device_list* list = nullptr;
     int status = kNoSuchDevice;
     if (ftdi_usb_find_all(ftdi_, &list, kVendorId, kProductId) > 0) {
@@ -55,7 +96,8 @@ int LibFtdiDevice::openFirst()
             // A device whose strings cannot be read cannot be opened either (no access).
             if (ftdi_usb_get_strings(ftdi_, entry->dev, nullptr, 0, product, sizeof product, nullptr, 0) < 0)
                 continue;
-            if (namesDmxUsbPro(QString::fromLatin1(product)))
+            const QString ttyPath = serialInUse.isEmpty() ? QString() : ttyPathOf(entry->dev);
+            if (!mayDriveWithRawDmx(QString::fromLatin1(product), ttyPath, serialInUse))
                 continue;
             status = ftdi_usb_open_dev(ftdi_, entry->dev);
             break;

@@ -22,6 +22,13 @@ void QtSerialPort::setPortNumber(int number)
         number_ = number;
 }
 
+QString QtSerialPort::devicePath() const
+{
+    // QSerialPort looks a bare name ("ttyUSB0") up in /dev.
+    const QString name = deviceName(pattern_, number_);
+    return name.contains(QLatin1Char('/')) ? name : QStringLiteral("/dev/") + name;
+}
+
 bool QtSerialPort::open()
 {
     if (port_.isOpen())

@@ -21,6 +21,7 @@ public:
 
     int portNumber() const override { return number_; }
     void setPortNumber(int number) override;
+    QString devicePath() const override;
     bool open() override;
     bool isOpen() const override { return port_.isOpen(); }
     void close() override;
