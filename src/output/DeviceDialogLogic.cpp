@@ -96,6 +96,10 @@ void DeviceDialogLogic::ok()
     const QString chosen = QString::fromLatin1(usbProSelected_ ? kDmxUsbPro : kOpenDmxUsb);
     if (console_.deviceType != chosen)
         dispatch_.closeOutputDevice();
+    // A serial port that Test left open is of no use once the Open DMX USB is chosen, and it may be
+    // the Open DMX USB itself (its serial driver names it too).
+    if (!usbProSelected_)
+        usbPro_.closeUsbPro();
     if (usbProSelected_) {
         console_.deviceType = QString::fromLatin1(kDmxUsbPro);
         takePortNumber();

@@ -56,9 +56,9 @@ void UsbProDriver::announceOutput()
 
 void UsbProDriver::closeUsbPro()
 {
-    if (!usbProOpened_)
-        return;
-    port_.close();
+    // Also lets go of a port that Test left open, so that no other device finds it taken.
+    if (port_.isOpen())
+        port_.close();
     usbProOpened_ = false;
     lost_ = false;
 }

@@ -207,6 +207,23 @@ private slots:
         QVERIFY(!rig.port.isOpen());
     }
 
+    // Test leaves its port open; choosing the Open DMX USB lets it go, so the Open DMX USB (which
+    // the serial driver also names) is never found taken by our own Test.
+    void okWithTheOpenDmxUsbReleasesThePortTestLeftOpen()
+    {
+        Rig rig;
+        rig.bus.present = {1};
+        rig.logic.aboutToShow();
+        rig.logic.setCommPortText(QStringLiteral("1"));
+        rig.logic.test();
+        QVERIFY(rig.port.isOpen());
+        QVERIFY(!rig.driver.serialDeviceInUse().isEmpty());
+        rig.logic.chooseOpenDmxUsb();
+        rig.logic.ok();
+        QVERIFY(!rig.port.isOpen());
+        QVERIFY(rig.driver.serialDeviceInUse().isEmpty());
+    }
+
     void okWithTheOpenDmxUsbAndArtNet()
     {
         Rig rig;
