@@ -61,12 +61,12 @@ int main(int argc, char** argv) {
     // The Open DMX USB never takes the serial adapter the DMX USB Pro driver has open.
     ftdi.setSerialDeviceInUse([&] { return usbPro.driver().serialDeviceInUse(); });
     SteadyMicroTimer microTimer;
-    OpenDmxDriver openDmx(console, ftdi, dialogs, clock, microTimer);
+    OpenDmxDriver openDmx(ftdi, dialogs, clock, microTimer);
     openDmx.setDeviceOutputView(&monitorView);
     output.registerDriver(QString::fromLatin1(kOpenDmxUsb), &openDmx);
     QtUdpSocket artSocket; // before the Art-Net module, which unhooks it when it goes
     ArtNetOutput artnet(console, artSocket, dialogs);
-    output.setAfterTick([&] { artnet.runOutputTick(); });
+    output.setTickSink(&artnet);
     DeviceDialogLogic deviceLogic(console, output, usbPro.driver(), dialogs, &artnet);
 
     // ---- Show and patch ---------------------------------------------------------------------------

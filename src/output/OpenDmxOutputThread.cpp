@@ -1,0 +1,30 @@
+#include "output/OpenDmxOutputThread.h"
+
+#include "output/OpenDmxOutputLoop.h"
+#include "platform/MicroTimer.h"
+
+#include <algorithm>
+
+OpenDmxOutputThread::OpenDmxOutputThread(OpenDmxOutputLoop& loop, MicroTimer& timer)
+    : loop_(loop), timer_(timer), thread_([this] { run(); })
+{
+}
+
+OpenDmxOutputThread::~OpenDmxOutputThread() { stop(); }
+
+void OpenDmxOutputThread::stop()
+{
+    stopRequested_.store(true);
+    if (thread_.joinable())
+        thread_.join();
+}
+
+void OpenDmxOutputThread::run()
+{
+    while (!stopRequested_.load()) {
+        const std::int64_t dueUs = loop_.step();
+        for (std::int64_t now = timer_.nowUs(); now < dueUs && !stopRequested_.load(); now = timer_.nowUs())
+            timer_.waitUs(std::min(dueUs - now, kWaitSliceUs));
+    }
+    loop_.finish();
+}
