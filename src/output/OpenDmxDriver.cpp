@@ -19,11 +19,7 @@ OpenDmxDriver::OpenDmxDriver(FtdiDevice& device, DialogService& dialogs, Clock& 
 OpenDmxDriver::~OpenDmxDriver()
 {
     // No messages any more: only let go of the thread and the device.
-    if (!thread_)
-        return;
-    const bool deviceOpen = loop_->deviceOpen();
-    stopOutputThread();
-    if (deviceOpen)
+    if (thread_ && stopOutputThread())
         link_.close();
 }
 
@@ -55,8 +51,7 @@ void OpenDmxDriver::closeOpenDmx()
 {
     if (!thread_)
         return;
-    const bool deviceOpen = loop_->deviceOpen();
-    stopOutputThread();
+    const bool deviceOpen = stopOutputThread();
     // Closed before any message: a message box runs the event loop, and the ticks in it must
     // find the driver closed.
     const bool closeFailed = deviceOpen && link_.close() != 0;
@@ -66,11 +61,14 @@ void OpenDmxDriver::closeOpenDmx()
         dialogs_.message(OpenDmxLink::kCloseFailed);
 }
 
-void OpenDmxDriver::stopOutputThread()
+bool OpenDmxDriver::stopOutputThread()
 {
     thread_->stop();
     thread_.reset();
+    // The loop is the window thread's again once its thread has ended.
+    const bool deviceOpen = loop_->deviceOpen();
     loop_.reset();
+    return deviceOpen;
 }
 
 void OpenDmxDriver::takeFrame(const DmxFrame& frame)

@@ -57,7 +57,8 @@ public:
 
 private:
     void takeReports();
-    void stopOutputThread();
+    // Stops and joins the output thread; whether it left the device open.
+    bool stopOutputThread();
     void announceOutput();
     void showSentFrame();
 

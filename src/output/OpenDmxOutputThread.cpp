@@ -4,6 +4,9 @@
 #include "platform/MicroTimer.h"
 
 #include <algorithm>
+#if defined(__linux__)
+#include <pthread.h>
+#endif
 
 OpenDmxOutputThread::OpenDmxOutputThread(OpenDmxOutputLoop& loop, MicroTimer& timer)
     : loop_(loop), timer_(timer), thread_([this] { run(); })
@@ -21,6 +24,9 @@ void OpenDmxOutputThread::stop()
 
 void OpenDmxOutputThread::run()
 {
+#if defined(__linux__)
+    pthread_setname_np(pthread_self(), "lw-opendmx-out"); // as tools such as top and gdb show it
+#endif
     while (!stopRequested_.load()) {
         const std::int64_t dueUs = loop_.step();
         for (std::int64_t now = timer_.nowUs(); now < dueUs && !stopRequested_.load(); now = timer_.nowUs())
