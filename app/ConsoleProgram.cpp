@@ -70,6 +70,7 @@ ConsoleProgram::ConsoleProgram(Platform platform, QObject* parent)
     p.ftdi.setSerialDeviceInUse([&p] { return p.usbPro.driver().serialDeviceInUse(); });
     p.openDmx.setDeviceOutputView(&p.monitorView);
     p.openDmx.setTiming(dmx_timing_settings::read(p.platform.settings));
+    p.openDmx.setRealTimeOutput(true);
     p.output.registerDriver(QString::fromLatin1(kOpenDmxUsb), &p.openDmx);
     p.output.setTickSink(&p.artnet);
 

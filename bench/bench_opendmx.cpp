@@ -121,6 +121,7 @@ struct Rig {
 void windowThreadTick(benchmark::State& state)
 {
     Rig rig;
+    rig.driver.setRealTimeOutput(true);
     rig.dispatch.openOutputDevice();
     rig.dispatch.stopOutputTick(); // ticks come from this loop
     for (auto _ : state)
@@ -149,6 +150,7 @@ BENCHMARK(windowThreadTickWritingTheFrame)->Unit(benchmark::kMillisecond)->Itera
 void largestGapWhileTheWindowThreadIsBusy(benchmark::State& state)
 {
     Rig rig;
+    rig.driver.setRealTimeOutput(state.range(0) != 0);
     rig.driver.initOpenDmx();
     std::this_thread::sleep_for(std::chrono::milliseconds(100)); // settled
     double largestMs = 0;
@@ -162,17 +164,27 @@ void largestGapWhileTheWindowThreadIsBusy(benchmark::State& state)
             if (breaks[i] >= from && breaks[i] <= to)
                 largestMs = std::max(largestMs, msBetween(breaks[i - 1], breaks[i]));
     }
+    const bool realTime = rig.driver.outputThreadRealTime();
     rig.driver.closeOpenDmx();
     state.counters["largest_gap_ms"] = largestMs;
     state.counters["frame_period_ms"] = double(rig.driver.timing().framePeriodUs()) / 1000.0;
+    state.counters["real_time"] = realTime ? 1 : 0;
 }
-BENCHMARK(largestGapWhileTheWindowThreadIsBusy)->Unit(benchmark::kMillisecond)->Iterations(10);
+// Normal scheduling, and real-time scheduling as the program asks for it (granted to root or
+// under a real-time limit only: the counter says whether it was).
+BENCHMARK(largestGapWhileTheWindowThreadIsBusy)
+    ->ArgName("realTime")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
 
 // A level handed over at a random moment of the frame cycle: the time until the device has been
 // given slots carrying it (iteration time), with the largest in frame periods.
 void levelChangeReachesTheDevice(benchmark::State& state)
 {
     Rig rig;
+    rig.driver.setRealTimeOutput(state.range(0) != 0);
     rig.driver.initOpenDmx();
     std::mt19937 random(12);
     std::uniform_int_distribution<int> phaseUs(0, 40'000);
@@ -194,7 +206,13 @@ void levelChangeReachesTheDevice(benchmark::State& state)
     state.counters["largest_ms"] = largestMs;
     state.counters["largest_in_periods"] = largestMs * 1000.0 / double(rig.driver.timing().framePeriodUs());
 }
-BENCHMARK(levelChangeReachesTheDevice)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(60);
+BENCHMARK(levelChangeReachesTheDevice)
+    ->ArgName("realTime")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(60);
 
 } // namespace
 

@@ -37,9 +37,13 @@ void OpenDmxDriver::initOpenDmx()
     // The frame last handed over goes out first: it holds the levels of the last mixer run.
     meter_.reset();
     loop_ = std::make_unique<OpenDmxOutputLoop>(link_, timer_, exchange_, timing_);
-    thread_ = std::make_unique<OpenDmxOutputThread>(*loop_, timer_);
+    thread_ = std::make_unique<OpenDmxOutputThread>(*loop_, timer_,
+                                                    realTime_ ? OpenDmxOutputThread::Scheduling::RealTimeIfPermitted
+                                                              : OpenDmxOutputThread::Scheduling::Normal);
     announceOutput();
 }
+
+bool OpenDmxDriver::outputThreadRealTime() const { return thread_ && thread_->realTime(); }
 
 void OpenDmxDriver::announceOutput()
 {

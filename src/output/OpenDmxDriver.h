@@ -35,6 +35,9 @@ public:
     // Takes effect at the next open.
     void setTiming(const DmxTiming& timing) { timing_ = timing.limited(); }
     const DmxTiming& timing() const { return timing_; }
+    // Asks for real-time scheduling of the output thread where the system grants it; takes
+    // effect at the next open.
+    void setRealTimeOutput(bool realTime) { realTime_ = realTime; }
 
     void open() override { initOpenDmx(); }
     void close() override { closeOpenDmx(); }
@@ -54,6 +57,8 @@ public:
     // Output runs and a lost device is being looked for again.
     bool reopening() const { return outputThreadRunning() && lost_; }
     double measuredFramesPerSecond() const { return meter_.framesPerSecond(); }
+    // The output thread runs with real-time scheduling.
+    bool outputThreadRealTime() const;
 
 private:
     void takeReports();
@@ -71,6 +76,7 @@ private:
     OpenDmxExchange exchange_;
     FrameRateMeter meter_;
     bool lost_ = false;
+    bool realTime_ = false;
     // The output thread's wake-ups are queued to this object, which lives on the window thread.
     QObject wakeContext_;
     std::unique_ptr<OpenDmxOutputLoop> loop_;
