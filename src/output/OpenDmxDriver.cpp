@@ -12,7 +12,8 @@ OpenDmxDriver::OpenDmxDriver(FtdiDevice& device, DialogService& dialogs, Clock& 
     : dialogs_(dialogs), clock_(clock), timer_(timer), link_(device, timer)
 {
     exchange_.setWakeUp([this] {
-        QMetaObject::invokeMethod(&wakeContext_, [this] { takeReports(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            &wakeContext_, [this] { takeReports(); }, Qt::QueuedConnection);
     });
 }
 
@@ -37,13 +38,17 @@ void OpenDmxDriver::initOpenDmx()
     // The frame last handed over goes out first: it holds the levels of the last mixer run.
     meter_.reset();
     loop_ = std::make_unique<OpenDmxOutputLoop>(link_, timer_, exchange_, timing_);
-    thread_ = std::make_unique<OpenDmxOutputThread>(*loop_, timer_,
-                                                    realTime_ ? OpenDmxOutputThread::Scheduling::RealTimeIfPermitted
-                                                              : OpenDmxOutputThread::Scheduling::Normal);
+    thread_ =
+        std::make_unique<OpenDmxOutputThread>(*loop_, timer_,
+                                              realTime_ ? OpenDmxOutputThread::Scheduling::RealTimeIfPermitted
+                                                        : OpenDmxOutputThread::Scheduling::Normal);
     announceOutput();
 }
 
-bool OpenDmxDriver::outputThreadRealTime() const { return thread_ && thread_->realTime(); }
+bool OpenDmxDriver::outputThreadRealTime() const
+{
+    return thread_ && thread_->realTime();
+}
 
 void OpenDmxDriver::announceOutput()
 {

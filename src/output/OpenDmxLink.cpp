@@ -62,8 +62,12 @@ const char* OpenDmxLink::sendFrame(const DmxFrame& frame, const DmxTiming& timin
 
 void OpenDmxLink::waitOut(std::int64_t sinceUs, std::int64_t minimumUs)
 {
-    for (std::int64_t elapsed = timer_.nowUs() - sinceUs; elapsed < minimumUs; elapsed = timer_.nowUs() - sinceUs)
+    for (std::int64_t elapsed = timer_.nowUs() - sinceUs; elapsed < minimumUs;
+         elapsed = timer_.nowUs() - sinceUs)
         timer_.waitUs(minimumUs - elapsed);
 }
 
-int OpenDmxLink::close() { return device_.close(); }
+int OpenDmxLink::close()
+{
+    return device_.close();
+}

@@ -25,7 +25,8 @@ public:
     static constexpr std::int64_t kTransmitBufferUs = 256 * 44;
 
     // Starts with the device open (the window thread opened it).
-    OpenDmxOutputLoop(OpenDmxLink& link, MicroTimer& timer, OpenDmxExchange& exchange, const DmxTiming& timing);
+    OpenDmxOutputLoop(OpenDmxLink& link, MicroTimer& timer, OpenDmxExchange& exchange,
+                      const DmxTiming& timing);
 
     // One frame, or one attempt to open a lost device; returns when the next step is due (on the timer).
     std::int64_t step();

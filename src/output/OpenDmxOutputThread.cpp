@@ -13,7 +13,10 @@ OpenDmxOutputThread::OpenDmxOutputThread(OpenDmxOutputLoop& loop, MicroTimer& ti
 {
 }
 
-OpenDmxOutputThread::~OpenDmxOutputThread() { stop(); }
+OpenDmxOutputThread::~OpenDmxOutputThread()
+{
+    stop();
+}
 
 void OpenDmxOutputThread::stop()
 {

@@ -20,7 +20,8 @@ public:
     enum class Scheduling { Normal, RealTimeIfPermitted };
     static constexpr int kRealTimePriority = 20;
 
-    OpenDmxOutputThread(OpenDmxOutputLoop& loop, MicroTimer& timer, Scheduling scheduling = Scheduling::Normal);
+    OpenDmxOutputThread(OpenDmxOutputLoop& loop, MicroTimer& timer,
+                        Scheduling scheduling = Scheduling::Normal);
     ~OpenDmxOutputThread();
     OpenDmxOutputThread(const OpenDmxOutputThread&) = delete;
     OpenDmxOutputThread& operator=(const OpenDmxOutputThread&) = delete;

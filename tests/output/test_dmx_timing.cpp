@@ -18,14 +18,28 @@ private slots:
         QTest::addColumn<qint64>("markUs");
         QTest::addColumn<int>("framesPerSecond");
         QTest::addColumn<qint64>("periodUs");
-        QTest::newRow("nothing stored") << "" << "" << "" << qint64(110) << qint64(16) << 30 << qint64(33'333);
-        QTest::newRow("longer break and mark") << "250" << "40" << "40" << qint64(250) << qint64(40) << 40 << qint64(25'000);
-        QTest::newRow("below the minimums") << "50" << "8" << "0" << qint64(110) << qint64(12) << 1 << qint64(1'000'000);
+        QTest::newRow("nothing stored") << ""
+                                        << ""
+                                        << "" << qint64(110) << qint64(16) << 30 << qint64(33'333);
+        QTest::newRow("longer break and mark") << "250"
+                                               << "40"
+                                               << "40" << qint64(250) << qint64(40) << 40 << qint64(25'000);
+        QTest::newRow("below the minimums") << "50"
+                                            << "8"
+                                            << "0" << qint64(110) << qint64(12) << 1 << qint64(1'000'000);
         QTest::newRow("above the maximums")
-            << "5000000" << "1e12" << "100" << qint64(999'999) << qint64(999'999) << 44 << qint64(22'727);
-        QTest::newRow("not numbers") << "long" << "nan" << "fast" << qint64(110) << qint64(16) << 30 << qint64(33'333);
-        QTest::newRow("fractions round") << "120.5" << "12.6" << "33.5" << qint64(120) << qint64(13) << 34 << qint64(29'411);
-        QTest::newRow("negative") << "-200" << "-1" << "-30" << qint64(110) << qint64(12) << 1 << qint64(1'000'000);
+            << "5000000"
+            << "1e12"
+            << "100" << qint64(999'999) << qint64(999'999) << 44 << qint64(22'727);
+        QTest::newRow("not numbers") << "long"
+                                     << "nan"
+                                     << "fast" << qint64(110) << qint64(16) << 30 << qint64(33'333);
+        QTest::newRow("fractions round") << "120.5"
+                                         << "12.6"
+                                         << "33.5" << qint64(120) << qint64(13) << 34 << qint64(29'411);
+        QTest::newRow("negative") << "-200"
+                                  << "-1"
+                                  << "-30" << qint64(110) << qint64(12) << 1 << qint64(1'000'000);
     }
     void timingFromTheSettings()
     {

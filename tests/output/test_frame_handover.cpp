@@ -25,7 +25,10 @@ std::uint32_t sequenceOf(const DmxFrame& frame)
     return sequence;
 }
 
-bool whole(const DmxFrame& frame) { return frame == numberedFrame(sequenceOf(frame)); }
+bool whole(const DmxFrame& frame)
+{
+    return frame == numberedFrame(sequenceOf(frame));
+}
 
 } // namespace
 

@@ -116,7 +116,8 @@ private slots:
         QTest::addColumn<QStringList>("messages");
         const QString closeFailed = "Close Enttec Open DMX USB Failed";
         QTest::newRow("open") << "open" << false << QStringList{"Failed to open Enttec Open DMX USB device!"};
-        QTest::newRow("reset") << "reset" << false << QStringList{"Failed To Reset Enttec Open DMX USB Device!"};
+        QTest::newRow("reset") << "reset" << false
+                               << QStringList{"Failed To Reset Enttec Open DMX USB Device!"};
         QTest::newRow("baud") << "baud 250000" << false << QStringList{"Failed To Set Baud Rate!"};
         QTest::newRow("line") << "line 8 2 0" << false << QStringList{"Failed To Set Data Characteristics!"};
         QTest::newRow("flow") << "flow off" << false << QStringList{"Failed to set flow control!"};
@@ -173,7 +174,8 @@ private slots:
             rig.driver.takeFrame(frameWith({{1, i}}));
             rig.driver.tick();
         }
-        QCOMPARE(rig.ftdi.calls().mid(kOpenSequence.size()), kFrameCalls + kFrameCalls + kFrameCalls + QStringList{"breakOn"});
+        QCOMPARE(rig.ftdi.calls().mid(kOpenSequence.size()),
+                 kFrameCalls + kFrameCalls + kFrameCalls + QStringList{"breakOn"});
         QVERIFY(rig.allOnOutputThread(kOpenSequence.size()));
 
         rig.ftdi.release();
@@ -271,7 +273,8 @@ private slots:
         QCOMPARE(rig.slotWrites().last(), bytesOf(frameWith({{7, 77}})));
         rig.driver.tick();
         QVERIFY(rig.driver.isOpen());
-        QCOMPARE(rig.view.captions, QStringList({"Output on Enttec Open DMX USB", "Output on Enttec Open DMX USB"}));
+        QCOMPARE(rig.view.captions,
+                 QStringList({"Output on Enttec Open DMX USB", "Output on Enttec Open DMX USB"}));
         QCOMPARE(rig.dialogs.messages.size(), 1);
         QVERIFY(rig.allOnOutputThread(kOpenSequence.size()));
 

@@ -78,11 +78,16 @@ private slots:
         QTest::addColumn<qint64>("markUs");
         QTest::addColumn<qint64>("expectedBreakUs");
         QTest::addColumn<qint64>("expectedMarkUs");
-        QTest::newRow("default, instant calls") << qint64(0) << qint64(110) << qint64(16) << qint64(110) << qint64(16);
-        QTest::newRow("default, 50 us calls") << qint64(50) << qint64(110) << qint64(16) << qint64(110) << qint64(16);
-        QTest::newRow("default, slow calls") << qint64(500) << qint64(110) << qint64(16) << qint64(110) << qint64(16);
-        QTest::newRow("long break for a hazer") << qint64(50) << qint64(1000) << qint64(100) << qint64(1000) << qint64(100);
-        QTest::newRow("below the minimums") << qint64(50) << qint64(50) << qint64(4) << qint64(110) << qint64(12);
+        QTest::newRow("default, instant calls")
+            << qint64(0) << qint64(110) << qint64(16) << qint64(110) << qint64(16);
+        QTest::newRow("default, 50 us calls")
+            << qint64(50) << qint64(110) << qint64(16) << qint64(110) << qint64(16);
+        QTest::newRow("default, slow calls")
+            << qint64(500) << qint64(110) << qint64(16) << qint64(110) << qint64(16);
+        QTest::newRow("long break for a hazer")
+            << qint64(50) << qint64(1000) << qint64(100) << qint64(1000) << qint64(100);
+        QTest::newRow("below the minimums")
+            << qint64(50) << qint64(50) << qint64(4) << qint64(110) << qint64(12);
     }
     void breakAndMarkLastAtLeastTheirTime()
     {

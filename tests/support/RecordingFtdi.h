@@ -45,7 +45,8 @@ public:
     int breakOff() override { return call("breakOff"); }
     int write(const std::uint8_t* data, int count) override
     {
-        return call(QStringLiteral("write %1").arg(count), QByteArray(reinterpret_cast<const char*>(data), count));
+        return call(QStringLiteral("write %1").arg(count),
+                    QByteArray(reinterpret_cast<const char*>(data), count));
     }
     int close() override { return call("close"); }
 
