@@ -5,6 +5,7 @@
 #include "platform/devices/LibFtdiDevice.h"
 #include "support/ManualClock.h"
 #include "support/ManualMicroTimer.h"
+#include "support/OpenDmxFrames.h"
 #include "support/RecordingDeviceOutputView.h"
 #include "support/RecordingFtdi.h"
 #include "support/ScriptedDialogs.h"
@@ -15,22 +16,7 @@
 
 namespace {
 
-const QStringList kOpenSequence{"open",     "reset",  "baud 250000", "line 8 2 0",
-                                "flow off", "clrRts", "purge tx",    "purge rx"};
-const QStringList kFrameCalls{"breakOn", "breakOff", "write 1", "write 512"};
-
-DmxFrame frameWith(std::initializer_list<std::pair<int, int>> slotLevels)
-{
-    DmxFrame frame{};
-    for (const auto& [slot, level] : slotLevels)
-        frame[std::size_t(slot - 1)] = std::uint8_t(level);
-    return frame;
-}
-
-QByteArray bytesOf(const DmxFrame& frame)
-{
-    return QByteArray(reinterpret_cast<const char*>(frame.data()), qsizetype(frame.size()));
-}
+using namespace open_dmx_frames;
 
 // Records on which thread each message was shown.
 struct ThreadRecordingDialogs : ScriptedDialogs {

@@ -2,30 +2,15 @@
 #include "output/OpenDmxLink.h"
 #include "output/OpenDmxOutputLoop.h"
 #include "support/ManualMicroTimer.h"
+#include "support/OpenDmxFrames.h"
 #include "support/RecordingFtdi.h"
 
 #include <QTest>
 
 namespace {
 
+using namespace open_dmx_frames;
 using Report = OpenDmxExchange::Report;
-
-const QStringList kOpenSequence{"open",     "reset",  "baud 250000", "line 8 2 0",
-                                "flow off", "clrRts", "purge tx",    "purge rx"};
-const QStringList kFrameCalls{"breakOn", "breakOff", "write 1", "write 512"};
-
-DmxFrame frameWith(std::initializer_list<std::pair<int, int>> slotLevels)
-{
-    DmxFrame frame{};
-    for (const auto& [slot, level] : slotLevels)
-        frame[std::size_t(slot - 1)] = std::uint8_t(level);
-    return frame;
-}
-
-QByteArray bytesOf(const DmxFrame& frame)
-{
-    return QByteArray(reinterpret_cast<const char*>(frame.data()), qsizetype(frame.size()));
-}
 
 // The output thread's loop, stepped by hand on a timer the test owns.
 struct Rig {
