@@ -18,7 +18,9 @@
 #include "platform/QtSettingsStore.h"
 #include "platform/SteadyClock.h"
 #include "platform/UnixSignalWatcher.h"
-#include "platform/gui/LocalHelpViewer.h"
+#include "help/HelpPages.h"
+#include "platform/gui/HelpWindowViewer.h"
+#include "platform/gui/QtPrinter.h"
 #include "platform/gui/QtDialogService.h"
 #include "windows/MonitorOutputView.h"
 #include "windows/OutputMonitorWindow.h"
@@ -45,8 +47,9 @@ int main(int argc, char** argv) {
     QtDialogService dialogs;
     QtSettingsStore settings;
     SteadyClock clock;
-    LocalHelpViewer help;
-    const Platform platform{dialogs, settings, clock, help};
+    HelpWindowViewer help(help_pages::folder());
+    QtPrinter printer;
+    const Platform platform{dialogs, settings, clock, help, printer};
 
     Console console;
     OutputDispatch output(console);
@@ -88,7 +91,7 @@ int main(int argc, char** argv) {
                                  CueListController::Hooks{[&] { lifecycle.exitConsole(); },
                                                           [&] { windows.arrangeAllWindows(); }});
     });
-    windows.registerWindow(QString::fromLatin1(kPatch), [&] { return new PatchWindow(softPatch, console); });
+    windows.registerWindow(QString::fromLatin1(kPatch), [&] { return new PatchWindow(softPatch, console, platform); });
     windows.registerWindow(QString::fromLatin1(kDevice),
                            [&] { return new DeviceDialog(deviceLogic, windows.fadersWindow()); });
     MenuHooks& menu = windows.menuHooks();

@@ -2,7 +2,7 @@
 #include "patch/PatchEditor.h"
 #include "patch/PatchWindow.h"
 #include "patch/SoftPatch.h"
-#include "support/ScriptedDialogs.h"
+#include "support/FakePlatform.h"
 
 #include <QAbstractItemModelTester>
 #include <QAction>
@@ -19,7 +19,8 @@ const QString kFixtures = QStringLiteral(LW_FIXTURES_DIR "/patch/");
 
 struct Rig {
     Console console;
-    ScriptedDialogs dialogs;
+    FakePlatform fakes;
+    ScriptedDialogs& dialogs = fakes.dialogs;
     SoftPatch soft{console, dialogs};
     QAbstractItemModelTester tester{&soft.listing(), QAbstractItemModelTester::FailureReportingMode::QtTest};
     std::unique_ptr<PatchWindow> window;
@@ -31,7 +32,7 @@ struct Rig {
     }
     void open()
     {
-        window = std::make_unique<PatchWindow>(soft, console);
+        window = std::make_unique<PatchWindow>(soft, console, fakes.platform());
         window->show();
         window->activateWindow();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
@@ -65,7 +66,6 @@ private slots:
         QCOMPARE(rig.find<QAction>("mnuOpenPatch")->text(), QString("&Open"));
         QCOMPARE(rig.find<QAction>("mnuSavePatch")->text(), QString("&Save"));
         QCOMPARE(rig.find<QAction>("mnuFaderList")->text(), QString("Fader List"));
-        QVERIFY(!rig.find<QAction>("mnuPrintPatch")->isEnabled());
         const auto menus = rig.window->menuBar()->actions();
         QCOMPARE(menus.size(), 3);
         QCOMPARE(menus[0]->text(), QString("&File"));

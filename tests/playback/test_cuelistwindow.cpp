@@ -125,7 +125,6 @@ private slots:
         for (QAction* a : w.window->menuBar()->actions())
             bar << a->text();
         QCOMPARE(bar, (QStringList{"&File", "&Print", "SaveCue", "DeleteCue", "Window", "Help"}));
-        QVERIFY(!w.action("mnuPrint")->isEnabled());
         QCOMPARE(w.action("mnuArrange")->shortcut(), QKeySequence(Qt::Key_F2));
     }
 
