@@ -162,6 +162,27 @@ private slots:
         QCOMPARE(rig.console.patch[20], 7);
     }
 
+    // Print sends both listings as one job to the default printer, or offers a PDF without one.
+    void printSendsTheListingsToTheDefaultPrinter()
+    {
+        Rig rig;
+        rig.console.patchName = "Rig A";
+        rig.soft.setFaderText(100, "3");
+        rig.fakes.printer.printerPresent = true;
+        rig.trigger("mnuPrintPatch");
+        QCOMPARE(rig.fakes.printer.jobs.size(), std::size_t(1));
+        QCOMPARE(rig.fakes.printer.jobs[0].destination, QString("default"));
+        const QList<QStringList> pages = rig.fakes.printer.jobs[0].document.pages();
+        QCOMPARE(pages.size(), 2);
+        QCOMPARE(pages[0][1], QString(" SoftPatch Listing By DMX Channel: Rig A"));
+        QCOMPARE(pages[1][5 + 2], QString("     3 3 100 "));
+
+        rig.fakes.printer.printerPresent = false;
+        rig.trigger("mnuPrintPatch");
+        QCOMPARE(rig.dialogs.questions.size(), 1);
+        QCOMPARE(rig.fakes.printer.jobs.size(), std::size_t(1));
+    }
+
     void sizeRulesHoldTheWidthAndTheLeastHeight()
     {
         Rig rig;

@@ -88,7 +88,7 @@ HelpWindow::HelpWindow(const HelpBook& book, QWidget* parent) : QWidget(parent, 
             [this](QListWidgetItem* item) { showTopic(item->data(kFileRole).toString()); });
     connect(topics_, &QListWidget::itemClicked, this,
             [this](QListWidgetItem* item) { showTopic(item->data(kFileRole).toString()); });
-    connect(browser_, &QTextBrowser::sourceChanged, this, &HelpWindow::markCurrentTopic);
+    connect(browser_, &QTextBrowser::sourceChanged, this, &HelpWindow::markTopic);
 
     showContentsList();
 }
@@ -114,7 +114,7 @@ void HelpWindow::showContentsList()
         auto* item = new QListWidgetItem(topic.title, topics_);
         item->setData(kFileRole, topic.file);
     }
-    markCurrentTopic();
+    markTopic(browser_->source());
 }
 
 void HelpWindow::showSearchResults(const QString& words)
@@ -131,9 +131,11 @@ void HelpWindow::showSearchResults(const QString& words)
     }
 }
 
-void HelpWindow::markCurrentTopic()
+// The signal that a page was shown comes before the browser reports it as its source: the page is
+// named by the address it was shown at.
+void HelpWindow::markTopic(const QUrl& shown)
 {
-    const QString current = currentTopic();
+    const QString current = shown.adjusted(QUrl::RemoveFragment).fileName();
     for (int i = 0; i < topics_->count(); ++i) {
         QListWidgetItem* item = topics_->item(i);
         if (item->data(kFileRole).toString() == current) {

@@ -6,6 +6,7 @@ class HelpBook;
 class QLineEdit;
 class QListWidget;
 class QTextBrowser;
+class QUrl;
 
 // The help window: the topics on the left (the contents, or the pages a search finds), the page on
 // the right with its links, and Back, Forward and Contents buttons.
@@ -24,7 +25,7 @@ public:
 private:
     void showContentsList();
     void showSearchResults(const QString& words);
-    void markCurrentTopic();
+    void markTopic(const QUrl& shown);
 
     const HelpBook& book_;
     QLineEdit* search_;
