@@ -40,6 +40,7 @@ PatchListings::PatchListings(const PatchListing& listing, QString caption, QStri
 QString PatchListings::dmxBodyLine(int line) const
 {
     QString out;
+    out.reserve(kColumns * (10 + kEntryGap));
     for (int column = 0; column < kColumns; ++column) {
         const int row = column * kBodyLines + line;
         if (row > kDmxChannels || row > listing_.rows())
@@ -79,7 +80,7 @@ std::vector<QString> PatchListings::faderDmxLists() const
         if (fader < 0 || fader > channels_)
             continue;
         QString& list = lists[std::size_t(fader)];
-        list += values::plainForm(row);
+        list += values::wholeNumber(row); // the plain form of a whole number
         list += QLatin1Char(' ');
     }
     return lists;

@@ -107,9 +107,12 @@ private slots:
 
     void missingFontsFallBackToTheSamePitch()
     {
-        for (const QString& family : {QString("Courier New"), QString("No Such Family Anywhere")})
-            QVERIFY2(QFontInfo(PrintDocumentPainter::resolveFont(family, PrintDocument::Pitch::Fixed, 10)).fixedPitch(),
-                     qPrintable(family));
+        for (const QString& family : {QString("Courier New"), QString("No Such Family Anywhere")}) {
+            const QFont font = PrintDocumentPainter::resolveFont(family, PrintDocument::Pitch::Fixed, 10);
+            QVERIFY2(PrintDocumentPainter::isFixedPitch(font), qPrintable(family + " as " + QFontInfo(font).family()));
+        }
+        QVERIFY(!PrintDocumentPainter::isFixedPitch(
+            PrintDocumentPainter::resolveFont("Verdana", PrintDocument::Pitch::Proportional, 10)));
     }
 };
 

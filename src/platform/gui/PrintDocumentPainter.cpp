@@ -1,10 +1,11 @@
 #include "platform/gui/PrintDocumentPainter.h"
 
 #include <QFontDatabase>
-#include <QFontInfo>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QPainter>
 #include <QPrinter>
+#include <QRawFont>
 #include <algorithm>
 #include <cmath>
 
@@ -19,6 +20,7 @@ struct PrintFont {
     double ascent = 0;
     double charAdvance = 0; // fixed pitch only
     bool fixed = false;
+    QRawFont raw; // fixed pitch only: the font at the printer's resolution, for placing glyphs directly
 };
 
 PrintFont measured(const QFont& font, QPaintDevice* device)
@@ -28,8 +30,10 @@ PrintFont measured(const QFont& font, QPaintDevice* device)
     out.font = font;
     out.lineSpacing = metrics.lineSpacing();
     out.ascent = metrics.ascent();
-    out.fixed = QFontInfo(font).fixedPitch();
+    out.fixed = PrintDocumentPainter::isFixedPitch(font);
     out.charAdvance = metrics.horizontalAdvance(QLatin1Char('0'));
+    if (out.fixed)
+        out.raw = QRawFont::fromFont(QFont(font, device));
     return out;
 }
 
@@ -190,9 +194,43 @@ private:
         if (last > first) {
             const double x = font_.fixed ? first * font_.charAdvance : 0;
             const QString shown = font_.fixed ? piece.mid(first, last - first) : piece.left(last);
-            painter_.drawText(QPointF(x, y_ + font_.ascent), shown);
+            if (!font_.fixed || !placeGlyphs(shown, QPointF(x, y_ + font_.ascent)))
+                painter_.drawText(QPointF(x, y_ + font_.ascent), shown);
         }
         y_ += font_.lineSpacing;
+    }
+
+    // A fixed-pitch line of plain Latin text needs no shaping: each character's glyph goes to its
+    // column. This keeps a listing of hundreds of thousands of fields quick to print. False when
+    // the text needs the full text layout (other scripts, or a glyph the font lacks).
+    bool placeGlyphs(const QString& text, const QPointF& origin)
+    {
+        if (!font_.raw.isValid())
+            return false;
+        for (const QChar c : text)
+            if (c.unicode() > 0xff)
+                return false;
+        const QList<quint32> glyphs = font_.raw.glyphIndexesForString(text);
+        if (glyphs.size() != text.size())
+            return false;
+        QList<quint32> shown;
+        QList<QPointF> positions;
+        shown.reserve(glyphs.size());
+        positions.reserve(glyphs.size());
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            if (text[i] == QLatin1Char(' '))
+                continue;
+            if (glyphs[i] == 0)
+                return false;
+            shown << glyphs[i];
+            positions << QPointF(double(i) * font_.charAdvance, 0);
+        }
+        QGlyphRun run;
+        run.setRawFont(font_.raw);
+        run.setGlyphIndexes(shown);
+        run.setPositions(positions);
+        painter_.drawGlyphRun(origin, run);
+        return true;
     }
 
     QPainter& painter_;
@@ -204,15 +242,35 @@ private:
 
 } // namespace
 
+bool PrintDocumentPainter::isFixedPitch(const QFont& font)
+{
+    // Measured rather than asked: font databases do not always know a monospaced font as one.
+    const QFontMetricsF metrics(font);
+    const double zero = metrics.horizontalAdvance(QLatin1Char('0'));
+    for (const QChar c : {QLatin1Char('i'), QLatin1Char('W'), QLatin1Char(' '), QLatin1Char('-')})
+        if (std::abs(metrics.horizontalAdvance(c) - zero) > zero * 0.01)
+            return false;
+    return zero > 0;
+}
+
 QFont PrintDocumentPainter::resolveFont(const QString& family, PrintDocument::Pitch pitch, double pointSize)
 {
     const bool fixed = pitch == PrintDocument::Pitch::Fixed;
     QFont font(family);
     font.setStyleHint(fixed ? QFont::TypeWriter : QFont::SansSerif);
     font.setFixedPitch(fixed);
-    if (fixed && !QFontInfo(font).fixedPitch())
-        font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     font.setPointSizeF(pointSize);
+    if (!fixed || isFixedPitch(font))
+        return font;
+    // The system lacks the family: take a fixed-pitch font it has, so the columns stay in line.
+    QList<QFont> candidates{QFontDatabase::systemFont(QFontDatabase::FixedFont)};
+    for (const char* name : {"DejaVu Sans Mono", "Liberation Mono", "Nimbus Mono PS", "Noto Sans Mono", "Courier"})
+        candidates << QFont(QString::fromLatin1(name));
+    for (QFont candidate : candidates) {
+        candidate.setPointSizeF(pointSize);
+        if (isFixedPitch(candidate))
+            return candidate;
+    }
     return font;
 }
 

@@ -20,6 +20,8 @@ public:
     // False when the printer refused the job (for a PDF: the file could not be written).
     static bool paint(const PrintDocument& document, QPrinter& printer);
 
+    // True when every character of the font takes the same width.
+    static bool isFixedPitch(const QFont& font);
     // The font a font step prints in, at the given size.
     static QFont resolveFont(const QString& family, PrintDocument::Pitch pitch, double pointSize);
 
