@@ -40,9 +40,8 @@ void BM_PatchListingLines512(benchmark::State& state)
 {
     PatchListing listing; // the 1:1 listing of 512 rows
     for (auto _ : state) {
-        const PrintDocument document = PatchListings(listing, QStringLiteral("SoftPatch"), QStringLiteral("Rig"),
-                                                     kChannels)
-                                           .document();
+        const PrintDocument document =
+            PatchListings(listing, QStringLiteral("SoftPatch"), QStringLiteral("Rig"), kChannels).document();
         benchmark::DoNotOptimize(document.steps().size());
     }
 }

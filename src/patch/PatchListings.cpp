@@ -10,30 +10,42 @@
 
 namespace {
 
-constexpr int kEntryGap = 7; // blanks after each of the first six entries of a body line
+constexpr int kEntryGap = 7;        // blanks after each of the first six entries of a body line
 constexpr int kFaderLineIndent = 7; // " " + fader in 5 + " ": where a long DMX list continues
 
-QString blanks(int count) { return QString(count, QLatin1Char(' ')); }
+QString blanks(int count)
+{
+    return QString(count, QLatin1Char(' '));
+}
 
 QString columnHeadingLine()
 {
-    const QString group = QStringLiteral("DMX").rightJustified(5) + QStringLiteral("Fader").rightJustified(6) + blanks(6);
+    const QString group =
+        QStringLiteral("DMX").rightJustified(5) + QStringLiteral("Fader").rightJustified(6) + blanks(6);
     return group.repeated(PatchListings::kColumns);
 }
 
 QString dmxUnderline()
 {
-    return QLatin1Char(' ') + (QStringLiteral("---- -----") + blanks(kEntryGap)).repeated(PatchListings::kColumns);
+    return QLatin1Char(' ') +
+           (QStringLiteral("---- -----") + blanks(kEntryGap)).repeated(PatchListings::kColumns);
 }
 
-QString faderColumnHeadingLine() { return QStringLiteral(" Fader ") + QStringLiteral("DMX Channels").leftJustified(20); }
+QString faderColumnHeadingLine()
+{
+    return QStringLiteral(" Fader ") + QStringLiteral("DMX Channels").leftJustified(20);
+}
 
-QString faderUnderline() { return QStringLiteral(" ----- ") + QString(68, QLatin1Char('-')) + QLatin1Char(' '); }
+QString faderUnderline()
+{
+    return QStringLiteral(" ----- ") + QString(68, QLatin1Char('-')) + QLatin1Char(' ');
+}
 
 } // namespace
 
 PatchListings::PatchListings(const PatchListing& listing, QString caption, QString patchName, int channels)
-    : listing_(listing), caption_(std::move(caption)), patchName_(std::move(patchName)), channels_(std::max(0, channels))
+    : listing_(listing), caption_(std::move(caption)), patchName_(std::move(patchName)),
+      channels_(std::max(0, channels))
 {
 }
 
@@ -56,7 +68,8 @@ QString PatchListings::dmxBodyLine(int line) const
 
 QStringList PatchListings::dmxPageLines() const
 {
-    QStringList lines{QString(), QLatin1Char(' ') + caption_ + QStringLiteral(" Listing By DMX Channel: ") + patchName_,
+    QStringList lines{QString(),
+                      QLatin1Char(' ') + caption_ + QStringLiteral(" Listing By DMX Channel: ") + patchName_,
                       QString(), columnHeadingLine(), dmxUnderline()};
     for (int line = 1; line <= kBodyLines; ++line)
         lines << dmxBodyLine(line);

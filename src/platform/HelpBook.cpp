@@ -26,9 +26,15 @@ QString decodeEntities(QString text)
 
 } // namespace
 
-HelpBook::HelpBook(QString folder) : folder_(std::move(folder)) { readContents(); }
+HelpBook::HelpBook(QString folder) : folder_(std::move(folder))
+{
+    readContents();
+}
 
-bool HelpBook::isAvailable() const { return QFile::exists(path(QString::fromLatin1(kContentsFile))); }
+bool HelpBook::isAvailable() const
+{
+    return QFile::exists(path(QString::fromLatin1(kContentsFile)));
+}
 
 QString HelpBook::path(const QString& file) const
 {
@@ -38,7 +44,8 @@ QString HelpBook::path(const QString& file) const
 QUrl HelpBook::url(const QString& file) const
 {
     const QString page = path(file);
-    QUrl out = page.startsWith(QLatin1Char(':')) ? QUrl(QStringLiteral("qrc") + page) : QUrl::fromLocalFile(page);
+    QUrl out =
+        page.startsWith(QLatin1Char(':')) ? QUrl(QStringLiteral("qrc") + page) : QUrl::fromLocalFile(page);
     if (file.contains(QLatin1Char('#')))
         out.setFragment(file.section(QLatin1Char('#'), 1));
     return out;
@@ -53,7 +60,8 @@ QString HelpBook::resolve(const QString& name) const
     if (file.isEmpty() || file.compare(QLatin1String("contents"), Qt::CaseInsensitive) == 0)
         file = QString::fromLatin1(kContentsFile);
     QString page = file.section(QLatin1Char('#'), 0, 0);
-    const QString anchor = file.contains(QLatin1Char('#')) ? QLatin1Char('#') + file.section(QLatin1Char('#'), 1) : QString();
+    const QString anchor =
+        file.contains(QLatin1Char('#')) ? QLatin1Char('#') + file.section(QLatin1Char('#'), 1) : QString();
     if (!page.contains(QLatin1Char('.')))
         page += QLatin1String(".htm");
     // Pages are files of one folder: a name that climbs out of it names no page.
@@ -116,7 +124,8 @@ void HelpBook::readContents()
     QStringList seen{contentsFile};
     for (const QString& link : links(page)) {
         const QString file = link.section(QLatin1Char('#'), 0, 0);
-        if (file.isEmpty() || file.contains(QLatin1Char(':')) || seen.contains(file) || !QFile::exists(path(file)))
+        if (file.isEmpty() || file.contains(QLatin1Char(':')) || seen.contains(file) ||
+            !QFile::exists(path(file)))
             continue;
         seen << file;
         contents_ << Topic{file, titleOf(html(file), file)};
@@ -133,11 +142,13 @@ QList<HelpBook::Topic> HelpBook::search(const QString& words) const
         const QString page = html(file);
         const Topic topic{file, titleOf(page, file)};
         const QString text = (topic.title + QLatin1Char(' ') + plainText(page)).toLower();
-        const bool all = std::all_of(wanted.begin(), wanted.end(), [&](const QString& w) { return text.contains(w); });
+        const bool all =
+            std::all_of(wanted.begin(), wanted.end(), [&](const QString& w) { return text.contains(w); });
         if (!all)
             continue;
         const QString title = topic.title.toLower();
-        const bool titled = std::any_of(wanted.begin(), wanted.end(), [&](const QString& w) { return title.contains(w); });
+        const bool titled =
+            std::any_of(wanted.begin(), wanted.end(), [&](const QString& w) { return title.contains(w); });
         (titled ? inTitle : inText) << topic;
     }
     return inTitle + inText;

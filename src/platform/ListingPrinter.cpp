@@ -4,7 +4,10 @@
 #include "platform/PrintDocument.h"
 #include "platform/Printer.h"
 
-ListingPrinter::ListingPrinter(Printer& printer, DialogService& dialogs) : printer_(printer), dialogs_(dialogs) {}
+ListingPrinter::ListingPrinter(Printer& printer, DialogService& dialogs)
+    : printer_(printer), dialogs_(dialogs)
+{
+}
 
 void ListingPrinter::printWithDialog(const PrintDocument& document, const QString& pdfName)
 {
@@ -31,8 +34,8 @@ void ListingPrinter::offerPdf(const PrintDocument& document, const QString& pdfN
 {
     if (!dialogs_.askYesNo(QString::fromLatin1(kNoPrinterQuestion)))
         return;
-    const QString path = dialogs_.saveFileName(QString::fromLatin1(kPdfFilter), QString::fromLatin1(kPdfExtension),
-                                               pdfName);
+    const QString path =
+        dialogs_.saveFileName(QString::fromLatin1(kPdfFilter), QString::fromLatin1(kPdfExtension), pdfName);
     if (path.isEmpty())
         return;
     if (!printer_.printToPdf(document, path))

@@ -14,7 +14,10 @@ void PrintDocument::setFont(const QString& family, Pitch pitch)
     steps_.push_back(std::move(step));
 }
 
-void PrintDocument::addLine(const QString& text) { addTableLine(text, 0, 1); }
+void PrintDocument::addLine(const QString& text)
+{
+    addTableLine(text, 0, 1);
+}
 
 void PrintDocument::addTableLine(const QString& text, int wrapIndent, int wrapStep)
 {

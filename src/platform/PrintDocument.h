@@ -15,7 +15,7 @@ public:
     struct Step {
         enum class Kind { Font, Line, NewPage };
         Kind kind = Kind::Line;
-        QString text;               // the font family for Font, the text for Line
+        QString text;                      // the font family for Font, the text for Line
         Pitch pitch = Pitch::Proportional; // Font only: what a missing family falls back to
         // Line only: when the line is wider than the page it continues on the next lines, each
         // indented by wrapIndent blanks. With a wrapStep it breaks only after wrapIndent + k * wrapStep

@@ -9,7 +9,9 @@ namespace {
 constexpr int kFirstLevelColumn = 3; // cue-table column of channel 1
 } // namespace
 
-CueListing::CueListing(const CueTable& table, int channels) : table_(table), channels_(std::max(0, channels)) {}
+CueListing::CueListing(const CueTable& table, int channels) : table_(table), channels_(std::max(0, channels))
+{
+}
 
 QString CueListing::line(const QString& number, const QString& time, const QString& title, int row) const
 {
@@ -22,7 +24,8 @@ QString CueListing::line(const QString& number, const QString& time, const QStri
     out += QLatin1Char(' ');
     out += title.left(titleWidth).leftJustified(titleWidth);
     for (int channel = 1; channel <= channels_; ++channel) {
-        const QString level = row > 0 ? table_.cell(row, kFirstLevelColumn + channel - 1) : QString::number(channel);
+        const QString level =
+            row > 0 ? table_.cell(row, kFirstLevelColumn + channel - 1) : QString::number(channel);
         out += level.rightJustified(kLevelWidth);
     }
     return out;

@@ -4,8 +4,14 @@
 #include <QTest>
 
 namespace {
-QString blanks(int n) { return QString(n, QLatin1Char(' ')); }
-QString right(const QString& text, int width) { return text.rightJustified(width); }
+QString blanks(int n)
+{
+    return QString(n, QLatin1Char(' '));
+}
+QString right(const QString& text, int width)
+{
+    return text.rightJustified(width);
+}
 
 // A listing of DMX rows 1..rows, fader texts 1:1 except the changes given (row -> text).
 std::vector<PatchRow> rowsWith(const QMap<int, QString>& changes, int rows = 512)
@@ -16,7 +22,10 @@ std::vector<PatchRow> rowsWith(const QMap<int, QString>& changes, int rows = 512
     return out;
 }
 
-QString faderLine(int fader, const QString& list) { return " " + right(QString::number(fader), 5) + " " + list; }
+QString faderLine(int fader, const QString& list)
+{
+    return " " + right(QString::number(fader), 5) + " " + list;
+}
 } // namespace
 
 class TestPatchListings : public QObject {

@@ -42,10 +42,10 @@ private slots:
     {
         const HelpBook book(help_pages::folder());
         QVERIFY(book.isAvailable());
-        for (const char* topic : {"contents.htm", "cuelist_window.htm", "command_syntax.htm", "faders_window.htm",
-                                  "run_console.htm", "submasters_window.htm", "patch_window.htm",
-                                  "output_monitor.htm", "output_devices.htm", "show_files.htm", "printing.htm",
-                                  "shortcuts.htm"})
+        for (const char* topic :
+             {"contents.htm", "cuelist_window.htm", "command_syntax.htm", "faders_window.htm",
+              "run_console.htm", "submasters_window.htm", "patch_window.htm", "output_monitor.htm",
+              "output_devices.htm", "show_files.htm", "printing.htm", "shortcuts.htm"})
             QVERIFY2(book.files().contains(topic), topic);
     }
 
@@ -53,15 +53,24 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("file");
-        QTest::newRow("cue list window") << "::/cuelist_window.htm" << "cuelist_window.htm";
-        QTest::newRow("with the help file") << "Lanternworks.chm::/command_syntax.htm" << "command_syntax.htm";
-        QTest::newRow("keypad window") << "command_syntax.htm" << "command_syntax.htm";
-        QTest::newRow("without extension") << "printing" << "printing.htm";
-        QTest::newRow("faders window") << "" << "contents.htm";
-        QTest::newRow("contents") << "contents" << "contents.htm";
-        QTest::newRow("with an anchor") << "::/shortcuts.htm#x" << "shortcuts.htm#x";
-        QTest::newRow("no such topic") << "::/nothing.htm" << "";
-        QTest::newRow("outside the folder") << "../help/contents.htm" << "";
+        QTest::newRow("cue list window") << "::/cuelist_window.htm"
+                                         << "cuelist_window.htm";
+        QTest::newRow("with the help file") << "Lanternworks.chm::/command_syntax.htm"
+                                            << "command_syntax.htm";
+        QTest::newRow("keypad window") << "command_syntax.htm"
+                                       << "command_syntax.htm";
+        QTest::newRow("without extension") << "printing"
+                                           << "printing.htm";
+        QTest::newRow("faders window") << ""
+                                       << "contents.htm";
+        QTest::newRow("contents") << "contents"
+                                  << "contents.htm";
+        QTest::newRow("with an anchor") << "::/shortcuts.htm#x"
+                                        << "shortcuts.htm#x";
+        QTest::newRow("no such topic") << "::/nothing.htm"
+                                       << "";
+        QTest::newRow("outside the folder") << "../help/contents.htm"
+                                            << "";
     }
     void callersNameTopicsInSeveralWays()
     {
@@ -157,7 +166,8 @@ private slots:
 
         // A topic picked in the list is shown, and the browser goes back to where it was.
         const int printing = int(files(book.contents()).indexOf("printing.htm"));
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(printing)).center());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualItemRect(list->item(printing)).center());
         QCOMPARE(window.currentTopic(), QString("printing.htm"));
         window.findChild<QPushButton*>("cmdBack")->click();
         QCOMPARE(window.currentTopic(), QString("contents.htm"));

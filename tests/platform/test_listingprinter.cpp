@@ -81,12 +81,13 @@ private slots:
         QTest::addColumn<bool>("written");
         QTest::addColumn<QStringList>("destinations");
         QTest::addColumn<QStringList>("messages");
-        QTest::newRow("cue listing saved") << true << true << "/tmp/cues.pdf" << true << QStringList{"/tmp/cues.pdf"}
-                                           << QStringList{};
-        QTest::newRow("patch listing saved") << false << true << "/tmp/p.pdf" << true << QStringList{"/tmp/p.pdf"}
-                                             << QStringList{};
+        QTest::newRow("cue listing saved")
+            << true << true << "/tmp/cues.pdf" << true << QStringList{"/tmp/cues.pdf"} << QStringList{};
+        QTest::newRow("patch listing saved")
+            << false << true << "/tmp/p.pdf" << true << QStringList{"/tmp/p.pdf"} << QStringList{};
         QTest::newRow("declined") << true << false << "" << true << QStringList{} << QStringList{};
-        QTest::newRow("save dialog cancelled") << false << true << "" << true << QStringList{} << QStringList{};
+        QTest::newRow("save dialog cancelled")
+            << false << true << "" << true << QStringList{} << QStringList{};
         QTest::newRow("file not written") << true << true << "/nowhere/x.pdf" << false << QStringList{}
                                           << QStringList{"Can't save PDF file: /nowhere/x.pdf"};
     }
@@ -127,14 +128,15 @@ private slots:
         QTest::addColumn<int>("step");
         QTest::addColumn<QStringList>("pieces");
         QTest::newRow("fits") << "abcdef" << 6 << 2 << 2 << QStringList{"abcdef"};
-        QTest::newRow("fields of 2 after 3") << "abc11223344556" << 8 << 3 << 2
-                                             << QStringList{"abc1122", "   3344", "   556"};
+        QTest::newRow("fields of 2 after 3")
+            << "abc11223344556" << 8 << 3 << 2 << QStringList{"abc1122", "   3344", "   556"};
         QTest::newRow("plain characters") << "abcdefg" << 3 << 0 << 1 << QStringList{"abc", "def", "g"};
-        QTest::newRow("indent wider than the page") << "abcdefgh" << 4 << 6 << 2
-                                                    << QStringList{"abcd", "efgh"};
-        QTest::newRow("at blanks") << " 3 1 100 200 " << 7 << 2 << 0 << QStringList{" 3 1 ", "  100 ", "  200 "};
-        QTest::newRow("a word longer than the room") << "abcdefgh ij" << 5 << 0 << 0
-                                                     << QStringList{"abcde", "fgh ", "ij"};
+        QTest::newRow("indent wider than the page")
+            << "abcdefgh" << 4 << 6 << 2 << QStringList{"abcd", "efgh"};
+        QTest::newRow("at blanks") << " 3 1 100 200 " << 7 << 2 << 0
+                                   << QStringList{" 3 1 ", "  100 ", "  200 "};
+        QTest::newRow("a word longer than the room")
+            << "abcdefgh ij" << 5 << 0 << 0 << QStringList{"abcde", "fgh ", "ij"};
     }
     void wrappingKeepsColumns()
     {

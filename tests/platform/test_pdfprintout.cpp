@@ -79,7 +79,8 @@ private slots:
         // 24 channels to a line: the heading and the cue take three lines each, every level kept.
         QCOMPARE(lines.size(), 1 + 3 + 1 + 3);
         QVERIFY(lines[1].endsWith(" 23 24"));
-        QCOMPARE(lines[2], QString("25 26 27 28 29 30 31 32 33 34 35 36 37 38 39 40 41 42 43 44 45 46 47 48"));
+        QCOMPARE(lines[2],
+                 QString("25 26 27 28 29 30 31 32 33 34 35 36 37 38 39 40 41 42 43 44 45 46 47 48"));
         QVERIFY(lines[5].endsWith(" 22 23"));
         QVERIFY(lines[7].startsWith("48 49") && lines[7].endsWith(" 59"));
     }
@@ -102,14 +103,16 @@ private slots:
     void unwritableFileFails()
     {
         PatchListing listing;
-        QVERIFY(!QtPrinter().printToPdf(PatchListings(listing, "SoftPatch", "", 8).document(), "/nonexistent/dir/x.pdf"));
+        QVERIFY(!QtPrinter().printToPdf(PatchListings(listing, "SoftPatch", "", 8).document(),
+                                        "/nonexistent/dir/x.pdf"));
     }
 
     void missingFontsFallBackToTheSamePitch()
     {
         for (const QString& family : {QString("Courier New"), QString("No Such Family Anywhere")}) {
             const QFont font = PrintDocumentPainter::resolveFont(family, PrintDocument::Pitch::Fixed, 10);
-            QVERIFY2(PrintDocumentPainter::isFixedPitch(font), qPrintable(family + " as " + QFontInfo(font).family()));
+            QVERIFY2(PrintDocumentPainter::isFixedPitch(font),
+                     qPrintable(family + " as " + QFontInfo(font).family()));
         }
         QVERIFY(!PrintDocumentPainter::isFixedPitch(
             PrintDocumentPainter::resolveFont("Verdana", PrintDocument::Pitch::Proportional, 10)));

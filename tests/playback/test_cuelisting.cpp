@@ -4,7 +4,10 @@
 #include <QTest>
 
 namespace {
-QString blanks(int n) { return QString(n, QLatin1Char(' ')); }
+QString blanks(int n)
+{
+    return QString(n, QLatin1Char(' '));
+}
 
 PrintDocument documentOf(CueListFixture& f, const QString& caption = QStringLiteral("Cue Listing"))
 {
@@ -21,7 +24,8 @@ private slots:
         CueListFixture f(2, {{"1", "5", "Open", "100", "0"}});
         const CueListing listing(f.table(), 2);
         QCOMPARE(listing.headingLine(), "  Cue" + QString(" Time") + " Title" + blanks(20) + "   1" + "   2");
-        QCOMPARE(listing.cueLine(1), blanks(4) + "1" + blanks(4) + "5" + " Open" + blanks(21) + " 100" + blanks(3) + "0");
+        QCOMPARE(listing.cueLine(1),
+                 blanks(4) + "1" + blanks(4) + "5" + " Open" + blanks(21) + " 100" + blanks(3) + "0");
     }
 
     void cueLineFields_data()
@@ -29,7 +33,8 @@ private slots:
         QTest::addColumn<QStringList>("cue");
         QTest::addColumn<QString>("line");
         QTest::newRow("short title padded so the levels line up")
-            << QStringList{"2.5", "10", "Blue", "50", ""} << "  2.5   10 Blue" + blanks(21) + "  50" + blanks(4);
+            << QStringList{"2.5", "10", "Blue", "50", ""}
+            << "  2.5   10 Blue" + blanks(21) + "  50" + blanks(4);
         QTest::newRow("title of exactly 25")
             << QStringList{"3", "2", "abcdefghijklmnopqrstuvwxy", "1", "2"}
             << blanks(4) + "3" + blanks(4) + "2 abcdefghijklmnopqrstuvwxy   1   2";
@@ -40,7 +45,8 @@ private slots:
             << QStringList{"1000.25", "2", "Sunrise over the harbour", "1", "2"}
             << "1000.25    2 Sunrise over the harbou   1   2";
         QTest::newRow("long level printed whole")
-            << QStringList{"4", "2", "", "100.5", "7"} << blanks(4) + "4" + blanks(4) + "2" + blanks(26) + "100.5   7";
+            << QStringList{"4", "2", "", "100.5", "7"}
+            << blanks(4) + "4" + blanks(4) + "2" + blanks(26) + "100.5   7";
     }
     void cueLineFields()
     {
@@ -61,7 +67,8 @@ private slots:
         const QStringList lines = document.lines();
         const CueListing listing(f.table(), 4);
         QCOMPARE(lines, (QStringList{"Cue Listing: Demo saved: 1/2/2025 10:00:00", "", listing.headingLine(),
-                                     CueListing::kRule, listing.cueLine(1), listing.cueLine(2), listing.cueLine(3)}));
+                                     CueListing::kRule, listing.cueLine(1), listing.cueLine(2),
+                                     listing.cueLine(3)}));
         QCOMPARE(QString(CueListing::kRule).size(), 98);
         // The caption and the empty line in the printer's own font, everything after in Courier New.
         const auto& steps = document.steps();

@@ -22,9 +22,18 @@ public:
         ++dialogs;
         return copiesChosen;
     }
-    bool printOnChosen(const PrintDocument& document) override { return record(QStringLiteral("chosen"), document); }
-    bool printOnDefault(const PrintDocument& document) override { return record(QStringLiteral("default"), document); }
-    bool printToPdf(const PrintDocument& document, const QString& path) override { return record(path, document); }
+    bool printOnChosen(const PrintDocument& document) override
+    {
+        return record(QStringLiteral("chosen"), document);
+    }
+    bool printOnDefault(const PrintDocument& document) override
+    {
+        return record(QStringLiteral("default"), document);
+    }
+    bool printToPdf(const PrintDocument& document, const QString& path) override
+    {
+        return record(path, document);
+    }
 
     bool printerPresent = false;
     int copiesChosen = 1;

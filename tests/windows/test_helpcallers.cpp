@@ -31,7 +31,8 @@ struct Rig {
     {
         console.setOutputRouting(&output);
         windows.setLifecycle(&lifecycle);
-        windows.registerWindow(window_names::kCueList, [this] { return new CueListWindow(console, shows, platform); });
+        windows.registerWindow(window_names::kCueList,
+                               [this] { return new CueListWindow(console, shows, platform); });
         windows.openFadersWindow();
     }
     void trigger(QWidget* window, const char* item) { window->findChild<QAction*>(item)->trigger(); }

@@ -4,7 +4,10 @@
 
 HelpWindowViewer::HelpWindowViewer(const QString& folder) : book_(folder) {}
 
-HelpWindowViewer::~HelpWindowViewer() { delete window_.data(); }
+HelpWindowViewer::~HelpWindowViewer()
+{
+    delete window_.data();
+}
 
 bool HelpWindowViewer::open(const QString& topic)
 {

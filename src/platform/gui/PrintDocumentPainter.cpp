@@ -92,7 +92,8 @@ double chooseSize(const PrintDocument& document, QPaintDevice* device, const QSi
             size = std::min(size, size * page.width() / (document.fitColumns() * advance));
     }
     if (document.fitLines() > 0)
-        size = std::min(size, size * page.height() / (document.fitLines() * tallestLine(document, size, device)));
+        size = std::min(size,
+                        size * page.height() / (document.fitLines() * tallestLine(document, size, device)));
     size = std::max(PrintDocumentPainter::kSmallestPointSize, std::floor(size * 4) / 4);
     while (size > PrintDocumentPainter::kSmallestPointSize && !fits(size))
         size -= 0.25;
@@ -264,7 +265,8 @@ QFont PrintDocumentPainter::resolveFont(const QString& family, PrintDocument::Pi
         return font;
     // The system lacks the family: take a fixed-pitch font it has, so the columns stay in line.
     QList<QFont> candidates{QFontDatabase::systemFont(QFontDatabase::FixedFont)};
-    for (const char* name : {"DejaVu Sans Mono", "Liberation Mono", "Nimbus Mono PS", "Noto Sans Mono", "Courier"})
+    for (const char* name :
+         {"DejaVu Sans Mono", "Liberation Mono", "Nimbus Mono PS", "Noto Sans Mono", "Courier"})
         candidates << QFont(QString::fromLatin1(name));
     for (QFont candidate : candidates) {
         candidate.setPointSizeF(pointSize);

@@ -15,7 +15,10 @@ constexpr double kPdfMarginMm = 15;
 QtPrinter::QtPrinter() = default;
 QtPrinter::~QtPrinter() = default;
 
-bool QtPrinter::hasPrinter() { return !QPrinterInfo::availablePrinterNames().isEmpty(); }
+bool QtPrinter::hasPrinter()
+{
+    return !QPrinterInfo::availablePrinterNames().isEmpty();
+}
 
 int QtPrinter::choosePrinter()
 {
