@@ -1,6 +1,7 @@
 // The printed listings: building the patch listings' lines for all 512 DMX channels (the work done
 // when Print is chosen in the patch window), and a cue listing of 1,000 cues over 512 channels
 // laid out and written as a PDF file through QPrinter, from building its lines to the closed file.
+#include "LargeCueRows.h"
 #include "WidgetBenchmarkMain.h"
 #include "engine/Console.h"
 #include "engine/CueTable.h"
@@ -18,23 +19,6 @@ namespace {
 
 constexpr int kChannels = 512;
 constexpr int kCues = 1000;
-
-void fillCues(Console& console)
-{
-    std::vector<CueTable::Row> rows;
-    rows.reserve(kCues);
-    for (int cue = 1; cue <= kCues; ++cue) {
-        CueTable::Row row;
-        row.cells.reserve(kChannels + 3);
-        row.cells.push_back(QString::number(cue));
-        row.cells.push_back(QStringLiteral("2"));
-        row.cells.push_back(QStringLiteral("Cue ") + QString::number(cue));
-        for (int c = 0; c < kChannels; ++c)
-            row.cells.push_back(CueTable::levelText((cue * 7 + c * 13) % 101));
-        rows.push_back(std::move(row));
-    }
-    console.cueTable().replaceRows(std::move(rows));
-}
 
 void BM_PatchListingLines512(benchmark::State& state)
 {
@@ -54,7 +38,7 @@ void BM_CueListingToPdf(benchmark::State& state)
     console.setOutputRouting(&output);
     console.setNumChannels(kChannels);
     console.cueTable().resetCueTable();
-    fillCues(console);
+    console.cueTable().replaceRows(largeCueRows(kCues, kChannels));
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("cues.pdf"));
     QtPrinter printer;
