@@ -146,14 +146,17 @@ void windowThreadTickWritingTheFrame(benchmark::State& state)
 BENCHMARK(windowThreadTickWritingTheFrame)->Unit(benchmark::kMillisecond)->Iterations(40);
 
 // The window thread does nothing for 200 ms (a big grid refill, a dialog): the largest gap
-// between two frames (break to break) in that time, against the frame period.
+// between two frames (break to break) in that time, against the mean gap and the frame period.
+// With a slot write of 23 ms the frames come a little slower than the period: the next break
+// waits for the chip's transmit buffer to empty after the write.
 void largestGapWhileTheWindowThreadIsBusy(benchmark::State& state)
 {
     Rig rig;
     rig.driver.setRealTimeOutput(state.range(0) != 0);
     rig.driver.initOpenDmx();
     std::this_thread::sleep_for(std::chrono::milliseconds(100)); // settled
-    double largestMs = 0;
+    double largestMs = 0, sumMs = 0;
+    int gaps = 0;
     for (auto _ : state) {
         const Clock::time_point from = Clock::now();
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
@@ -161,12 +164,17 @@ void largestGapWhileTheWindowThreadIsBusy(benchmark::State& state)
         const auto breaks = rig.ftdi.breaks();
         // The gaps that end within the busy time, the one across its start included.
         for (std::size_t i = 1; i < breaks.size(); ++i)
-            if (breaks[i] >= from && breaks[i] <= to)
-                largestMs = std::max(largestMs, msBetween(breaks[i - 1], breaks[i]));
+            if (breaks[i] >= from && breaks[i] <= to) {
+                const double gap = msBetween(breaks[i - 1], breaks[i]);
+                largestMs = std::max(largestMs, gap);
+                sumMs += gap;
+                ++gaps;
+            }
     }
     const bool realTime = rig.driver.outputThreadRealTime();
     rig.driver.closeOpenDmx();
     state.counters["largest_gap_ms"] = largestMs;
+    state.counters["mean_gap_ms"] = gaps ? sumMs / gaps : 0;
     state.counters["frame_period_ms"] = double(rig.driver.timing().framePeriodUs()) / 1000.0;
     state.counters["real_time"] = realTime ? 1 : 0;
 }
