@@ -1,0 +1,304 @@
+#include "submasters/SubmasterWindow.h"
+
+#include "platform/gui/Twips.h"
+#include "submasters/SubmasterBank.h"
+
+#include <QCheckBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QTabBar>
+
+namespace {
+
+const char* kColumnProperty = "lwColumn";
+
+// Places in twips: column 0 of each control (the others follow at the column pitch) and the
+// controls that stand once.
+const QRect kSub(735, 570, 1185, 225);
+const QRect kScene(750, 840, 1155, 270);
+const QRect kLevel(1050, 1140, 510, 315);
+const QRect kFull(1005, 1455, 570, 255);
+const QRect kScroller(1110, 1740, 390, 2520);
+const QRect kZero(1020, 4365, 600, 285);
+const QRect kFlash(1050, 4725, 540, 375);
+const QRect kIndependent(1185, 5160, 255, 255);
+const QRect kLtp(1185, 5475, 270, 225);
+const QRect kAllFull(75, 1455, 885, 255);
+const QRect kAllZero(75, 4365, 915, 285);
+constexpr int kTabHeight = 390;
+// Design width, and a height under the lowest control (the LTP boxes end at 5700).
+constexpr int kDesignWidth = 10545;
+constexpr int kSurfaceHeight = 5820;
+
+const QColor kWhite(255, 255, 255);
+const QColor kBlack(0, 0, 0);
+
+QString indexed(const char* name, int index) { return QStringLiteral("%1_%2").arg(QLatin1String(name)).arg(index); }
+
+QRect columnPlace(const QRect& first, int column)
+{
+    return twips::toPx(first.translated(column * SubmasterBank::kColumnPitch, 0));
+}
+
+void setColours(QWidget* widget, const QColor& text, const QColor& back)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, text);
+    palette.setColor(QPalette::Window, back);
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
+
+QFont boldFont(const char* family, double points)
+{
+    QFont f(QString::fromLatin1(family));
+    f.setPointSizeF(points);
+    f.setBold(true);
+    return f;
+}
+
+QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text, const QColor& back,
+                  Qt::Alignment alignment, const QRect& place)
+{
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(name);
+    label->setAlignment(alignment);
+    setColours(label, kWhite, back);
+    label->setGeometry(twips::toPx(place));
+    return label;
+}
+
+QPushButton* makeButton(QWidget* parent, const QString& name, const QString& text, const QRect& place)
+{
+    auto* button = new QPushButton(text, parent);
+    button->setObjectName(name);
+    button->setGeometry(place);
+    return button;
+}
+
+// A stored check box value other than 0 or 1 shows as neither state.
+Qt::CheckState checkState(int value)
+{
+    return value == 0 ? Qt::Unchecked : value == 1 ? Qt::Checked : Qt::PartiallyChecked;
+}
+
+} // namespace
+
+SubmasterWindow::SubmasterWindow(SubmasterBank& bank, std::optional<double> screenWidthTwips, QWidget* parent)
+    : QMainWindow(parent), bank_(bank)
+{
+    setObjectName(QStringLiteral("frmSubmasters"));
+    setWindowTitle(QStringLiteral("Submasters"));
+
+    QMenu* config = menuBar()->addMenu(QStringLiteral("Config"));
+    config->setObjectName(QStringLiteral("mnuConfig"));
+    QAction* count = config->addAction(QStringLiteral("Number of Submasters"));
+    count->setObjectName(QStringLiteral("mnuNumberOfSubmasters"));
+    connect(count, &QAction::triggered, &bank_, &SubmasterBank::askNumberOfSubmasters);
+
+    surface_ = new QWidget(this);
+    surface_->setObjectName(QStringLiteral("submasterSurface"));
+    setColours(surface_, kWhite, kBlack);
+    surface_->setFont(boldFont("MS Sans Serif", 8.25));
+    setCentralWidget(surface_);
+    buildFixedControls();
+
+    double screenWidth = 0;
+    if (screenWidthTwips) {
+        screenWidth = *screenWidthTwips;
+    } else if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        screenWidth = twips::fromPx(screen->geometry().width());
+    }
+    bank_.buildColumns(screenWidth);
+    columns_.reserve(std::size_t(bank_.columnCount()));
+    for (int c = 0; c < bank_.columnCount(); ++c)
+        columns_.push_back(makeColumn(c));
+    showPage();
+
+    connect(&bank_, &SubmasterBank::columnChanged, this, &SubmasterWindow::showColumn);
+    connect(&bank_, &SubmasterBank::pageChanged, this, &SubmasterWindow::showPage);
+    connect(&bank_, &SubmasterBank::layoutChanged, this, &SubmasterWindow::showLayout);
+
+    setMinimumWidth(twips::toPx(SubmasterBank::kMinWindowWidth));
+    resize(twips::toPx(kDesignWidth), menuBar()->sizeHint().height() + twips::toPx(kSurfaceHeight));
+}
+
+void SubmasterWindow::buildFixedControls()
+{
+    tabs_ = new QTabBar(surface_);
+    tabs_->setObjectName(QStringLiteral("TabStrip1"));
+    tabs_->setExpanding(false);
+    tabs_->setDrawBase(false);
+    tabs_->setGeometry(twips::toPx(QRect(15, 0, 10485, kTabHeight)));
+    connect(tabs_, &QTabBar::currentChanged, &bank_, &SubmasterBank::selectTab);
+
+    const QColor darkNavy(0, 0, 64);
+    makeLabel(surface_, QStringLiteral("lblTitleLabel"), QStringLiteral("Label"), darkNavy, Qt::AlignCenter,
+              QRect(30, 570, 660, 270));
+    makeLabel(surface_, QStringLiteral("lblTitleScene"), QStringLiteral("Scene#"), darkNavy, Qt::AlignCenter,
+              QRect(60, 840, 660, 270));
+    const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
+    makeLabel(surface_, QStringLiteral("lblTitleBump"), QStringLiteral("Bump"), kBlack, right,
+              QRect(390, 4785, 600, 240));
+    makeLabel(surface_, QStringLiteral("lblTitleIndependent"), QStringLiteral("Independent"), kBlack, right,
+              QRect(0, 5190, 1140, 240));
+    makeLabel(surface_, QStringLiteral("lblTitleLTP"), QStringLiteral("LTP"), kBlack, right,
+              QRect(345, 5475, 780, 240));
+
+    QPushButton* allFull =
+        makeButton(surface_, QStringLiteral("cmdAllFull"), QStringLiteral("All Full"), twips::toPx(kAllFull));
+    connect(allFull, &QPushButton::clicked, &bank_, &SubmasterBank::allFull);
+    QPushButton* allZero =
+        makeButton(surface_, QStringLiteral("cmdAllZero"), QStringLiteral("All Zero"), twips::toPx(kAllZero));
+    connect(allZero, &QPushButton::clicked, &bank_, &SubmasterBank::allZero);
+}
+
+SubmasterWindow::ColumnWidgets SubmasterWindow::makeColumn(int c)
+{
+    ColumnWidgets w{};
+    w.sub = makeLabel(surface_, indexed("lblSub", c), QString(), QColor(128, 0, 0), Qt::AlignCenter,
+                      kSub.translated(c * SubmasterBank::kColumnPitch, 0));
+    w.sub->setFont(boldFont("Small Fonts", 6.75));
+    w.scene = makeLabel(surface_, indexed("lblScene", c), QString(), QColor(0, 0, 128), Qt::AlignCenter,
+                        kScene.translated(c * SubmasterBank::kColumnPitch, 0));
+    w.level = makeLabel(surface_, indexed("lblLevel", c), QString(), QColor(64, 64, 64), Qt::AlignCenter,
+                        kLevel.translated(c * SubmasterBank::kColumnPitch, 0));
+    w.level->setFont(boldFont("MS Sans Serif", 9.75));
+    // A right click on the label or the cue number relabels or assigns; the left button does nothing.
+    for (QLabel* label : {w.sub, w.scene}) {
+        label->setProperty(kColumnProperty, c);
+        label->installEventFilter(this);
+    }
+
+    w.full = makeButton(surface_, indexed("cmdFull", c), QStringLiteral("Full"), columnPlace(kFull, c));
+    connect(w.full, &QPushButton::clicked, this, [this, c] { bank_.full(c); });
+
+    w.scroller = new QScrollBar(Qt::Vertical, surface_);
+    w.scroller->setObjectName(indexed("Scroller", c));
+    w.scroller->setRange(0, 255);
+    w.scroller->setPageStep(16);
+    w.scroller->setGeometry(columnPlace(kScroller, c));
+    setColours(w.scroller, kWhite, kBlack);
+    // Every value change, the operator's or one set from code, is a level change.
+    connect(w.scroller, &QScrollBar::valueChanged, this, [this, c](int value) { bank_.setScrollerValue(c, value); });
+
+    w.zero = makeButton(surface_, indexed("cmdZero", c), QStringLiteral("Zero"), columnPlace(kZero, c));
+    connect(w.zero, &QPushButton::clicked, this, [this, c] { bank_.zero(c); });
+
+    w.flash = makeButton(surface_, indexed("cmdFlash", c), QString(), columnPlace(kFlash, c));
+    w.flash->setProperty(kColumnProperty, c);
+    w.flash->installEventFilter(this);
+
+    w.independent = new QCheckBox(surface_);
+    w.independent->setObjectName(indexed("chkIndependent", c));
+    w.independent->setGeometry(columnPlace(kIndependent, c));
+    connect(w.independent, &QCheckBox::clicked, this,
+            [this, c](bool checked) { bank_.setIndependent(c, checked ? 1 : 0); });
+    w.ltp = new QCheckBox(surface_);
+    w.ltp->setObjectName(indexed("chkLTP", c));
+    w.ltp->setGeometry(columnPlace(kLtp, c));
+    connect(w.ltp, &QCheckBox::clicked, this, [this, c](bool checked) { bank_.setLtp(c, checked ? 1 : 0); });
+    return w;
+}
+
+void SubmasterWindow::showColumn(int c)
+{
+    if (c < 0 || c >= int(columns_.size()) || c >= bank_.columnCount())
+        return;
+    const SubmasterBank::Column& shown = bank_.column(c);
+    const ColumnWidgets& w = columns_[std::size_t(c)];
+    w.sub->setText(shown.label);
+    w.scene->setText(shown.scene);
+    w.level->setText(shown.level);
+    w.flash->setText(shown.flashCaption);
+    {
+        // The bank has already taken this value: showing it is not another change.
+        const QSignalBlocker quiet(w.scroller);
+        w.scroller->setValue(shown.scroller);
+    }
+    w.independent->setCheckState(checkState(shown.independent));
+    w.ltp->setCheckState(checkState(shown.ltp));
+    for (QWidget* widget : {static_cast<QWidget*>(w.sub), static_cast<QWidget*>(w.scene),
+                            static_cast<QWidget*>(w.level), static_cast<QWidget*>(w.full),
+                            static_cast<QWidget*>(w.scroller), static_cast<QWidget*>(w.zero),
+                            static_cast<QWidget*>(w.flash), static_cast<QWidget*>(w.independent),
+                            static_cast<QWidget*>(w.ltp)})
+        widget->setVisible(shown.shown);
+}
+
+void SubmasterWindow::showPage()
+{
+    for (int c = 0; c < int(columns_.size()); ++c)
+        showColumn(c);
+}
+
+void SubmasterWindow::showLayout()
+{
+    {
+        // The tabs are rebuilt; the bank has already selected the first page.
+        const QSignalBlocker quiet(tabs_);
+        while (tabs_->count() > 0)
+            tabs_->removeTab(tabs_->count() - 1);
+        for (const SubmasterBank::Tab& tab : bank_.tabs()) {
+            const int index = tabs_->addTab(tab.caption);
+            tabs_->setTabData(index, tab.key);
+        }
+        tabs_->setCurrentIndex(bank_.currentTab());
+        tabs_->setGeometry(twips::toPx(QRect(1, 1, int(bank_.windowWidth()), kTabHeight)));
+    }
+    setWindowTitle(bank_.caption());
+    showPage();
+}
+
+void SubmasterWindow::runLayout()
+{
+    bank_.layout(twips::fromPx(width()));
+    const int held = twips::toPx(bank_.windowWidth());
+    if (held > width())
+        resize(held, height());
+}
+
+void SubmasterWindow::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    if (isVisible())
+        runLayout();
+}
+
+void SubmasterWindow::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    runLayout();
+}
+
+bool SubmasterWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    const bool press = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick;
+    if (!press && type != QEvent::MouseButtonRelease)
+        return QMainWindow::eventFilter(watched, event);
+    const int c = watched->property(kColumnProperty).toInt();
+    if (c >= int(columns_.size()))
+        return QMainWindow::eventFilter(watched, event);
+    const ColumnWidgets& w = columns_[std::size_t(c)];
+    if (watched == w.flash) {
+        // Any mouse button flashes.
+        if (press)
+            bank_.flashDown(c);
+        else
+            bank_.flashUp(c);
+    } else if (press && static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
+        if (watched == w.sub)
+            bank_.changeLabel(c);
+        else if (watched == w.scene)
+            bank_.changeScene(c);
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
