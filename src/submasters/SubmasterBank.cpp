@@ -13,14 +13,22 @@ constexpr int kLastTableIndex = Console::kSubmasterCapacity - 1;
 constexpr int kFewestSubmasters = 8;
 
 // A scroller shows 0..255; a stored level outside 0..255 puts it at the nearest end.
-int scrollerOfLevel(int level) { return std::clamp(255 - level, 0, 255); }
+int scrollerOfLevel(int level)
+{
+    return std::clamp(255 - level, 0, 255);
+}
 
 // The submaster number as the prompts write it: a blank before it, so two stand after the text.
-QString promptNumber(int sub) { return values::paddedForm(sub + 1); }
+QString promptNumber(int sub)
+{
+    return values::paddedForm(sub + 1);
+}
 
 } // namespace
 
-SubmasterBank::SubmasterBank(Console& console, DialogService& dialogs) : console_(console), dialogs_(dialogs) {}
+SubmasterBank::SubmasterBank(Console& console, DialogService& dialogs) : console_(console), dialogs_(dialogs)
+{
+}
 
 // ---- Window build and layout ----------------------------------------------------------------
 
@@ -223,8 +231,9 @@ void SubmasterBank::changeScene(int column)
     if (s < 0)
         return;
     QString answer =
-        dialogs_.prompt(QStringLiteral("Enter new scene for submaster ") + promptNumber(s),
-                        QStringLiteral("Assign Scene to Submaster"), columns_[std::size_t(column)].scene)
+        dialogs_
+            .prompt(QStringLiteral("Enter new scene for submaster ") + promptNumber(s),
+                    QStringLiteral("Assign Scene to Submaster"), columns_[std::size_t(column)].scene)
             .trimmed();
     if (answer.isEmpty() || column >= columnCount())
         return;
@@ -242,9 +251,9 @@ void SubmasterBank::changeScene(int column)
 
 void SubmasterBank::askNumberOfSubmasters()
 {
-    const QString answer = dialogs_.prompt(QStringLiteral("Number of Submasters"),
-                                           QStringLiteral("Number of Submaster"),
-                                           values::paddedForm(console_.numSubmasters));
+    const QString answer =
+        dialogs_.prompt(QStringLiteral("Number of Submasters"), QStringLiteral("Number of Submaster"),
+                        values::paddedForm(console_.numSubmasters));
     if (!answer.isEmpty()) {
         console_.showChanged = true;
         const double n = values::floorOf(values::numericValue(answer));

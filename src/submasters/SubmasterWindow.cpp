@@ -39,11 +39,22 @@ constexpr int kSurfaceHeight = 5820;
 const QColor kWhite(255, 255, 255);
 const QColor kBlack(0, 0, 0);
 
-QString indexed(const char* name, int index) { return QStringLiteral("%1_%2").arg(QLatin1String(name)).arg(index); }
+// Each column's controls stand in a box of their own, one pitch wide, so that showing, hiding and
+// repainting a column never looks at the controls of the other (up to 256) columns.
+const QRect kColumnBox(735, 570, SubmasterBank::kColumnPitch, 5700 - 570);
 
-QRect columnPlace(const QRect& first, int column)
+QString indexed(const char* name, int index)
 {
-    return twips::toPx(first.translated(column * SubmasterBank::kColumnPitch, 0));
+    return QStringLiteral("%1_%2").arg(QLatin1String(name)).arg(index);
+}
+
+// Where a control of column c stands inside its column's box, from its column-0 place on the window.
+// Boxes start on whole pixels of the window, so each control lands where the window's place puts it.
+QRect inBox(const QRect& first, int column)
+{
+    const int shift = column * SubmasterBank::kColumnPitch;
+    const QRect onWindow = twips::toPx(first.translated(shift, 0));
+    return onWindow.translated(-twips::toPx(kColumnBox.translated(shift, 0)).topLeft());
 }
 
 void setColours(QWidget* widget, const QColor& text, const QColor& back)
@@ -63,14 +74,15 @@ QFont boldFont(const char* family, double points)
     return f;
 }
 
-QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text, const QColor& back,
-                  Qt::Alignment alignment, const QRect& place)
+// A label in white on `back`, at a place in pixels.
+QLabel* makeLabel(QWidget* parent, const QString& name, const QColor& back, const QRect& place,
+                  Qt::Alignment alignment = Qt::AlignCenter, const QString& text = QString())
 {
     auto* label = new QLabel(text, parent);
     label->setObjectName(name);
     label->setAlignment(alignment);
     setColours(label, kWhite, back);
-    label->setGeometry(twips::toPx(place));
+    label->setGeometry(place);
     return label;
 }
 
@@ -138,18 +150,19 @@ void SubmasterWindow::buildFixedControls()
     tabs_->setGeometry(twips::toPx(QRect(15, 0, 10485, kTabHeight)));
     connect(tabs_, &QTabBar::currentChanged, &bank_, &SubmasterBank::selectTab);
 
+    // The row titles.
     const QColor darkNavy(0, 0, 64);
-    makeLabel(surface_, QStringLiteral("lblTitleLabel"), QStringLiteral("Label"), darkNavy, Qt::AlignCenter,
-              QRect(30, 570, 660, 270));
-    makeLabel(surface_, QStringLiteral("lblTitleScene"), QStringLiteral("Scene#"), darkNavy, Qt::AlignCenter,
-              QRect(60, 840, 660, 270));
     const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
-    makeLabel(surface_, QStringLiteral("lblTitleBump"), QStringLiteral("Bump"), kBlack, right,
-              QRect(390, 4785, 600, 240));
-    makeLabel(surface_, QStringLiteral("lblTitleIndependent"), QStringLiteral("Independent"), kBlack, right,
-              QRect(0, 5190, 1140, 240));
-    makeLabel(surface_, QStringLiteral("lblTitleLTP"), QStringLiteral("LTP"), kBlack, right,
-              QRect(345, 5475, 780, 240));
+    makeLabel(surface_, QStringLiteral("lblTitleLabel"), darkNavy, twips::toPx(QRect(30, 570, 660, 270)),
+              Qt::AlignCenter, QStringLiteral("Label"));
+    makeLabel(surface_, QStringLiteral("lblTitleScene"), darkNavy, twips::toPx(QRect(60, 840, 660, 270)),
+              Qt::AlignCenter, QStringLiteral("Scene#"));
+    makeLabel(surface_, QStringLiteral("lblTitleBump"), kBlack, twips::toPx(QRect(390, 4785, 600, 240)),
+              right, QStringLiteral("Bump"));
+    makeLabel(surface_, QStringLiteral("lblTitleIndependent"), kBlack, twips::toPx(QRect(0, 5190, 1140, 240)),
+              right, QStringLiteral("Independent"));
+    makeLabel(surface_, QStringLiteral("lblTitleLTP"), kBlack, twips::toPx(QRect(345, 5475, 780, 240)), right,
+              QStringLiteral("LTP"));
 
     QPushButton* allFull =
         makeButton(surface_, QStringLiteral("cmdAllFull"), QStringLiteral("All Full"), twips::toPx(kAllFull));
@@ -162,13 +175,14 @@ void SubmasterWindow::buildFixedControls()
 SubmasterWindow::ColumnWidgets SubmasterWindow::makeColumn(int c)
 {
     ColumnWidgets w{};
-    w.sub = makeLabel(surface_, indexed("lblSub", c), QString(), QColor(128, 0, 0), Qt::AlignCenter,
-                      kSub.translated(c * SubmasterBank::kColumnPitch, 0));
+    w.box = new QWidget(surface_);
+    w.box->setObjectName(indexed("submasterColumn", c));
+    w.box->setGeometry(twips::toPx(kColumnBox.translated(c * SubmasterBank::kColumnPitch, 0)));
+
+    w.sub = makeLabel(w.box, indexed("lblSub", c), QColor(128, 0, 0), inBox(kSub, c));
     w.sub->setFont(boldFont("Small Fonts", 6.75));
-    w.scene = makeLabel(surface_, indexed("lblScene", c), QString(), QColor(0, 0, 128), Qt::AlignCenter,
-                        kScene.translated(c * SubmasterBank::kColumnPitch, 0));
-    w.level = makeLabel(surface_, indexed("lblLevel", c), QString(), QColor(64, 64, 64), Qt::AlignCenter,
-                        kLevel.translated(c * SubmasterBank::kColumnPitch, 0));
+    w.scene = makeLabel(w.box, indexed("lblScene", c), QColor(0, 0, 128), inBox(kScene, c));
+    w.level = makeLabel(w.box, indexed("lblLevel", c), QColor(64, 64, 64), inBox(kLevel, c));
     w.level->setFont(boldFont("MS Sans Serif", 9.75));
     // A right click on the label or the cue number relabels or assigns; the left button does nothing.
     for (QLabel* label : {w.sub, w.scene}) {
@@ -176,33 +190,34 @@ SubmasterWindow::ColumnWidgets SubmasterWindow::makeColumn(int c)
         label->installEventFilter(this);
     }
 
-    w.full = makeButton(surface_, indexed("cmdFull", c), QStringLiteral("Full"), columnPlace(kFull, c));
+    w.full = makeButton(w.box, indexed("cmdFull", c), QStringLiteral("Full"), inBox(kFull, c));
     connect(w.full, &QPushButton::clicked, this, [this, c] { bank_.full(c); });
 
-    w.scroller = new QScrollBar(Qt::Vertical, surface_);
+    w.scroller = new QScrollBar(Qt::Vertical, w.box);
     w.scroller->setObjectName(indexed("Scroller", c));
     w.scroller->setRange(0, 255);
     w.scroller->setPageStep(16);
-    w.scroller->setGeometry(columnPlace(kScroller, c));
+    w.scroller->setGeometry(inBox(kScroller, c));
     setColours(w.scroller, kWhite, kBlack);
     // Every value change, the operator's or one set from code, is a level change.
-    connect(w.scroller, &QScrollBar::valueChanged, this, [this, c](int value) { bank_.setScrollerValue(c, value); });
+    connect(w.scroller, &QScrollBar::valueChanged, this,
+            [this, c](int value) { bank_.setScrollerValue(c, value); });
 
-    w.zero = makeButton(surface_, indexed("cmdZero", c), QStringLiteral("Zero"), columnPlace(kZero, c));
+    w.zero = makeButton(w.box, indexed("cmdZero", c), QStringLiteral("Zero"), inBox(kZero, c));
     connect(w.zero, &QPushButton::clicked, this, [this, c] { bank_.zero(c); });
 
-    w.flash = makeButton(surface_, indexed("cmdFlash", c), QString(), columnPlace(kFlash, c));
+    w.flash = makeButton(w.box, indexed("cmdFlash", c), QString(), inBox(kFlash, c));
     w.flash->setProperty(kColumnProperty, c);
     w.flash->installEventFilter(this);
 
-    w.independent = new QCheckBox(surface_);
+    w.independent = new QCheckBox(w.box);
     w.independent->setObjectName(indexed("chkIndependent", c));
-    w.independent->setGeometry(columnPlace(kIndependent, c));
+    w.independent->setGeometry(inBox(kIndependent, c));
     connect(w.independent, &QCheckBox::clicked, this,
             [this, c](bool checked) { bank_.setIndependent(c, checked ? 1 : 0); });
-    w.ltp = new QCheckBox(surface_);
+    w.ltp = new QCheckBox(w.box);
     w.ltp->setObjectName(indexed("chkLTP", c));
-    w.ltp->setGeometry(columnPlace(kLtp, c));
+    w.ltp->setGeometry(inBox(kLtp, c));
     connect(w.ltp, &QCheckBox::clicked, this, [this, c](bool checked) { bank_.setLtp(c, checked ? 1 : 0); });
     return w;
 }
@@ -224,12 +239,8 @@ void SubmasterWindow::showColumn(int c)
     }
     w.independent->setCheckState(checkState(shown.independent));
     w.ltp->setCheckState(checkState(shown.ltp));
-    for (QWidget* widget : {static_cast<QWidget*>(w.sub), static_cast<QWidget*>(w.scene),
-                            static_cast<QWidget*>(w.level), static_cast<QWidget*>(w.full),
-                            static_cast<QWidget*>(w.scroller), static_cast<QWidget*>(w.zero),
-                            static_cast<QWidget*>(w.flash), static_cast<QWidget*>(w.independent),
-                            static_cast<QWidget*>(w.ltp)})
-        widget->setVisible(shown.shown);
+    // The nine controls are shown and hidden together.
+    w.box->setVisible(shown.shown);
 }
 
 void SubmasterWindow::showPage()

@@ -30,6 +30,7 @@ protected:
 
 private:
     struct ColumnWidgets {
+        QWidget* box; // holds the nine controls below
         QLabel* sub;
         QLabel* scene;
         QLabel* level;

@@ -354,10 +354,14 @@ private slots:
         QTest::addColumn<QString>("answer");
         QTest::addColumn<QString>("shown");
         QTest::addColumn<bool>("changed");
-        QTest::newRow("not in the table") << "99" << "99" << true;
-        QTest::newRow("5.0 is not 5") << "5.0" << "5.0" << true;
-        QTest::newRow("blanks only") << "   " << "4" << false;
-        QTest::newRow("cancel") << "" << "4" << false;
+        QTest::newRow("not in the table") << "99"
+                                          << "99" << true;
+        QTest::newRow("5.0 is not 5") << "5.0"
+                                      << "5.0" << true;
+        QTest::newRow("blanks only") << "   "
+                                     << "4" << false;
+        QTest::newRow("cancel") << ""
+                                << "4" << false;
     }
     void unknownOrEmptyCueAssignsNothing()
     {
@@ -385,10 +389,11 @@ private slots:
         QTest::addColumn<QStringList>("tabs");
         QTest::newRow("wider") << 12000.0 << 12000.0 << 9 << QStringList{"1-9", "10-16"};
         QTest::newRow("same width") << kDesignWidth << kDesignWidth << 8 << QStringList{"1-8", "9-16"};
-        QTest::newRow("narrowest") << 3000.0 << 3000.0 << 2
-                                   << QStringList{"1-2", "3-4", "5-6", "7-8", "9-10", "11-12", "13-14", "15-16"};
+        QTest::newRow("narrowest") << 3000.0 << 3000.0 << 2 << QStringList{"1-2",  "3-4",   "5-6",   "7-8",
+                                                                           "9-10", "11-12", "13-14", "15-16"};
         QTest::newRow("too narrow") << 1000.0 << 3000.0 << 2
-                                    << QStringList{"1-2", "3-4", "5-6", "7-8", "9-10", "11-12", "13-14", "15-16"};
+                                    << QStringList{"1-2",  "3-4",   "5-6",   "7-8",
+                                                   "9-10", "11-12", "13-14", "15-16"};
         QTest::newRow("wider than all") << 30000.0 << 30000.0 << 24 << QStringList{"1-16"};
     }
     void resizeReturnsToTheFirstPage()
