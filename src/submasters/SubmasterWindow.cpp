@@ -4,6 +4,7 @@
 #include "submasters/SubmasterBank.h"
 
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenuBar>
@@ -35,6 +36,17 @@ constexpr int kTabHeight = 390;
 // Design width, and a height under the lowest control (the LTP boxes end at 5700).
 constexpr int kDesignWidth = 10545;
 constexpr int kSurfaceHeight = 5820;
+
+// The level scrollers run on black; the handle and the step buttons keep a light face.
+const char* kScrollerStyle =
+    "QScrollBar:vertical { background: black; border: 1px solid #404040; margin: 16px 0 16px 0; }"
+    "QScrollBar::handle:vertical { background: #C0C0C0; border: 1px solid #808080; "
+    "min-height: 16px; }"
+    "QScrollBar::add-line:vertical { background: #C0C0C0; border: 1px solid #808080; "
+    "height: 14px; subcontrol-position: bottom; subcontrol-origin: margin; }"
+    "QScrollBar::sub-line:vertical { background: #C0C0C0; border: 1px solid #808080; "
+    "height: 14px; subcontrol-position: top; subcontrol-origin: margin; }"
+    "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }";
 
 const QColor kWhite(255, 255, 255);
 const QColor kBlack(0, 0, 0);
@@ -86,6 +98,15 @@ QLabel* makeLabel(QWidget* parent, const QString& name, const QColor& back, cons
     return label;
 }
 
+// A row title in a smaller size of its font where the window's font would not fit its place.
+void fitTitle(QLabel* title)
+{
+    QFont f = title->font();
+    while (f.pointSizeF() > 6 && QFontMetrics(f).horizontalAdvance(title->text()) > title->width())
+        f.setPointSizeF(f.pointSizeF() - 0.5);
+    title->setFont(f);
+}
+
 QPushButton* makeButton(QWidget* parent, const QString& name, const QString& text, const QRect& place)
 {
     auto* button = new QPushButton(text, parent);
@@ -118,6 +139,7 @@ SubmasterWindow::SubmasterWindow(SubmasterBank& bank, std::optional<double> scre
     surface_->setObjectName(QStringLiteral("submasterSurface"));
     setColours(surface_, kWhite, kBlack);
     surface_->setFont(boldFont("MS Sans Serif", 8.25));
+    surface_->setStyleSheet(QString::fromLatin1(kScrollerStyle));
     setCentralWidget(surface_);
     buildFixedControls();
 
@@ -153,16 +175,23 @@ void SubmasterWindow::buildFixedControls()
     // The row titles.
     const QColor darkNavy(0, 0, 64);
     const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
-    makeLabel(surface_, QStringLiteral("lblTitleLabel"), darkNavy, twips::toPx(QRect(30, 570, 660, 270)),
-              Qt::AlignCenter, QStringLiteral("Label"));
-    makeLabel(surface_, QStringLiteral("lblTitleScene"), darkNavy, twips::toPx(QRect(60, 840, 660, 270)),
-              Qt::AlignCenter, QStringLiteral("Scene#"));
-    makeLabel(surface_, QStringLiteral("lblTitleBump"), kBlack, twips::toPx(QRect(390, 4785, 600, 240)),
-              right, QStringLiteral("Bump"));
-    makeLabel(surface_, QStringLiteral("lblTitleIndependent"), kBlack, twips::toPx(QRect(0, 5190, 1140, 240)),
-              right, QStringLiteral("Independent"));
-    makeLabel(surface_, QStringLiteral("lblTitleLTP"), kBlack, twips::toPx(QRect(345, 5475, 780, 240)), right,
-              QStringLiteral("LTP"));
+    struct Title {
+        const char* name;
+        const char* text;
+        QColor back;
+        Qt::Alignment alignment;
+        QRect place;
+    };
+    const Title titles[] = {
+        {"lblTitleLabel", "Label", darkNavy, Qt::AlignCenter, QRect(30, 570, 660, 270)},
+        {"lblTitleScene", "Scene#", darkNavy, Qt::AlignCenter, QRect(60, 840, 660, 270)},
+        {"lblTitleBump", "Bump", kBlack, right, QRect(390, 4785, 600, 240)},
+        {"lblTitleIndependent", "Independent", kBlack, right, QRect(0, 5190, 1140, 240)},
+        {"lblTitleLTP", "LTP", kBlack, right, QRect(345, 5475, 780, 240)},
+    };
+    for (const Title& t : titles)
+        fitTitle(makeLabel(surface_, QString::fromLatin1(t.name), t.back, twips::toPx(t.place), t.alignment,
+                           QString::fromLatin1(t.text)));
 
     QPushButton* allFull =
         makeButton(surface_, QStringLiteral("cmdAllFull"), QStringLiteral("All Full"), twips::toPx(kAllFull));
@@ -198,7 +227,6 @@ SubmasterWindow::ColumnWidgets SubmasterWindow::makeColumn(int c)
     w.scroller->setRange(0, 255);
     w.scroller->setPageStep(16);
     w.scroller->setGeometry(inBox(kScroller, c));
-    setColours(w.scroller, kWhite, kBlack);
     // Every value change, the operator's or one set from code, is a level change.
     connect(w.scroller, &QScrollBar::valueChanged, this,
             [this, c](int value) { bank_.setScrollerValue(c, value); });
