@@ -39,7 +39,7 @@ void SubmasterBank::buildColumns(double screenWidthTwips)
     pageOffset_ = 0;
     columns_.assign(std::size_t(beyondFirst) + 1, Column{});
     flashSaved_.assign(columns_.size(), 0);
-    flashHeld_.assign(columns_.size(), 0);
+    flashing_.assign(columns_.size(), 0);
     for (int c = 0; c < columnCount(); ++c)
         fillColumn(c, c);
     // Column 0 stands on the window from the start; the others wait for the layout to show them.
@@ -62,6 +62,7 @@ void SubmasterBank::layout(double windowWidthTwips)
                          QStringLiteral("T") + values::wholeNumber(first)});
     }
     // The first tab comes selected: the first page, even when there is no tab to show it.
+    endFlashes();
     currentTab_ = tabs_.empty() ? -1 : 0;
     pageOffset_ = 0;
     for (int c = 0; c < columnCount(); ++c) {
@@ -83,6 +84,7 @@ void SubmasterBank::selectTab(int index)
 void SubmasterBank::selectPage(const QString& key)
 {
     const double first = values::numericValue(QStringView(key).mid(std::min<qsizetype>(1, key.size())));
+    endFlashes();
     pageOffset_ = int(std::clamp(first - 1, 0.0, double(kLastTableIndex + 1)));
     for (int c = 0; c < columnCount(); ++c) {
         const int s = pageOffset_ + c;
@@ -167,20 +169,27 @@ void SubmasterBank::flashDown(int column)
     if (column < 0 || column >= columnCount())
         return;
     const auto c = std::size_t(column);
-    if (flashHeld_[c]++ == 0)
+    if (!flashing_[c])
         flashSaved_[c] = columns_[c].scroller;
+    flashing_[c] = 1;
     setScrollerValue(column, kFullValue);
 }
 
-void SubmasterBank::flashUp(int column)
+// A flash still held when the page changes ends there, on its own submaster: its release would
+// otherwise give the saved level to the submaster the column shows next.
+void SubmasterBank::endFlashes()
 {
-    if (column < 0 || column >= columnCount())
-        return;
-    const auto c = std::size_t(column);
+    for (int c = 0; c < columnCount(); ++c)
+        flashUp(c);
+}
+
+void SubmasterBank::flashUp(int column, bool otherButtonsHeld)
+{
     // A release whose press this column did not see restores nothing.
-    if (flashHeld_[c] == 0 || --flashHeld_[c] > 0)
+    if (column < 0 || column >= columnCount() || !flashing_[std::size_t(column)] || otherButtonsHeld)
         return;
-    setScrollerValue(column, flashSaved_[c]);
+    flashing_[std::size_t(column)] = 0;
+    setScrollerValue(column, flashSaved_[std::size_t(column)]);
 }
 
 // ---- Settings of a column's submaster ---------------------------------------------------------

@@ -84,9 +84,10 @@ public:
     void allFull() { setAllLevels(255); }
     void allZero() { setAllLevels(0); }
     // A flash button pressed (any mouse button) and released. While any button holds it, the
-    // column is at full; the last release puts the scroller back where the first press found it.
+    // column is at full; the release of the last button held puts the scroller back where the
+    // first press found it. Showing another page ends a flash still held.
     void flashDown(int column);
-    void flashUp(int column);
+    void flashUp(int column, bool otherButtonsHeld = false);
 
     // ---- Settings of a column's submaster --------------------------------------------------------
     // Check box values 0 (clear) or 1 (ticked). Independent runs the mixer; LTP does not.
@@ -111,13 +112,14 @@ private:
     int submasterInUse(int column) const;
     void fillColumn(int column, int sub);
     void setAllLevels(int level);
+    void endFlashes();
     void applyScrollerValue(int column, int value);
 
     Console& console_;
     DialogService& dialogs_;
     std::vector<Column> columns_;
     std::vector<int> flashSaved_;
-    std::vector<int> flashHeld_; // mouse buttons holding each column's flash button
+    std::vector<char> flashing_; // the column's flash button is held
     std::vector<Tab> tabs_;
     int currentTab_ = -1;
     int pageOffset_ = 0;

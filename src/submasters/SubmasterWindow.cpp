@@ -331,7 +331,7 @@ bool SubmasterWindow::eventFilter(QObject* watched, QEvent* event)
         if (press)
             bank_.flashDown(c);
         else
-            bank_.flashUp(c);
+            bank_.flashUp(c, static_cast<QMouseEvent*>(event)->buttons() != Qt::NoButton);
     } else if (press && static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
         if (watched == w.sub)
             bank_.changeLabel(c);

@@ -231,7 +231,7 @@ private slots:
         QCOMPARE(int(rig.console.dmxOut[3]), 255);
         // A second button pressed and released while the first still holds: still full.
         rig.bank.flashDown(0);
-        rig.bank.flashUp(0);
+        rig.bank.flashUp(0, true);
         QCOMPARE(rig.console.subLevel[0], 255);
         rig.bank.flashUp(0);
         QCOMPARE(rig.console.subLevel[0], 100);
@@ -241,6 +241,26 @@ private slots:
         rig.bank.setScrollerValue(0, 200);
         rig.bank.flashUp(0);
         QCOMPARE(rig.console.subLevel[0], 55);
+    }
+
+    void flashEndsWithItsPageAndNeverSticks()
+    {
+        Rig rig;
+        rig.bank.setScrollerValue(0, 155);
+        rig.bank.flashDown(0);
+        QCOMPARE(rig.console.subLevel[0], 255);
+        rig.bank.selectTab(1); // the flash ends with its page
+        QCOMPARE(rig.console.subLevel[0], 100);
+        rig.bank.flashUp(0); // the release after the page changed
+        QCOMPARE(rig.console.subLevel[8], 0);
+        QCOMPARE(rig.console.subLevel[0], 100);
+        // A release that got lost leaves no flash stuck: the next press and release work.
+        rig.bank.selectTab(0);
+        rig.bank.setScrollerValue(1, 55);
+        rig.bank.flashDown(1); // its release never comes
+        rig.bank.flashDown(1);
+        rig.bank.flashUp(1);
+        QCOMPARE(rig.console.subLevel[1], 200);
     }
 
     void independentHoldsTheChannelWhateverTheGrandMaster_data()
