@@ -85,7 +85,10 @@ void SubmasterBank::selectPage(const QString& key)
 {
     const double first = values::numericValue(QStringView(key).mid(std::min<qsizetype>(1, key.size())));
     endFlashes();
-    pageOffset_ = int(std::clamp(first - 1, 0.0, double(kLastTableIndex + 1)));
+    pageOffset_ = std::isnan(first) ? 0 : int(std::clamp(first - 1, 0.0, double(kLastTableIndex + 1)));
+    for (int t = 0; t < int(tabs_.size()); ++t)
+        if (tabs_[std::size_t(t)].key == key)
+            currentTab_ = t;
     for (int c = 0; c < columnCount(); ++c) {
         const int s = pageOffset_ + c;
         if (s > kLastTableIndex) {

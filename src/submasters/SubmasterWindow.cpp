@@ -273,6 +273,10 @@ void SubmasterWindow::showColumn(int c)
 
 void SubmasterWindow::showPage()
 {
+    {
+        const QSignalBlocker quiet(tabs_);
+        tabs_->setCurrentIndex(bank_.currentTab());
+    }
     for (int c = 0; c < int(columns_.size()); ++c)
         showColumn(c);
 }
@@ -288,7 +292,6 @@ void SubmasterWindow::showLayout()
             const int index = tabs_->addTab(tab.caption);
             tabs_->setTabData(index, tab.key);
         }
-        tabs_->setCurrentIndex(bank_.currentTab());
         tabs_->setGeometry(twips::toPx(QRect(1, 1, int(bank_.windowWidth()), kTabHeight)));
     }
     setWindowTitle(bank_.caption());

@@ -142,6 +142,7 @@ private slots:
         Rig rig;
         rig.bank.selectPage(key);
         QCOMPARE(rig.bank.pageOffset(), offset);
+        QCOMPARE(rig.bank.currentTab(), offset / 8);
     }
 
     void pagesNearTheEndOfTheTables()
