@@ -1,3 +1,4 @@
+#include "IdleShare.h"
 #include "WidgetBenchmarkMain.h"
 #include "engine/Console.h"
 #include "output/OutputDispatch.h"
@@ -6,14 +7,10 @@
 #include "support/ScriptedDialogs.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QTabBar>
-#include <QTimer>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <memory>
-#include <sys/resource.h>
 
 namespace {
 
@@ -105,14 +102,6 @@ void BM_WindowBuild(benchmark::State& state, double screen)
     state.counters["columns"] = stage.bank.columnCount();
 }
 
-double cpuSeconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
 // The window open on a console standing still, the 50 ms output tick running with no device:
 // the share of one core the process takes over a few seconds of event loop.
 void BM_IdleWithSubmasterWindow(benchmark::State& state)
@@ -126,20 +115,13 @@ void BM_IdleWithSubmasterWindow(benchmark::State& state)
     double share = 0;
     for (auto _ : state) {
         stage.dispatch.startOutputTick();
-        QEventLoop loop;
-        QTimer::singleShot(kSeconds * 1000, &loop, &QEventLoop::quit);
-        QElapsedTimer wall;
-        const double cpuBefore = cpuSeconds();
-        wall.start();
-        loop.exec();
-        const double cpu = cpuSeconds() - cpuBefore;
-        const double elapsed = double(wall.nsecsElapsed()) / 1e9;
+        const IdleShare idle = measureIdle(kSeconds);
         stage.dispatch.stopOutputTick();
-        share = 100.0 * cpu / elapsed;
-        state.SetIterationTime(elapsed);
+        share = idle.percentOfOneCore();
+        state.SetIterationTime(idle.wallSeconds);
         std::printf(
             "idle (submaster window, %d columns): %.3f s CPU over %.3f s wall = %.2f %% of one core\n",
-            stage.bank.columnCount(), cpu, elapsed, share);
+            stage.bank.columnCount(), idle.cpuSeconds, idle.wallSeconds, share);
     }
     state.counters["cpu_percent_of_one_core"] = share;
 }

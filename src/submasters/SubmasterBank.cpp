@@ -199,25 +199,27 @@ void SubmasterBank::flashUp(int column, bool otherButtonsHeld)
 
 void SubmasterBank::setIndependent(int column, int value)
 {
-    const int s = submasterInUse(column);
-    if (s < 0)
-        return;
-    console_.showChanged = true;
-    console_.subIndependent[std::size_t(s)] = value;
-    columns_[std::size_t(column)].independent = value;
-    console_.updateLevels();
-    emit columnChanged(column);
+    if (setCheckBox(column, value, console_.subIndependent, &Column::independent))
+        console_.updateLevels();
 }
 
 void SubmasterBank::setLtp(int column, int value)
 {
+    // The mixer does not read LTP: no mixer run.
+    setCheckBox(column, value, console_.subLTP, &Column::ltp);
+}
+
+bool SubmasterBank::setCheckBox(int column, int value, std::array<int, Console::kSubmasterCapacity>& table,
+                                int Column::*shown)
+{
     const int s = submasterInUse(column);
     if (s < 0)
-        return;
+        return false;
     console_.showChanged = true;
-    console_.subLTP[std::size_t(s)] = value;
-    columns_[std::size_t(column)].ltp = value;
+    table[std::size_t(s)] = value;
+    columns_[std::size_t(column)].*shown = value;
     emit columnChanged(column);
+    return true;
 }
 
 void SubmasterBank::changeLabel(int column)

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "engine/Console.h"
+
 #include <QObject>
 #include <QString>
+#include <array>
 #include <vector>
 
-class Console;
 class DialogService;
 
 // The submaster bank's rules, without a widget: the columns the window created and what each of
@@ -112,6 +114,9 @@ private:
     int submasterInUse(int column) const;
     void fillColumn(int column, int sub);
     void setAllLevels(int level);
+    // Writes a check box value into the table and the column; false when the column is not in use.
+    bool setCheckBox(int column, int value, std::array<int, Console::kSubmasterCapacity>& table,
+                     int Column::*shown);
     void endFlashes();
     void applyScrollerValue(int column, int value);
 
