@@ -4,6 +4,7 @@
 
 class DeviceDialogLogic;
 class QCheckBox;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -29,6 +30,7 @@ public slots:
 
 private:
     void refresh();
+    QGroupBox* makeSacnFrame();
 
     DeviceDialogLogic& logic_;
     QLabel* info_;
@@ -39,4 +41,9 @@ private:
     QLabel* result_;
     QCheckBox* artNet_;
     QLineEdit* artNetHost_;
+    QCheckBox* sacn_;
+    QLineEdit* sacnUniverse_;
+    QLineEdit* sacnHost_;
+    QLineEdit* sacnPriority_;
+    QLineEdit* sacnInterface_;
 };

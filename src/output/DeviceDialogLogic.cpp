@@ -4,6 +4,7 @@
 #include "engine/Values.h"
 #include "output/ArtNetControl.h"
 #include "output/OutputDispatch.h"
+#include "output/SacnControl.h"
 #include "output/UsbProDriver.h"
 #include "platform/DialogService.h"
 
@@ -33,6 +34,8 @@ void DeviceDialogLogic::create()
     deviceListPorts_.clear();
     artNetChecked_ = console_.artnetEnabled;
     artNetHostText_ = console_.artnetHost;
+    if (sacn_)
+        sacnForm_ = SacnForm::of(sacn_->sacnChoice());
 
     dispatch_.stopOutputTick();
     dispatch_.closeOutputDevice();
@@ -111,7 +114,20 @@ void DeviceDialogLogic::ok()
     console_.artnetHost = artNetHostText_.trimmed();
     if (artnet_)
         artnet_->applyArtNetChoice();
+    applySacnForm();
     emit changed();
+}
+
+void DeviceDialogLogic::applySacnForm()
+{
+    if (!sacn_)
+        return;
+    const auto choice = sacnForm_.choice(sacn_->sacnChoice());
+    if (const QString* problem = std::get_if<QString>(&choice)) {
+        dialogs_.message(*problem);
+        return;
+    }
+    sacn_->applySacnChoice(std::get<SacnChoice>(choice));
 }
 
 void DeviceDialogLogic::setInfoText(const QString& text)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "output/SacnForm.h"
 #include "output/WidgetReportTarget.h"
 
 #include <QList>
@@ -11,6 +12,7 @@ class ArtNetControl;
 class Console;
 class DialogService;
 class OutputDispatch;
+class SacnControl;
 class UsbProDriver;
 
 // What the device dialog does, without the window: its control values, its creation steps, the
@@ -38,6 +40,10 @@ public:
     void setCommPortText(const QString& text) { commPortText_ = text; }
     void setArtNetChecked(bool checked) { artNetChecked_ = checked; }
     void setArtNetHostText(const QString& text) { artNetHostText_ = text; }
+    // The sACN output the dialog sets up beside Art-Net (none: its fields are left alone).
+    void setSacnControl(SacnControl* sacn) { sacn_ = sacn; }
+    SacnForm& sacnForm() { return sacnForm_; }
+    const SacnForm& sacnForm() const { return sacnForm_; }
 
     // The controls' contents.
     QString infoText() const { return infoText_; }
@@ -65,12 +71,14 @@ private:
     // portNumber := the port text rounded down, when that is a port number; otherwise the text
     // shows the port number in force again.
     void takePortNumber();
+    void applySacnForm();
 
     Console& console_;
     OutputDispatch& dispatch_;
     UsbProDriver& usbPro_;
     DialogService& dialogs_;
     ArtNetControl* artnet_;
+    SacnControl* sacn_ = nullptr;
 
     bool created_ = false;
     QString infoText_;
@@ -79,6 +87,7 @@ private:
     bool usbProSelected_ = false;
     bool artNetChecked_ = false;
     QString artNetHostText_;
+    SacnForm sacnForm_;
     QStringList deviceListTexts_;
     QList<int> deviceListPorts_;
 };
