@@ -9,6 +9,7 @@
 #include "output/DmxTimingSettings.h"
 #include "output/FrameSinkList.h"
 #include "output/OpenDmxDriver.h"
+#include "output/OlaOutput.h"
 #include "output/OutputDispatch.h"
 #include "output/SacnOutput.h"
 #include "output/UsbProDevice.h"
@@ -17,6 +18,7 @@
 #include "patch/SoftPatch.h"
 #include "platform/SteadyMicroTimer.h"
 #include "platform/devices/LibFtdiDevice.h"
+#include "platform/devices/LibOlaLink.h"
 #include "platform/devices/QtUdpSocket.h"
 #include "playback/CueListController.h"
 #include "playback/CueListWindow.h"
@@ -40,6 +42,7 @@ struct ConsoleProgram::Parts {
           openDmx(ftdi, platform.dialogs, platform.clock, microTimer),
           artnet(console, artSocket, platform.dialogs),
           sacn(sacnSocket, platform.dialogs, platform.clock, platform.settings),
+          ola(olaLink, platform.dialogs, platform.settings),
           deviceLogic(console, output, usbPro.driver(), platform.dialogs, &artnet),
           softPatch(console, platform.dialogs), shows(console, platform.dialogs),
           lifecycle(console, platform, output, windows)
@@ -60,6 +63,8 @@ struct ConsoleProgram::Parts {
     ArtNetOutput artnet;
     QtUdpSocket sacnSocket; // before the sACN output, whose last packets end the stream
     SacnOutput sacn;
+    LibOlaLink olaLink; // before the OLA output, whose thread uses it until it goes
+    OlaOutput ola;
     FrameSinkList networkOutputs; // Art-Net and sACN, beside the selected device
     DeviceDialogLogic deviceLogic;
     SoftPatch softPatch;
@@ -86,6 +91,8 @@ ConsoleProgram::ConsoleProgram(Platform platform, QObject* parent)
     p.networkOutputs.add(&p.sacn);
     p.output.setTickSink(&p.networkOutputs);
     p.deviceLogic.setSacnControl(&p.sacn);
+    p.output.registerDriver(QString::fromLatin1(kOlaDaemon), &p.ola);
+    p.deviceLogic.setOlaOutput(&p.ola);
 
     // ---- Show and patch ---------------------------------------------------------------------------
     p.shows.setPatchLoader([&p](const QString& path) { p.softPatch.loadPatch(path); });

@@ -1,6 +1,8 @@
+#include "output/OlaOutput.h"
 #include "output/SacnOutput.h"
 #include "output/SacnPacket.h"
 #include "output/SacnSettings.h"
+#include "platform/devices/LibOlaLink.h"
 #include "platform/devices/QtUdpSocket.h"
 #include "support/ManualClock.h"
 #include "support/MemorySettings.h"
@@ -53,6 +55,32 @@ void sacnFrameSent(benchmark::State& state)
         state.SkipWithError(qPrintable(dialogs.messages.join(QLatin1Char(' '))));
 }
 BENCHMARK(sacnFrameSent);
+
+// The window thread's share of one frame with sACN and the OLA daemon both on: the sACN packet
+// built and sent, the frame handed to the OLA output's thread (which talks to olad, or keeps
+// trying to reach it, on its own).
+void sacnAndOlaFrame(benchmark::State& state)
+{
+    MemorySettings settings;
+    sacn_settings::write(settings, SacnChoice{true, 1, QStringLiteral("127.0.0.1"), 100, QString()});
+    OlaChoice{1, 45872}.write(settings); // no olad there: the thread keeps retrying
+    QtUdpSocket socket;
+    ScriptedDialogs dialogs;
+    ManualClock clock;
+    SacnOutput sacn(socket, dialogs, clock, settings, QStringLiteral("Lanternworks on bench"), 45871);
+    sacn.startFromSettings();
+    LibOlaLink link;
+    OlaOutput ola(link, dialogs, settings);
+    ola.open();
+    auto levels = someLevels();
+    for (auto _ : state) {
+        ++levels[0];
+        sacn.takeFrame(levels);
+        ola.takeFrame(levels);
+    }
+    ola.close();
+}
+BENCHMARK(sacnAndOlaFrame);
 
 } // namespace
 

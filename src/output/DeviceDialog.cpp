@@ -71,6 +71,7 @@ DeviceDialog::DeviceDialog(DeviceDialogLogic& logic, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(info_);
     layout->addWidget(frame);
+    layout->addWidget(makeOlaFrame());
     layout->addWidget(artNet_);
     layout->addLayout(hostRow);
     layout->addWidget(makeSacnFrame());
@@ -88,6 +89,29 @@ DeviceDialog::DeviceDialog(DeviceDialogLogic& logic, QWidget* parent)
         hide();
     });
     connect(&logic_, &DeviceDialogLogic::changed, this, &DeviceDialog::refresh);
+}
+
+QGroupBox* DeviceDialog::makeOlaFrame()
+{
+    auto* frame = named(new QGroupBox(QStringLiteral("Through the OLA daemon")), "fraOla");
+    ola_ = named(new QRadioButton(QStringLiteral("OLA daemon")), "optOLA");
+    olaUniverse_ = named(new QLineEdit, "txtOlaUniverse");
+    olaPort_ = named(new QLineEdit, "txtOlaPort");
+    auto* universeLabel = new QLabel(QStringLiteral("OLA universe:"));
+    universeLabel->setBuddy(olaUniverse_);
+    auto* portLabel = new QLabel(QStringLiteral("RPC port:"));
+    portLabel->setBuddy(olaPort_);
+    auto* grid = new QGridLayout(frame);
+    grid->addWidget(ola_, 0, 0, 1, 2);
+    grid->addWidget(universeLabel, 1, 0);
+    grid->addWidget(olaUniverse_, 1, 1);
+    grid->addWidget(portLabel, 2, 0);
+    grid->addWidget(olaPort_, 2, 1);
+    frame->setVisible(logic_.olaOffered());
+    connect(ola_, &QRadioButton::clicked, &logic_, &DeviceDialogLogic::chooseOla);
+    connect(olaUniverse_, &QLineEdit::textEdited, &logic_, &DeviceDialogLogic::setOlaUniverseText);
+    connect(olaPort_, &QLineEdit::textEdited, &logic_, &DeviceDialogLogic::setOlaPortText);
+    return frame;
 }
 
 QGroupBox* DeviceDialog::makeSacnFrame()
@@ -148,7 +172,14 @@ void DeviceDialog::refresh()
 {
     info_->setText(logic_.infoText());
     result_->setText(logic_.resultText());
-    (logic_.usbProSelected() ? usbPro_ : openDmxUsb_)->setChecked(true);
+    // The radio buttons sit in two frames: each is set, not left to the group's exclusivity.
+    usbPro_->setChecked(logic_.usbProSelected());
+    ola_->setChecked(logic_.olaSelected());
+    openDmxUsb_->setChecked(!logic_.usbProSelected() && !logic_.olaSelected());
+    if (olaUniverse_->text() != logic_.olaUniverseText())
+        olaUniverse_->setText(logic_.olaUniverseText());
+    if (olaPort_->text() != logic_.olaPortText())
+        olaPort_->setText(logic_.olaPortText());
     if (commPort_->text() != logic_.commPortText())
         commPort_->setText(logic_.commPortText());
     artNet_->setChecked(logic_.artNetChecked());

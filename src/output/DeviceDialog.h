@@ -31,11 +31,15 @@ public slots:
 private:
     void refresh();
     QGroupBox* makeSacnFrame();
+    QGroupBox* makeOlaFrame();
 
     DeviceDialogLogic& logic_;
     QLabel* info_;
     QRadioButton* openDmxUsb_;
     QRadioButton* usbPro_;
+    QRadioButton* ola_;
+    QLineEdit* olaUniverse_;
+    QLineEdit* olaPort_;
     QLineEdit* commPort_;
     QListWidget* devList_;
     QLabel* result_;

@@ -1,15 +1,10 @@
-#include "engine/Console.h"
-#include "output/DeviceDialogLogic.h"
-#include "output/OutputDispatch.h"
 #include "output/SacnOutput.h"
 #include "output/SacnPacket.h"
 #include "output/SacnSettings.h"
-#include "output/UsbProDriver.h"
 #include "platform/devices/QtUdpSocket.h"
-#include "support/FakeSerialPort.h"
+#include "support/DeviceDialogRig.h"
 #include "support/ManualClock.h"
 #include "support/MemorySettings.h"
-#include "support/RecordingDeviceOutputView.h"
 #include "support/RecordingUdpSocket.h"
 #include "support/ScriptedDialogs.h"
 
@@ -85,31 +80,6 @@ struct OutputRig {
             sacn->takeFrame(frame);
             clock.advance(50);
         }
-    }
-};
-
-// The device dialog with sACN, the DMX USB Pro driver on fakes behind it.
-struct DialogRig {
-    Console console;
-    FakeSerialBus bus;
-    FakeSerialPort port{bus};
-    FakeSerialPort probe{bus};
-    RecordingDeviceOutputView monitor;
-    ScriptedDialogs dialogs;
-    ManualClock clock;
-    MemorySettings settings;
-    RecordingUdpSocket socket;
-    OutputDispatch dispatch{console};
-    UsbProDriver driver{console, port, probe, monitor, dialogs, clock};
-    SacnOutput sacn{socket, dialogs, clock, settings};
-    DeviceDialogLogic logic{console, dispatch, driver, dialogs};
-
-    DialogRig()
-    {
-        socket.interfaces = QStringList{QStringLiteral("eth0")};
-        console.setOutputRouting(&dispatch);
-        logic.setSacnControl(&sacn);
-        logic.aboutToShow();
     }
 };
 
@@ -313,7 +283,7 @@ private slots:
 
     void dialogAppliesAndKeepsTheChoice()
     {
-        DialogRig rig;
+        DeviceDialogRig rig;
         QCOMPARE(rig.logic.sacnForm().universeText, QStringLiteral("1"));
         QCOMPARE(rig.logic.sacnForm().priorityText, QStringLiteral("100"));
         SacnForm& form = rig.logic.sacnForm();
@@ -391,7 +361,7 @@ private slots:
         QFETCH(QString, host);
         QFETCH(QString, interfaceName);
         QFETCH(QString, message);
-        DialogRig rig;
+        DeviceDialogRig rig;
         rig.logic.sacnForm() = SacnForm{true, universe, host, priority, interfaceName};
         rig.logic.ok();
         QCOMPARE(rig.dialogs.messages, QStringList{message});
