@@ -17,6 +17,8 @@
 #include "platform/devices/QtUdpSocket.h"
 #include "playback/CueListController.h"
 #include "playback/CueListWindow.h"
+#include "playback/RunConsole.h"
+#include "playback/RunConsoleWindow.h"
 #include "windows/MonitorOutputView.h"
 #include "windows/OutputMonitorWindow.h"
 #include "windows/WindowNames.h"
@@ -29,7 +31,8 @@
 // Members in construction order: each part is built after what it uses and goes before it.
 struct ConsoleProgram::Parts {
     explicit Parts(Platform p)
-        : platform(p), output(console), windows(console, platform), monitorView(windows),
+        : platform(p), output(console), runConsole(console, platform.clock, platform.dialogs),
+          windows(console, platform), monitorView(windows),
           usbPro(output, console, monitorView, platform.dialogs, platform.clock),
           openDmx(console, ftdi, platform.dialogs, platform.clock, microTimer),
           artnet(console, artSocket, platform.dialogs),
@@ -42,6 +45,7 @@ struct ConsoleProgram::Parts {
     Platform platform;
     Console console;
     OutputDispatch output;
+    RunConsole runConsole; // outlives the windows, which forward to it
     WindowSet windows;
     MonitorOutputView monitorView;
     UsbProDevice usbPro; // registers "DMXUSBpro"
@@ -83,6 +87,8 @@ ConsoleProgram::ConsoleProgram(Platform platform, QObject* parent)
     using namespace window_names;
     WindowSet& windows = p.windows;
     windows.registerWindow(QString::fromLatin1(kOutputMonitor), [&console] { return new OutputMonitorWindow(console); });
+    windows.registerWindow(QString::fromLatin1(kRunConsole),
+                           [&p] { return new RunConsoleWindow(p.runConsole, p.console); });
     windows.registerWindow(QString::fromLatin1(kCueList), [&p] {
         return new CueListWindow(p.console, p.shows, p.platform,
                                  CueListController::Hooks{[&p] { p.lifecycle.exitConsole(); },
