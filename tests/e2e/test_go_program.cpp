@@ -4,12 +4,15 @@
 #include "patch/SoftPatch.h"
 #include "support/FakePlatform.h"
 #include "support/PtyWidget.h"
+#include "windows/FadersWindow.h"
 #include "windows/WindowNames.h"
 #include "windows/WindowSet.h"
 
 #include <QDir>
 #include <QFile>
+#include <QAction>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
 #include <QTemporaryDir>
@@ -122,6 +125,25 @@ private slots:
         QCOMPARE(console.sceneCueA, QStringLiteral("3"));
         QCOMPARE(run->findChild<QLabel*>("lblTime")->text(), QStringLiteral(".0"));
         QCOMPARE(lastFrame(widget.received()), mixedFrame(show, 255));
+
+        // Closing the run console during a fade stops the fade; F3 brings the window back in its
+        // initial state, and the direction of the stopped fade is kept for the next Go.
+        fakes.clock.now += 10'000;
+        // The key goes where the keyboard sends it: to the control with the focus.
+        QTest::keyClick(run->focusWidget() ? run->focusWidget() : run, Qt::Key_G, Qt::ControlModifier);
+        fakes.clock.now += 1000;
+        QTRY_VERIFY(console.crossfader() < 255);
+        QVERIFY(run->close());
+        QCOMPARE(console.fadeState, 2);
+        QTRY_VERIFY(!program.windows().window(window_names::kRunConsole));
+        program.windows().fadersWindow()->findChild<QAction*>("mnuRunConsole")->trigger();
+        run = program.windows().window(window_names::kRunConsole);
+        QVERIFY(run && run->isVisible());
+        QCOMPARE(run->findChild<QLabel*>("lblSceneA")->text(), QStringLiteral("1"));
+        QCOMPARE(run->findChild<QLabel*>("lblSceneB")->text(), QStringLiteral("2"));
+        QCOMPARE(run->findChild<QLineEdit*>("txtRate")->text(), QStringLiteral("5"));
+        QCOMPARE(run->findChild<QSlider*>("sliderXfader")->value(), 0);
+        QCOMPARE(console.fadeState, 2);
 
         program.windows().closeFadersWindow();
         program.finish();
