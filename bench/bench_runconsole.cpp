@@ -1,3 +1,4 @@
+#include "IdleCpu.h"
 #include "WidgetBenchmarkMain.h"
 #include "engine/Console.h"
 #include "output/OutputDispatch.h"
@@ -7,13 +8,9 @@
 #include "support/ScriptedDialogs.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
-#include <QEventLoop>
-#include <QTimer>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <memory>
-#include <sys/resource.h>
 
 namespace {
 
@@ -72,14 +69,6 @@ void BM_FadeTick512Channels256SubmastersWindowShown(benchmark::State& state)
     fadeTick(state, true);
 }
 
-double cpuSeconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
 // The run console window open on a 512-channel console, no fade running, the 50 ms output tick
 // mixing with no device: the share of one core the process takes over a few seconds.
 void BM_IdleWithRunConsoleWindow(benchmark::State& state)
@@ -100,20 +89,11 @@ void BM_IdleWithRunConsoleWindow(benchmark::State& state)
 
     double share = 0;
     for (auto _ : state) {
-        dispatch.startOutputTick();
-        QEventLoop loop;
-        QTimer::singleShot(kSeconds * 1000, &loop, &QEventLoop::quit);
-        QElapsedTimer wall;
-        const double cpuBefore = cpuSeconds();
-        wall.start();
-        loop.exec();
-        const double cpu = cpuSeconds() - cpuBefore;
-        const double elapsed = double(wall.nsecsElapsed()) / 1e9;
-        dispatch.stopOutputTick();
-        share = 100.0 * cpu / elapsed;
-        state.SetIterationTime(elapsed);
-        std::printf("idle with the run console: %.3f s CPU over %.3f s wall = %.2f %% of one core\n", cpu,
-                    elapsed, share);
+        const IdleShare idle = measureIdleWithOutputTick(dispatch, kSeconds);
+        share = idle.percentOfOneCore();
+        state.SetIterationTime(idle.wallSeconds);
+        std::printf("idle with the run console: %.3f s CPU over %.3f s wall = %.2f %% of one core\n",
+                    idle.cpuSeconds, idle.wallSeconds, share);
     }
     state.counters["cpu_percent_of_one_core"] = share;
 }

@@ -1,7 +1,6 @@
 #include "ConsoleProgram.h"
 #include "engine/Console.h"
-#include "engine/ShowCommands.h"
-#include "patch/SoftPatch.h"
+#include "support/DemoShowMix.h"
 #include "support/FakePlatform.h"
 #include "support/PtyWidget.h"
 #include "windows/FadersWindow.h"
@@ -23,22 +22,10 @@ namespace {
 const QByteArray kFrameHeader = QByteArray::fromHex("7E06010200");
 constexpr int kFrameSize = 518;
 
-// The frame the mixer makes for the demo show as it loads (its first cue in Scene A, its second in
-// Scene B, through its patch) with the crossfader at `crossfader`: built on a console of its own.
+// The DMX USB Pro frame of the mixer's levels for the show with the crossfader at `crossfader`.
 QByteArray mixedFrame(const QString& showPath, int crossfader)
 {
-    Console console;
-    ScriptedDialogs dialogs;
-    SoftPatch patch(console, dialogs);
-    ShowCommands shows(console, dialogs);
-    shows.setPatchLoader([&](const QString& path) { patch.loadPatch(path); });
-    console.setNumChannels(16);
-    console.resetFaderBank();
-    shows.loadShow(showPath);
-    console.setCrossfader(crossfader);
-    console.updateLevels();
-    return kFrameHeader + QByteArray(reinterpret_cast<const char*>(console.dmxOut.data() + 1), 512) +
-           QByteArray::fromHex("E7");
+    return kFrameHeader + mixedSlotsOfShow(showPath, crossfader) + QByteArray::fromHex("E7");
 }
 
 // The last whole DMX frame in what the widget received.
