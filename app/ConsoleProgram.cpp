@@ -7,14 +7,18 @@
 #include "output/DeviceDialog.h"
 #include "output/DeviceDialogLogic.h"
 #include "output/DmxTimingSettings.h"
+#include "output/FrameSinkList.h"
 #include "output/OpenDmxDriver.h"
+#include "output/OlaOutput.h"
 #include "output/OutputDispatch.h"
+#include "output/SacnOutput.h"
 #include "output/UsbProDevice.h"
 #include "output/UsbProDriver.h"
 #include "patch/PatchWindow.h"
 #include "patch/SoftPatch.h"
 #include "platform/SteadyMicroTimer.h"
 #include "platform/devices/LibFtdiDevice.h"
+#include "platform/devices/LibOlaLink.h"
 #include "platform/devices/QtUdpSocket.h"
 #include "playback/CueListController.h"
 #include "playback/CueListWindow.h"
@@ -39,6 +43,8 @@ struct ConsoleProgram::Parts {
           usbPro(output, console, monitorView, platform.dialogs, platform.clock),
           openDmx(ftdi, platform.dialogs, platform.clock, microTimer),
           artnet(console, artSocket, platform.dialogs),
+          sacn(sacnSocket, platform.dialogs, platform.clock, platform.settings),
+          ola(olaLink, platform.dialogs, platform.settings),
           deviceLogic(console, output, usbPro.driver(), platform.dialogs, &artnet),
           softPatch(console, platform.dialogs), shows(console, platform.dialogs),
           lifecycle(console, platform, output, windows)
@@ -58,6 +64,11 @@ struct ConsoleProgram::Parts {
     OpenDmxDriver openDmx;
     QtUdpSocket artSocket; // before the Art-Net module, which unhooks it when it goes
     ArtNetOutput artnet;
+    QtUdpSocket sacnSocket; // before the sACN output, whose last packets end the stream
+    SacnOutput sacn;
+    LibOlaLink olaLink; // before the OLA output, whose thread uses it until it goes
+    OlaOutput ola;
+    FrameSinkList networkOutputs; // Art-Net and sACN, beside the selected device
     DeviceDialogLogic deviceLogic;
     SoftPatch softPatch;
     ShowCommands shows;
@@ -79,7 +90,12 @@ ConsoleProgram::ConsoleProgram(Platform platform, QObject* parent)
     p.openDmx.setTiming(dmx_timing_settings::read(p.platform.settings));
     p.openDmx.setRealTimeOutput(true);
     p.output.registerDriver(QString::fromLatin1(kOpenDmxUsb), &p.openDmx);
-    p.output.setTickSink(&p.artnet);
+    p.networkOutputs.add(&p.artnet);
+    p.networkOutputs.add(&p.sacn);
+    p.output.setTickSink(&p.networkOutputs);
+    p.deviceLogic.setSacnControl(&p.sacn);
+    p.output.registerDriver(QString::fromLatin1(kOlaDaemon), &p.ola);
+    p.deviceLogic.setOlaOutput(&p.ola);
 
     // ---- Show and patch ---------------------------------------------------------------------------
     p.shows.setPatchLoader([&p](const QString& path) { p.softPatch.loadPatch(path); });
@@ -117,6 +133,7 @@ ConsoleProgram::~ConsoleProgram() = default;
 
 void ConsoleProgram::start()
 {
+    parts_->sacn.startFromSettings();
     QTimer::singleShot(0, &parts_->windows, &WindowSet::openFadersWindow);
 }
 
@@ -135,6 +152,7 @@ void ConsoleProgram::terminate()
 void ConsoleProgram::finish()
 {
     parts_->output.stopOutputTick();
+    parts_->sacn.stop();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 

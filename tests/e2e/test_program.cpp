@@ -75,9 +75,10 @@ class TestProgram : public QObject {
         written.beginGroup("Startup");
         for (const QString& key : kKeys)
             QVERIFY2(written.contains(key), qPrintable(key));
-        for (const char* key : {"ArtNetEnabled", "ArtNetHost", "ArtNetUniverse"})
+        // The Art-Net keys, and the sACN CID made on the first run.
+        for (const char* key : {"ArtNetEnabled", "ArtNetHost", "ArtNetUniverse", "SacnCid"})
             QVERIFY2(written.contains(key), key);
-        QCOMPARE(written.childKeys().size(), kKeys.size() + 3);
+        QCOMPARE(written.childKeys().size(), kKeys.size() + 4);
         QCOMPARE(written.value("numChannels").toString(), QString("24"));
         QCOMPARE(written.value("DeviceType").toString(), QString("OpenDMXUSB"));
     }

@@ -16,6 +16,7 @@ public:
     std::optional<Datagram> receive() override;
     void setArrivalHandler(std::function<void()> handler) override;
     QString errorText() const override;
+    bool bindToInterface(const QString& interfaceName) override;
 
 private:
     QUdpSocket socket_;
