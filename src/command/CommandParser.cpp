@@ -11,9 +11,6 @@
 
 namespace {
 
-// How the next number token is read.
-enum class Operator { None, And, Thru, Except, At, Cue, Record, Speed, Master, Blind, Live, End, Number };
-
 // A selection number: the integer part of a non-negative value, held at kBeyond above the
 // highest number that can name anything.
 int selectionNumber(double wholeValue)
@@ -25,6 +22,8 @@ int selectionNumber(double wholeValue)
 
 // The state of one command, discarded when it ends.
 struct CommandParser::Command {
+    // How the next number token is read.
+    enum class Operator { None, And, Thru, Except, At, Cue, Record, Speed, Master, Blind, Live, End, Number };
     Operator op = Operator::None;
     bool rangeRemoves = false; // after an Except number, until the next Thru number
     double lastNumber = 0;     // a range starts after it
@@ -58,6 +57,7 @@ bool CommandParser::parseTokens(const QStringList& tokens)
 
 bool CommandParser::readTokens(const QStringList& tokens, Command& command)
 {
+    using Operator = Command::Operator;
     for (const QString& token : tokens) {
         if (token.isEmpty())
             continue; // an operator with no digits before it
@@ -102,6 +102,7 @@ bool CommandParser::readTokens(const QStringList& tokens, Command& command)
 
 void CommandParser::readNumber(const QString& token, Command& command)
 {
+    using Operator = Command::Operator;
     double v = values::numericValue(token);
     switch (command.op) {
     case Operator::None:
