@@ -88,7 +88,7 @@ ConsoleProgram::ConsoleProgram(Platform platform, QObject* parent)
                                  CueListController::Hooks{[&p] { p.lifecycle.exitConsole(); },
                                                           [&p] { p.windows.arrangeAllWindows(); }});
     });
-    windows.registerWindow(QString::fromLatin1(kPatch), [&p] { return new PatchWindow(p.softPatch, p.console); });
+    windows.registerWindow(QString::fromLatin1(kPatch), [&p] { return new PatchWindow(p.softPatch, p.console, p.platform); });
     windows.registerWindow(QString::fromLatin1(kDevice),
                            [&p] { return new DeviceDialog(p.deviceLogic, p.windows.fadersWindow()); });
     MenuHooks& menu = windows.menuHooks();
