@@ -6,6 +6,7 @@
 #include "output/ArtNetOutput.h"
 #include "output/DeviceDialog.h"
 #include "output/DeviceDialogLogic.h"
+#include "output/DmxTimingSettings.h"
 #include "output/OpenDmxDriver.h"
 #include "output/OutputDispatch.h"
 #include "output/UsbProDevice.h"
@@ -31,7 +32,7 @@ struct ConsoleProgram::Parts {
     explicit Parts(Platform p)
         : platform(p), output(console), windows(console, platform), monitorView(windows),
           usbPro(output, console, monitorView, platform.dialogs, platform.clock),
-          openDmx(console, ftdi, platform.dialogs, platform.clock, microTimer),
+          openDmx(ftdi, platform.dialogs, platform.clock, microTimer),
           artnet(console, artSocket, platform.dialogs),
           deviceLogic(console, output, usbPro.driver(), platform.dialogs, &artnet),
           softPatch(console, platform.dialogs), shows(console, platform.dialogs),
@@ -68,8 +69,10 @@ ConsoleProgram::ConsoleProgram(Platform platform, QObject* parent)
     // The Open DMX USB never takes the serial adapter the DMX USB Pro driver has open.
     p.ftdi.setSerialDeviceInUse([&p] { return p.usbPro.driver().serialDeviceInUse(); });
     p.openDmx.setDeviceOutputView(&p.monitorView);
+    p.openDmx.setTiming(dmx_timing_settings::read(p.platform.settings));
+    p.openDmx.setRealTimeOutput(true);
     p.output.registerDriver(QString::fromLatin1(kOpenDmxUsb), &p.openDmx);
-    p.output.setAfterTick([&p] { p.artnet.runOutputTick(); });
+    p.output.setTickSink(&p.artnet);
 
     // ---- Show and patch ---------------------------------------------------------------------------
     p.shows.setPatchLoader([&p](const QString& path) { p.softPatch.loadPatch(path); });
