@@ -18,6 +18,8 @@
 #include "platform/devices/QtUdpSocket.h"
 #include "playback/CueListController.h"
 #include "playback/CueListWindow.h"
+#include "submasters/SubmasterBank.h"
+#include "submasters/SubmasterWindow.h"
 #include "windows/MonitorOutputView.h"
 #include "windows/OutputMonitorWindow.h"
 #include "windows/WindowNames.h"
@@ -30,7 +32,8 @@
 // Members in construction order: each part is built after what it uses and goes before it.
 struct ConsoleProgram::Parts {
     explicit Parts(Platform p)
-        : platform(p), output(console), windows(console, platform), monitorView(windows),
+        : platform(p), output(console), submasters(console, platform.dialogs), windows(console, platform),
+          monitorView(windows),
           usbPro(output, console, monitorView, platform.dialogs, platform.clock),
           openDmx(ftdi, platform.dialogs, platform.clock, microTimer),
           artnet(console, artSocket, platform.dialogs),
@@ -43,6 +46,7 @@ struct ConsoleProgram::Parts {
     Platform platform;
     Console console;
     OutputDispatch output;
+    SubmasterBank submasters; // before the window set: its windows show the bank until they go
     WindowSet windows;
     MonitorOutputView monitorView;
     UsbProDevice usbPro; // registers "DMXUSBpro"
@@ -91,6 +95,7 @@ ConsoleProgram::ConsoleProgram(Platform platform, QObject* parent)
                                  CueListController::Hooks{[&p] { p.lifecycle.exitConsole(); },
                                                           [&p] { p.windows.arrangeAllWindows(); }});
     });
+    windows.registerWindow(QString::fromLatin1(kSubmasters), [&p] { return new SubmasterWindow(p.submasters); });
     windows.registerWindow(QString::fromLatin1(kPatch), [&p] { return new PatchWindow(p.softPatch, p.console, p.platform); });
     windows.registerWindow(QString::fromLatin1(kDevice),
                            [&p] { return new DeviceDialog(p.deviceLogic, p.windows.fadersWindow()); });
