@@ -18,6 +18,8 @@
 #include "platform/devices/QtUdpSocket.h"
 #include "playback/CueListController.h"
 #include "playback/CueListWindow.h"
+#include "playback/RunConsole.h"
+#include "playback/RunConsoleWindow.h"
 #include "submasters/SubmasterBank.h"
 #include "submasters/SubmasterWindow.h"
 #include "windows/MonitorOutputView.h"
@@ -32,8 +34,8 @@
 // Members in construction order: each part is built after what it uses and goes before it.
 struct ConsoleProgram::Parts {
     explicit Parts(Platform p)
-        : platform(p), output(console), submasters(console, platform.dialogs), windows(console, platform),
-          monitorView(windows),
+        : platform(p), output(console), runConsole(console, platform.clock, platform.dialogs),
+          submasters(console, platform.dialogs), windows(console, platform), monitorView(windows),
           usbPro(output, console, monitorView, platform.dialogs, platform.clock),
           openDmx(ftdi, platform.dialogs, platform.clock, microTimer),
           artnet(console, artSocket, platform.dialogs),
@@ -46,7 +48,8 @@ struct ConsoleProgram::Parts {
     Platform platform;
     Console console;
     OutputDispatch output;
-    SubmasterBank submasters; // before the window set: its windows show the bank until they go
+    RunConsole runConsole;    // before the window set: its windows forward to it until they go
+    SubmasterBank submasters; // likewise for the submaster windows
     WindowSet windows;
     MonitorOutputView monitorView;
     UsbProDevice usbPro; // registers "DMXUSBpro"
@@ -90,6 +93,8 @@ ConsoleProgram::ConsoleProgram(Platform platform, QObject* parent)
     using namespace window_names;
     WindowSet& windows = p.windows;
     windows.registerWindow(QString::fromLatin1(kOutputMonitor), [&console] { return new OutputMonitorWindow(console); });
+    windows.registerWindow(QString::fromLatin1(kRunConsole),
+                           [&p] { return new RunConsoleWindow(p.runConsole, p.console); });
     windows.registerWindow(QString::fromLatin1(kCueList), [&p] {
         return new CueListWindow(p.console, p.shows, p.platform,
                                  CueListController::Hooks{[&p] { p.lifecycle.exitConsole(); },

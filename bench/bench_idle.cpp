@@ -1,4 +1,4 @@
-#include "IdleShare.h"
+#include "IdleCpu.h"
 #include "WidgetBenchmarkMain.h"
 #include "engine/Console.h"
 #include "output/OutputDispatch.h"
@@ -35,9 +35,7 @@ void idle(benchmark::State& state, bool numeric)
     QObject::connect(&console, &Console::levelsUpdated, [&runs] { ++runs; });
     double share = 0;
     for (auto _ : state) {
-        dispatch.startOutputTick();
-        const IdleShare idle = measureIdle(kSeconds);
-        dispatch.stopOutputTick();
+        const IdleShare idle = measureIdleWithOutputTick(dispatch, kSeconds);
         share = idle.percentOfOneCore();
         state.SetIterationTime(idle.wallSeconds);
         std::printf("idle (%s): %.3f s CPU over %.3f s wall = %.2f %% of one core, %d mixer runs\n",

@@ -1,4 +1,4 @@
-#include "IdleShare.h"
+#include "IdleCpu.h"
 #include "WidgetBenchmarkMain.h"
 #include "engine/Console.h"
 #include "output/OutputDispatch.h"

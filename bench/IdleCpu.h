@@ -1,5 +1,7 @@
 #pragma once
 
+#include "output/OutputDispatch.h"
+
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
@@ -20,7 +22,7 @@ inline double processCpuSeconds()
            double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-// Runs the event loop for `seconds` and measures the CPU time the process used meanwhile.
+// Runs the event loop for `seconds` and measures the process's CPU time over that wall time.
 inline IdleShare measureIdle(int seconds)
 {
     QEventLoop loop;
@@ -29,8 +31,14 @@ inline IdleShare measureIdle(int seconds)
     const double cpuBefore = processCpuSeconds();
     wall.start();
     loop.exec();
-    IdleShare share;
-    share.cpuSeconds = processCpuSeconds() - cpuBefore;
-    share.wallSeconds = double(wall.nsecsElapsed()) / 1e9;
-    return share;
+    return IdleShare{processCpuSeconds() - cpuBefore, double(wall.nsecsElapsed()) / 1e9};
+}
+
+// The same with the console's 50 ms output tick running (and stopped again afterwards).
+inline IdleShare measureIdleWithOutputTick(OutputDispatch& dispatch, int seconds)
+{
+    dispatch.startOutputTick();
+    const IdleShare idle = measureIdle(seconds);
+    dispatch.stopOutputTick();
+    return idle;
 }
