@@ -4,6 +4,7 @@
 #include "engine/Windows1252.h"
 
 #include <array>
+#include <utility>
 
 namespace {
 
@@ -23,50 +24,19 @@ const QString& bracketToken(unsigned char code)
 // upper and lower case are listed, nothing else is folded.
 const QString* operatorFor(char16_t c)
 {
-    switch (c) {
-    case u'@':
-    case u'A':
-    case u'a':
-    case u'*':
-        return &CommandLexer::kAt;
-    case u'+':
-    case u'p':
-    case u'P':
-        return &CommandLexer::kAnd;
-    case u'/':
-    case u'T':
-    case u't':
-        return &CommandLexer::kThru;
-    case u'-':
-    case u'e':
-    case u'E':
-        return &CommandLexer::kExcept;
-    case u'c':
-    case u'C':
-        return &CommandLexer::kCue;
-    case u'r':
-    case u'R':
-        return &CommandLexer::kRecord;
-    case u'g':
-    case u'G':
-        return &CommandLexer::kGo;
-    case u'b':
-    case u'B':
-        return &CommandLexer::kBlind;
-    case u'l':
-    case u'L':
-        return &CommandLexer::kLive;
-    case u'm':
-    case u'M':
-        return &CommandLexer::kMaster;
-    case u's':
-    case u'S':
-        return &CommandLexer::kSpeed;
-    case u'\r':
-        return &CommandLexer::kEnd;
-    default:
-        return nullptr;
-    }
+    static const std::array<const QString*, 128> table = [] {
+        const std::pair<const char*, const QString*> words[] = {
+            {"@Aa*", &CommandLexer::kAt},    {"+pP", &CommandLexer::kAnd},  {"/Tt", &CommandLexer::kThru},
+            {"-eE", &CommandLexer::kExcept}, {"cC", &CommandLexer::kCue},   {"rR", &CommandLexer::kRecord},
+            {"gG", &CommandLexer::kGo},      {"bB", &CommandLexer::kBlind}, {"lL", &CommandLexer::kLive},
+            {"mM", &CommandLexer::kMaster},  {"sS", &CommandLexer::kSpeed}, {"\r", &CommandLexer::kEnd}};
+        std::array<const QString*, 128> byCharacter{};
+        for (const auto& [letters, token] : words)
+            for (const char* letter = letters; *letter; ++letter)
+                byCharacter[std::size_t(*letter)] = token;
+        return byCharacter;
+    }();
+    return c < table.size() ? table[c] : nullptr;
 }
 
 } // namespace

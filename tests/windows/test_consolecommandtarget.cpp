@@ -13,15 +13,17 @@
 
 namespace {
 
-// The console with its run console and submaster bank (columns built for a wide screen, eight
-// to a page), the command line acting on them.
+// The console with its run console and submaster bank (unless told otherwise, columns built for
+// a wide screen, eight to a page), the command line acting on them.
 struct Fixture {
-    Fixture()
+    explicit Fixture(bool submasterColumns = true)
     {
         console.setNumChannels(16);
         console.resetFaderBank();
         console.cueTable().resetCueTable();
         console.setOutputRouting(&output);
+        if (!submasterColumns)
+            return;
         submasters.buildColumns(20000);
         submasters.layout(10545);
     }
@@ -121,16 +123,10 @@ private slots:
 
     void noColumnsNoSubmasters()
     {
-        Console console;
-        ScriptedDialogs dialogs;
-        ManualClock clock;
-        RunConsole run{console, clock, dialogs};
-        SubmasterBank submasters{console, dialogs};
-        ConsoleCommandTarget target{console, run, submasters, dialogs};
-        CommandLine line{target};
-        line.execute(QStringLiteral("M1+0@50"));
-        QCOMPARE(dialogs.messages, QStringList{"master:  0"});
-        QCOMPARE(console.subLevel[0], 0);
+        Fixture f(false);
+        f.line.execute(QStringLiteral("M1+0@50"));
+        QCOMPARE(f.dialogs.messages, QStringList{"master:  0"});
+        QCOMPARE(f.console.subLevel[0], 0);
     }
 
     // Numbers out of range change nothing they do not name, and hold at the ends of what they do.

@@ -61,8 +61,9 @@ private slots:
         QCOMPARE(rig.topic(), QString("cuelist_window.htm"));
         QCOMPARE(rig.help.window(), window);
 
-        QTest::mouseClick(rig.windows.showWindow(window_names::kCommandLine)->findChild<QPushButton*>("cmdHelp"),
-                          Qt::LeftButton);
+        QTest::mouseClick(
+            rig.windows.showWindow(window_names::kCommandLine)->findChild<QPushButton*>("cmdHelp"),
+            Qt::LeftButton);
         QCOMPARE(rig.topic(), QString("command_syntax.htm"));
         QCOMPARE(rig.help.window(), window);
         QVERIFY(rig.fake.dialogs.messages.isEmpty());
