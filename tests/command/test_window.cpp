@@ -334,6 +334,21 @@ private slots:
         QCOMPARE(f.target.calls, (Calls{"events", "fader A 2 60", "fader A 3 60", "mix"}));
     }
 
+    // A very long line, blanks and all, runs and shows like any other.
+    void veryLongLine()
+    {
+        Fixture f;
+        QVERIFY(show(f));
+        QString text;
+        for (int i = 0; i < 100000; ++i)
+            text += QChar(u"1+2 x@5\t"[i % 8]);
+        f.text()->setPlainText(text);
+        f.press(16);
+        QCOMPARE(f.target.calls, (Calls{"events", "fader A 1 50", "fader A 2 50", "mix"}));
+        QVERIFY(f.previous()->text().size() > 100000);
+        QCOMPARE(f.command(), QString());
+    }
+
     // Closing discards the window's state: a new window starts live with no selection.
     void newWindowStartsAfresh()
     {
