@@ -14,6 +14,7 @@
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QStatusBar>
+#include <algorithm>
 
 using twips::toPx;
 
@@ -113,7 +114,10 @@ void RunConsoleWindow::buildCrossfaderFrame()
     placed(button(frame, "&Back", "cut back to prev scene"), "cmdBack", 1020, 1800, 615, 315);
     placed(button(frame, "&Cut", "immediate cut to next scene"), "cmdCut", 1020, 2160, 555, 315);
     time_ = placed(new QLabel(frame), "lblTime", 1020, 2460, 495, 195);
-    placed(new QLabel(QStringLiteral("Fade Time"), frame), "Label1", 1020, 2820, 795, 195);
+    // The caption's designed width is too narrow for most fonts; the frame has room to its right.
+    auto* fadeTimeCaption = placed(new QLabel(QStringLiteral("Fade Time"), frame), "Label1", 1020, 2820, 795, 195);
+    fadeTimeCaption->resize(std::max(fadeTimeCaption->width(), fadeTimeCaption->sizeHint().width()),
+                            fadeTimeCaption->height());
     rate_ = placed(new QLineEdit(frame), "txtRate", 960, 3060, 450, 315);
     rate_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     rate_->setToolTip(QStringLiteral("crossfade time in seconds"));
