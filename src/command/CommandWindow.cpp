@@ -108,14 +108,11 @@ void CommandWindow::buildControls()
             if (index < 0)
                 continue;
             const CommandKey& key = command_keypad::kKeys[std::size_t(index)];
-            int left = kMargin + column * kDigitPitch;
-            int width = kDigitWidth;
-            if (index == 21)
-                width = kDigitsWidth;
-            else if (column == 3)
-                left = kOperatorLeft, width = kOperatorWidth;
-            else if (column == 4)
-                left = kCommandLeft, width = kCommandWidth;
+            const int lefts[] = {kMargin, kMargin + kDigitPitch, kMargin + 2 * kDigitPitch, kOperatorLeft,
+                                 kCommandLeft};
+            const int widths[] = {kDigitWidth, kDigitWidth, kDigitWidth, kOperatorWidth, kCommandWidth};
+            const int left = lefts[column];
+            const int width = index == 21 ? kDigitsWidth : widths[column];
             auto* button = new QPushButton(QString::fromLatin1(key.caption), this);
             button->setObjectName(QStringLiteral("cmdKey_%1").arg(index));
             button->setToolTip(QString::fromLatin1(key.toolTip));
