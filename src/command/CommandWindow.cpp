@@ -37,6 +37,10 @@ constexpr int kOptionTop = kKeypadTop + 5 * kRowPitch;
 constexpr int kOptionHeight = 330;
 constexpr int kBottomRowTop = kOptionTop + 390;
 
+constexpr int kColumnLefts[5] = {kMargin, kMargin + kDigitPitch, kMargin + 2 * kDigitPitch, kOperatorLeft,
+                                 kCommandLeft};
+constexpr int kColumnWidths[5] = {kDigitWidth, kDigitWidth, kDigitWidth, kOperatorWidth, kCommandWidth};
+
 // Keypad rows, top to bottom: the key index in each of the five columns (-1 for none).
 constexpr int kKeyRows[5][5] = {
     {7, 8, 9, 11, 17},   {4, 5, 6, 13, 18},    {1, 2, 3, 14, 19},
@@ -108,11 +112,8 @@ void CommandWindow::buildControls()
             if (index < 0)
                 continue;
             const CommandKey& key = command_keypad::kKeys[std::size_t(index)];
-            const int lefts[] = {kMargin, kMargin + kDigitPitch, kMargin + 2 * kDigitPitch, kOperatorLeft,
-                                 kCommandLeft};
-            const int widths[] = {kDigitWidth, kDigitWidth, kDigitWidth, kOperatorWidth, kCommandWidth};
-            const int left = lefts[column];
-            const int width = index == 21 ? kDigitsWidth : widths[column];
+            const int left = kColumnLefts[column];
+            const int width = index == 21 ? kDigitsWidth : kColumnWidths[column];
             auto* button = new QPushButton(QString::fromLatin1(key.caption), this);
             button->setObjectName(QStringLiteral("cmdKey_%1").arg(index));
             button->setToolTip(QString::fromLatin1(key.toolTip));
