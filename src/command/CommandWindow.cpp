@@ -42,10 +42,15 @@ constexpr int kColumnLefts[5] = {kMargin, kMargin + kDigitPitch, kMargin + 2 * k
 constexpr int kColumnWidths[5] = {kDigitWidth, kDigitWidth, kDigitWidth, kOperatorWidth, kCommandWidth};
 
 // Keypad rows, top to bottom: the key index in each of the five columns (-1 for none).
+// clang-format off
 constexpr int kKeyRows[5][5] = {
-    {7, 8, 9, 11, 17},   {4, 5, 6, 13, 18},    {1, 2, 3, 14, 19},
-    {12, 0, 10, 15, 20}, {21, -1, -1, -1, 16}, // Master across the digit columns
+    {7, 8, 9, 11, 17},
+    {4, 5, 6, 13, 18},
+    {1, 2, 3, 14, 19},
+    {12, 0, 10, 15, 20},
+    {21, -1, -1, -1, 16}, // Master across the digit columns
 };
+// clang-format on
 
 const QColor kGrey(0x80, 0x80, 0x80);
 
