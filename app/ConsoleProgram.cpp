@@ -26,6 +26,8 @@
 #include "playback/RunConsoleWindow.h"
 #include "submasters/SubmasterBank.h"
 #include "submasters/SubmasterWindow.h"
+#include "command/CommandWindow.h"
+#include "windows/ConsoleCommandTarget.h"
 #include "windows/MonitorOutputView.h"
 #include "windows/OutputMonitorWindow.h"
 #include "windows/WindowNames.h"
@@ -39,7 +41,9 @@
 struct ConsoleProgram::Parts {
     explicit Parts(Platform p)
         : platform(p), output(console), runConsole(console, platform.clock, platform.dialogs),
-          submasters(console, platform.dialogs), windows(console, platform), monitorView(windows),
+          submasters(console, platform.dialogs),
+          commandTarget(console, runConsole, submasters, platform.dialogs), windows(console, platform),
+          monitorView(windows),
           usbPro(output, console, monitorView, platform.dialogs, platform.clock),
           openDmx(ftdi, platform.dialogs, platform.clock, microTimer),
           artnet(console, artSocket, platform.dialogs),
@@ -56,6 +60,7 @@ struct ConsoleProgram::Parts {
     OutputDispatch output;
     RunConsole runConsole;    // before the window set: its windows forward to it until they go
     SubmasterBank submasters; // likewise for the submaster windows
+    ConsoleCommandTarget commandTarget; // and the command windows
     WindowSet windows;
     MonitorOutputView monitorView;
     UsbProDevice usbPro; // registers "DMXUSBpro"
@@ -117,6 +122,9 @@ ConsoleProgram::ConsoleProgram(Platform platform, QObject* parent)
                                                           [&p] { p.windows.arrangeAllWindows(); }});
     });
     windows.registerWindow(QString::fromLatin1(kSubmasters), [&p] { return new SubmasterWindow(p.submasters); });
+    windows.registerWindow(QString::fromLatin1(kCommandLine), [&p] {
+        return new CommandWindow(p.commandTarget, p.platform.help, p.platform.dialogs);
+    });
     windows.registerWindow(QString::fromLatin1(kPatch), [&p] { return new PatchWindow(p.softPatch, p.console, p.platform); });
     windows.registerWindow(QString::fromLatin1(kDevice),
                            [&p] { return new DeviceDialog(p.deviceLogic, p.windows.fadersWindow()); });
