@@ -1,0 +1,130 @@
+#include "ConsoleProgram.h"
+
+#include "engine/Console.h"
+#include "engine/ConsoleLifecycle.h"
+#include "engine/ShowCommands.h"
+#include "output/ArtNetOutput.h"
+#include "output/DeviceDialog.h"
+#include "output/DeviceDialogLogic.h"
+#include "output/OpenDmxDriver.h"
+#include "output/OutputDispatch.h"
+#include "output/UsbProDevice.h"
+#include "output/UsbProDriver.h"
+#include "patch/PatchWindow.h"
+#include "patch/SoftPatch.h"
+#include "platform/SteadyMicroTimer.h"
+#include "platform/devices/LibFtdiDevice.h"
+#include "platform/devices/QtUdpSocket.h"
+#include "playback/CueListController.h"
+#include "playback/CueListWindow.h"
+#include "windows/MonitorOutputView.h"
+#include "windows/OutputMonitorWindow.h"
+#include "windows/WindowNames.h"
+#include "windows/WindowSet.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+#include <cstdio>
+
+// Members in construction order: each part is built after what it uses and goes before it.
+struct ConsoleProgram::Parts {
+    explicit Parts(Platform p)
+        : platform(p), output(console), windows(console, platform), monitorView(windows),
+          usbPro(output, console, monitorView, platform.dialogs, platform.clock),
+          openDmx(console, ftdi, platform.dialogs, platform.clock, microTimer),
+          artnet(console, artSocket, platform.dialogs),
+          deviceLogic(console, output, usbPro.driver(), platform.dialogs, &artnet),
+          softPatch(console, platform.dialogs), shows(console, platform.dialogs),
+          lifecycle(console, platform, output, windows)
+    {
+    }
+
+    Platform platform;
+    Console console;
+    OutputDispatch output;
+    WindowSet windows;
+    MonitorOutputView monitorView;
+    UsbProDevice usbPro; // registers "DMXUSBpro"
+    LibFtdiDevice ftdi;
+    SteadyMicroTimer microTimer;
+    OpenDmxDriver openDmx;
+    QtUdpSocket artSocket; // before the Art-Net module, which unhooks it when it goes
+    ArtNetOutput artnet;
+    DeviceDialogLogic deviceLogic;
+    SoftPatch softPatch;
+    ShowCommands shows;
+    ConsoleLifecycle lifecycle;
+};
+
+ConsoleProgram::ConsoleProgram(Platform platform, QObject* parent)
+    : QObject(parent), parts_(std::make_unique<Parts>(platform))
+{
+    Parts& p = *parts_;
+    Console& console = p.console;
+    DialogService& dialogs = p.platform.dialogs;
+    console.setOutputRouting(&p.output);
+
+    // ---- Output devices -------------------------------------------------------------------------
+    // The Open DMX USB never takes the serial adapter the DMX USB Pro driver has open.
+    p.ftdi.setSerialDeviceInUse([&p] { return p.usbPro.driver().serialDeviceInUse(); });
+    p.openDmx.setDeviceOutputView(&p.monitorView);
+    p.output.registerDriver(QString::fromLatin1(kOpenDmxUsb), &p.openDmx);
+    p.output.setAfterTick([&p] { p.artnet.runOutputTick(); });
+
+    // ---- Show and patch ---------------------------------------------------------------------------
+    p.shows.setPatchLoader([&p](const QString& path) { p.softPatch.loadPatch(path); });
+    p.lifecycle.setShowOperations([&p](const QString& path) { p.shows.loadShow(path); },
+                                  [&p] { p.shows.saveShow(); });
+    p.lifecycle.setPatchResetHook([&p] { p.softPatch.resetToOneToOne(); });
+    p.lifecycle.setArtNetChoiceHook([&p] { p.artnet.applyArtNetChoice(); });
+    p.windows.setLifecycle(&p.lifecycle);
+
+    // ---- Windows and menu commands ----------------------------------------------------------------
+    using namespace window_names;
+    WindowSet& windows = p.windows;
+    windows.registerWindow(QString::fromLatin1(kOutputMonitor), [&console] { return new OutputMonitorWindow(console); });
+    windows.registerWindow(QString::fromLatin1(kCueList), [&p] {
+        return new CueListWindow(p.console, p.shows, p.platform,
+                                 CueListController::Hooks{[&p] { p.lifecycle.exitConsole(); },
+                                                          [&p] { p.windows.arrangeAllWindows(); }});
+    });
+    windows.registerWindow(QString::fromLatin1(kPatch), [&p] { return new PatchWindow(p.softPatch, p.console); });
+    windows.registerWindow(QString::fromLatin1(kDevice),
+                           [&p] { return new DeviceDialog(p.deviceLogic, p.windows.fadersWindow()); });
+    MenuHooks& menu = windows.menuHooks();
+    menu.openShow = [&p] { p.shows.openShow(); };
+    menu.saveShow = [&p] { p.shows.saveShow(); };
+    menu.nameOfShow = [&p] { p.shows.nameOfShow(); };
+    menu.deleteCue = [&p, &dialogs] { p.console.cueTable().deleteCue(dialogs); };
+
+    connect(&windows, &WindowSet::consoleEnded, this, &ConsoleProgram::ended);
+}
+
+ConsoleProgram::~ConsoleProgram() = default;
+
+void ConsoleProgram::start()
+{
+    QTimer::singleShot(0, &parts_->windows, &WindowSet::openFadersWindow);
+}
+
+void ConsoleProgram::terminate()
+{
+    Parts& p = *parts_;
+    if (p.console.showChanged) {
+        const QString copy = p.shows.saveRecoveryCopy();
+        std::fprintf(stderr, "Lanternworks: %s\n",
+                     copy.isEmpty() ? "the show's unsaved changes could not be written anywhere"
+                                    : qPrintable("unsaved show changes kept in " + copy));
+    }
+    p.windows.requestClose();
+}
+
+void ConsoleProgram::finish()
+{
+    parts_->output.stopOutputTick();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+Console& ConsoleProgram::console() { return parts_->console; }
+
+WindowSet& ConsoleProgram::windows() { return parts_->windows; }

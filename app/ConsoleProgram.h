@@ -1,0 +1,40 @@
+#pragma once
+
+#include "platform/Platform.h"
+
+#include <QObject>
+#include <memory>
+
+class Console;
+class WindowSet;
+
+// The whole console as the program runs it: the store, the output devices, the show and patch
+// commands, the windows and their wiring, on the platform services it is given. main() gives it
+// the real services; an end-to-end test can build the very same console in its own process.
+class ConsoleProgram : public QObject {
+    Q_OBJECT
+public:
+    explicit ConsoleProgram(Platform platform, QObject* parent = nullptr);
+    ~ConsoleProgram() override;
+
+    // Opens the faders window from inside the event loop, so that messages shown during start-up
+    // run as nested loops of it and a close request can wait for them.
+    void start();
+    // Ends the console without asking anything (a termination signal): changes not saved yet are
+    // kept in a copy, and the terminal says where.
+    void terminate();
+    // Stops the output tick and deletes the windows closed at shut-down while what they show still
+    // exists. Called once the event loop has ended.
+    void finish();
+
+    Console& console();
+    WindowSet& windows();
+
+signals:
+    // The faders window closed and was not opened again.
+    void ended();
+
+private:
+    struct Parts;
+    std::unique_ptr<Parts> parts_;
+};
