@@ -155,12 +155,14 @@ void PatchWindow::resizeEvent(QResizeEvent* event)
 bool PatchWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == txtSelected_) {
+        // A release whose press went elsewhere (the Enter that closed a message box) is no edit.
+        keys_.observe(event);
         if (event->type() == QEvent::KeyPress) {
             const int key = static_cast<QKeyEvent*>(event)->key();
             // Tab steps to the next row (on release) instead of moving the focus away.
             if (key == Qt::Key_Tab || key == Qt::Key_Backtab)
                 return true;
-        } else if (event->type() == QEvent::KeyRelease) {
+        } else if (keys_.takeRelease(event)) {
             editor_->patchKeyUp(classicKeyCode(static_cast<QKeyEvent*>(event)->key()));
         }
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/gui/KeyPressTracker.h"
+
 #include <QMainWindow>
 
 class Console;
@@ -36,4 +38,5 @@ private:
     QLabel* lblDate_;
     QLineEdit* txtSelected_;
     QTableView* grid_;
+    KeyPressTracker keys_;
 };

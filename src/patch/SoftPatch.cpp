@@ -121,6 +121,12 @@ bool SoftPatch::savePatchFile(const QString& path)
     return true;
 }
 
+QString SoftPatch::saveRecoveryCopy()
+{
+    return file_store::saveRecoveryCopy(console_.patchFile, kExtension,
+                                        patch_file::serialize(nameLabel_, savedAt_(), listing_.allRows()));
+}
+
 void SoftPatch::savePatch()
 {
     const QString name =

@@ -345,6 +345,11 @@ void FadersWindow::closeEvent(QCloseEvent* event) {
     }
     if (state_ == State::Running) {
         state_ = State::Stopping;
+        if (shutDown_ && !shutDown_()) {
+            state_ = State::Running;
+            event->ignore();
+            return;
+        }
         emit closing();
         state_ = State::Stopped;
     }

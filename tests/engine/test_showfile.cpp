@@ -424,7 +424,7 @@ private slots:
     // whole. After a failure, saving writes the old show.
     void aLoadCutShortAnywhereNeverChangesTheShowInUse()
     {
-        const QByteArray whole = readBytes(QStringLiteral(LW_FIXTURES_DIR "/../../examples/default.shw"));
+        const QByteArray whole = readBytes(QStringLiteral(LW_EXAMPLES_DIR "/default.shw"));
         QVERIFY(whole.size() > 1000);
         QTemporaryDir dir;
         const QString oldPath = dir.filePath("old.shw");
