@@ -120,8 +120,13 @@ void ConsoleProgram::terminate()
     };
     if (p.console.showChanged)
         tell(p.shows.saveRecoveryCopy(), "show");
-    if (p.console.patchChanged)
-        tell(p.softPatch.saveRecoveryCopy(), "patch");
+    if (p.console.patchChanged) {
+        // A patch the show names by a relative name lies beside the show.
+        const QString patchPath = p.console.patchFile.isEmpty()
+                                      ? QString()
+                                      : ShowCommands::patchPathFor(p.console.currentShow, p.console.patchFile);
+        tell(p.softPatch.saveRecoveryCopy(patchPath), "patch");
+    }
     p.windows.requestClose();
 }
 

@@ -121,9 +121,9 @@ bool SoftPatch::savePatchFile(const QString& path)
     return true;
 }
 
-QString SoftPatch::saveRecoveryCopy()
+QString SoftPatch::saveRecoveryCopy(const QString& patchPath)
 {
-    return file_store::saveRecoveryCopy(console_.patchFile, kExtension,
+    return file_store::saveRecoveryCopy(patchPath, kExtension,
                                         patch_file::serialize(nameLabel_, savedAt_(), listing_.allRows()));
 }
 
