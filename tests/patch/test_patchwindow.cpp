@@ -12,6 +12,8 @@
 #include <QMenuBar>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
+#include <QMessageBox>
 #include <memory>
 
 namespace {
@@ -122,6 +124,20 @@ private slots:
         QCOMPARE(rig.edit()->text(), QString::number(end));
         QVERIFY(rig.edit()->hasFocus());
         QVERIFY(rig.console.patchChanged);
+    }
+
+    // The Enter that closes a message box is pressed in the box and released here: no step, no change.
+    void aReleaseWhosePressWentElsewhereDoesNothing()
+    {
+        Rig rig;
+        rig.clickCell(10, 1);
+        rig.console.patchChanged = false;
+        QMessageBox box(QMessageBox::Information, "Lanternworks", "A message", QMessageBox::Ok, rig.window.get());
+        QTimer::singleShot(0, &box, [&box] { QTest::keyPress(&box, Qt::Key_Return); });
+        box.exec();
+        QTest::keyRelease(rig.edit(), Qt::Key_Return);
+        QCOMPARE(rig.grid()->currentIndex(), rig.soft.listing().index(9, 1));
+        QVERIFY(!rig.console.patchChanged);
     }
 
     void fileMenuCommandsUpdateTheLabelsAndGrid()
