@@ -29,6 +29,8 @@ protected:
 
 private:
     void buildMenus();
+    int headingWidth(int column) const;
+    int fixedWidth() const;
     void showLabels();
     void showSelection(int listingRow, const QString& text);
 
