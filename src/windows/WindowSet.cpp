@@ -223,7 +223,10 @@ void WindowSet::place(QWidget* w, const WindowGeometry& g) {
         size.setWidth(twips::toPx(*g.width));
     if (g.height)
         size.setHeight(twips::toPx(*g.height));
-    w->resize(size);
+    // Never below the least size its controls need: a window that grows to it only as it shows
+    // is resized after its place was set, and a window manager then takes that place for the
+    // client area's.
+    w->resize(size.expandedTo(w->minimumSizeHint()));
 }
 
 void WindowSet::applyPlacement(const WindowPlacement& p) {

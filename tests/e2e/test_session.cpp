@@ -77,15 +77,26 @@ public:
     ShowPlaces() { qApp->installEventFilter(this); }
     ~ShowPlaces() override { qApp->removeEventFilter(this); }
     QMap<QString, QPoint> places;
+    QStringList grown;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         auto* widget = qobject_cast<QWidget*>(watched);
-        if (event->type() == QEvent::Show && widget && widget->isWindow() && !places.contains(widget->objectName()))
+        if (!widget || !widget->isWindow())
+            return false;
+        if (event->type() == QEvent::WinIdChange && !created.contains(widget->objectName()))
+            created[widget->objectName()] = widget->size();
+        if (event->type() == QEvent::Show && !places.contains(widget->objectName())) {
             places[widget->objectName()] = widget->pos();
+            // A window resized between its creation and its showing (grown to the least size its
+            // controls need) has its place set again, as a client area's.
+            if (created.value(widget->objectName(), widget->size()) != widget->size())
+                grown << widget->objectName();
+        }
         return false;
     }
+    QMap<QString, QSize> created;
 };
 
 // The demo show and its patch in a temporary folder.
@@ -125,6 +136,7 @@ private slots:
             QCOMPARE(shown.places.value("frmMain"), at("mainLeft", "mainTop", places));
             QCOMPARE(shown.places.value("frmCueList"), at("cueListLeft", "cueListTop", places));
             QCOMPARE(shown.places.value("frmOutputMonitor"), at("OutputLeft", "OutputTop", places));
+            QCOMPARE(shown.grown, QStringList());
             session.faders()->close();
             QTRY_COMPARE(session.ended->size(), 1);
             for (auto it = places.cbegin(); it != places.cend(); ++it)
