@@ -4,7 +4,7 @@
 set -euo pipefail
 
 LW_PACKAGES=(build-essential cmake pkg-config qt6-base-dev qt6-serialport-dev libqt6serialport6
-             libgl-dev libftdi1-dev libbenchmark-dev xvfb xauth)
+             libgl-dev libftdi1-dev libbenchmark-dev xvfb xauth poppler-utils)
 
 lw_install_packages() {
     local missing=()

@@ -2,6 +2,7 @@
 
 #include "output/ArtNetControl.h"
 #include "output/ArtNetPackets.h"
+#include "output/FrameSink.h"
 
 #include <QString>
 #include <array>
@@ -18,10 +19,10 @@ struct ArtNetEndpoint {
     std::uint16_t remotePort = artnet::kPort;
 };
 
-// Art-Net output: while running, every output tick sends the console's frame as one ArtDmx packet
+// Art-Net output: while running, every output tick's frame goes out as one ArtDmx packet
 // to the console's artnetHost, and an ArtPoll from the network is answered with an ArtPollReply.
 // Nothing that arrives from the network changes the console's output.
-class ArtNetOutput : public ArtNetControl {
+class ArtNetOutput : public ArtNetControl, public FrameSink {
 public:
     ArtNetOutput(Console& console, UdpSocket& socket, DialogService& dialogs, ArtNetEndpoint endpoint = ArtNetEndpoint());
     ~ArtNetOutput() override;
@@ -34,10 +35,10 @@ public:
     void stop();
     bool running() const { return running_; }
 
-    // The output tick's share: stage the frame and send it, while running.
-    void runOutputTick();
-    // Copies dmxOut slots 1..512 into artnetData indices 0..511.
-    void artnetStage();
+    // The output tick's frame: staged and sent, while running.
+    void takeFrame(const DmxFrame& frame) override;
+    // Copies the frame's slots 1..512 into artnetData indices 0..511.
+    void artnetStage(const DmxFrame& frame);
     // Sends artnetData as one ArtDmx packet to artnetHost; false when the send failed.
     bool sendArtDmx();
     // Handles every datagram that has arrived: an ArtPoll is answered, everything else dropped.

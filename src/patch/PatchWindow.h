@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Platform.h"
 #include "platform/gui/KeyPressTracker.h"
 
 #include <QMainWindow>
@@ -17,7 +18,7 @@ class SoftPatch;
 class PatchWindow : public QMainWindow {
     Q_OBJECT
 public:
-    PatchWindow(SoftPatch& patch, Console& console, QWidget* parent = nullptr);
+    PatchWindow(SoftPatch& patch, Console& console, Platform platform, QWidget* parent = nullptr);
 
     PatchEditor& editor() { return *editor_; }
     // Pixels for a length in twips on this window's screen.
@@ -33,8 +34,11 @@ private:
     int fixedWidth() const;
     void showLabels();
     void showSelection(int listingRow, const QString& text);
+    void printListings();
 
     SoftPatch& patch_;
+    Console& console_;
+    Platform platform_;
     PatchEditor* editor_;
     QLabel* lblPatchName_;
     QLabel* lblDate_;

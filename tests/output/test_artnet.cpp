@@ -151,7 +151,7 @@ private slots:
         QVERIFY(rig.artnet.running());
         rig.console.dmxOut[1] = 0xAB;
         rig.console.dmxOut[512] = 0x01;
-        rig.artnet.runOutputTick();
+        rig.artnet.takeFrame(frameOf(rig.console));
 
         QByteArray expected = kArtNetId + bytes({0x00, 0x50, 0, 14, 0, 0, 0, 0, 0x02, 0x00});
         expected += QByteArray(reinterpret_cast<const char*>(rig.console.dmxOut.data() + 1), 512);
@@ -192,7 +192,7 @@ private slots:
         QUdpSocket squatter;
         QVERIFY(squatter.bind(QHostAddress::LocalHost, rig.localPort));
         OutputDispatch dispatch(rig.console);
-        dispatch.setAfterTick([&] { rig.artnet.runOutputTick(); });
+        dispatch.setTickSink(&rig.artnet);
         dispatch.startOutputTick();
 
         rig.artnet.applyArtNetChoice();
@@ -211,7 +211,7 @@ private slots:
         rig.console.artnetEnabled = false;
         rig.artnet.applyArtNetChoice();
         QVERIFY(!rig.artnet.running());
-        rig.artnet.runOutputTick();
+        rig.artnet.takeFrame(frameOf(rig.console));
         QVERIFY(!rig.peer.socket.waitForReadyRead(200));
 
         rig.console.artnetEnabled = true;
@@ -243,14 +243,14 @@ private slots:
         console.artnetEnabled = true;
         artnet.applyArtNetChoice();
         for (int i = 0; i < 20; ++i)
-            artnet.runOutputTick();
+            artnet.takeFrame(frameOf(console));
         QCOMPARE(dialogs.messages,
                  QStringList{"ArtNet packets could not be sent to 2.255.255.255: Network unreachable"});
         socket.failing = false;
-        artnet.runOutputTick();
+        artnet.takeFrame(frameOf(console));
         socket.failing = true;
-        artnet.runOutputTick();
-        artnet.runOutputTick();
+        artnet.takeFrame(frameOf(console));
+        artnet.takeFrame(frameOf(console));
         QCOMPARE(dialogs.messages.size(), 2);
     }
 };
