@@ -21,12 +21,6 @@ namespace {
 
 constexpr std::uint32_t kDarkBlue = 0x00C00000;
 
-// Twips rectangle to pixels.
-QRect twipsRect(int left, int top, int width, int height)
-{
-    return QRect(twips::toPx(left), twips::toPx(top), twips::toPx(width), twips::toPx(height));
-}
-
 QFont smallArial()
 {
     QFont font(QStringLiteral("Arial"));

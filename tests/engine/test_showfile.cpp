@@ -46,11 +46,20 @@ struct Rig {
             cells << console.cueTable().cell(r, c);
         return cells;
     }
+    // Loads a show file holding these bytes; it must load without a message.
+    void loadBytes(const QByteArray& bytes)
+    {
+        const QString path = folder.filePath("show.shw");
+        writeBytes(path, bytes);
+        QVERIFY(commands.loadShow(path));
+        QCOMPARE(dialogs.messages, QStringList());
+    }
     RecordingOutput output;
     Console console;
     ScriptedDialogs dialogs;
     ShowCommands commands;
     QStringList patchLoads;
+    QTemporaryDir folder;
 };
 
 // The show of the two_channels.shw fixture, built in a console.
@@ -366,12 +375,8 @@ private slots:
                                  QByteArray::number(ltp) +
                                  "\r\n\"<CUES>\"\r\n\"1\",\"0\",\"100\",\"0\",\"Scene\"\r\n"
                                  "\"2\",\"0\",\"100\",\"50\",\"Sub cue\"\r\n";
-        QTemporaryDir dir;
-        const QString path = dir.filePath("raw.shw");
-        writeBytes(path, bytes);
         Rig rig(2);
-        QVERIFY(rig.commands.loadShow(path));
-        QCOMPARE(rig.dialogs.messages, QStringList());
+        rig.loadBytes(bytes);
         QCOMPARE(rig.console.subLevel[0], level);
         QCOMPARE(rig.console.subIndependent[0], independent);
         QCOMPARE(rig.console.subLTP[0], ltp);
@@ -399,12 +404,8 @@ private slots:
                                  "\"<CHANNEL_LABELS>\"\r\n\"" + c + "Front\",\"Back" + c + "\"\r\n"
                                  "\"<SUBMASTERS>\"\r\n\"Sub" + c + "1\",1,255,0,0\r\n\"<CUES>\"\r\n"
                                  "\"1\",\"2\",\"50\",\"0\",\"Title " + c + c + "\"\r\n";
-        QTemporaryDir dir;
-        const QString path = dir.filePath("control.shw");
-        writeBytes(path, bytes);
         Rig rig(2);
-        QVERIFY(rig.commands.loadShow(path));
-        QCOMPARE(rig.dialogs.messages, QStringList());
+        rig.loadBytes(bytes);
         const QString ch = QString(QChar(char16_t(byte)));
         QCOMPARE(rig.console.showName, "Show" + ch);
         QCOMPARE(rig.console.channelLabel(1), ch + "Front");
@@ -413,7 +414,7 @@ private slots:
         rig.console.updateLevels();
         QCOMPARE(int(rig.console.dmxOut[1]), 127);
 
-        const QString saved = dir.filePath("saved.shw");
+        const QString saved = rig.folder.filePath("saved.shw");
         rig.commands.setDateText([] { return QStringLiteral("d"); });
         QVERIFY(rig.commands.saveShowFile(saved));
         QCOMPARE(readBytes(saved), bytes);
