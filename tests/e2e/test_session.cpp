@@ -121,9 +121,10 @@ private slots:
     {
         DemoFolder demo;
         FakePlatform fakes;
-        const QMap<QString, QString> places{{"mainTop", "4500"},    {"mainLeft", "1500"},   {"mainWidth", "7005"},
-                                            {"cueListTop", "600"},  {"cueListLeft", "9000"}, {"cueListWidth", "6000"},
-                                            {"cueListHeight", "6000"}, {"OutputTop", "1200"}, {"OutputLeft", "300"}};
+        const QMap<QString, QString> places{
+            {"mainTop", "4500"},       {"mainLeft", "1500"},    {"mainWidth", "7005"},
+            {"cueListTop", "600"},     {"cueListLeft", "9000"}, {"cueListWidth", "6000"},
+            {"cueListHeight", "6000"}, {"OutputTop", "1200"},   {"OutputLeft", "300"}};
         for (auto it = places.cbegin(); it != places.cend(); ++it)
             fakes.settings.values[it.key()] = it.value();
         for (int restart = 0; restart < 10; ++restart) {

@@ -16,12 +16,12 @@ inline QStringList illegibleLabels(const QWidget* window)
         if (!label->isVisibleTo(window) || label->text().isEmpty())
             continue;
         const QFontMetrics metrics(label->font());
-        const QRect inside = label->contentsRect().adjusted(label->margin(), label->margin(), -label->margin(),
-                                                            -label->margin());
-        const QRect needed = label->wordWrap()
-                                 ? metrics.boundingRect(QRect(0, 0, inside.width(), 10000), Qt::TextWordWrap,
-                                                        label->text())
-                                 : QRect(0, 0, metrics.horizontalAdvance(label->text()), metrics.height());
+        const QRect inside = label->contentsRect().adjusted(label->margin(), label->margin(),
+                                                            -label->margin(), -label->margin());
+        const QRect needed =
+            label->wordWrap()
+                ? metrics.boundingRect(QRect(0, 0, inside.width(), 10000), Qt::TextWordWrap, label->text())
+                : QRect(0, 0, metrics.horizontalAdvance(label->text()), metrics.height());
         if (needed.width() > inside.width() || needed.height() > inside.height())
             faults << QStringLiteral("%1 \"%2\" needs %3x%4, has %5x%6")
                           .arg(label->objectName(), label->text())
@@ -45,9 +45,13 @@ inline QStringList cutHeadings(const QHeaderView* header)
         const QString text = model->headerData(section, header->orientation()).toString();
         const QFontMetrics metrics(header->font());
         // The style's margins around a heading's text.
-        const int needed = metrics.horizontalAdvance(text) + 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin);
+        const int needed =
+            metrics.horizontalAdvance(text) + 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin);
         if (needed > header->sectionSize(section))
-            faults << QStringLiteral("heading \"%1\" needs %2, has %3").arg(text).arg(needed).arg(header->sectionSize(section));
+            faults << QStringLiteral("heading \"%1\" needs %2, has %3")
+                          .arg(text)
+                          .arg(needed)
+                          .arg(header->sectionSize(section));
     }
     return faults;
 }
