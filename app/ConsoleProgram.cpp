@@ -106,6 +106,7 @@ ConsoleProgram::ConsoleProgram(Platform platform, QObject* parent)
     p.shows.setPatchLoader([&p](const QString& path) { p.softPatch.loadPatch(path); });
     p.lifecycle.setShowOperations([&p](const QString& path) { p.shows.loadShow(path); },
                                   [&p] { p.shows.saveShow(); });
+    p.lifecycle.setPatchSave([&p] { p.softPatch.savePatch(); });
     p.lifecycle.setPatchResetHook([&p] { p.softPatch.resetToOneToOne(); });
     p.lifecycle.setArtNetChoiceHook([&p] { p.artnet.applyArtNetChoice(); });
     p.windows.setLifecycle(&p.lifecycle);
@@ -148,11 +149,21 @@ void ConsoleProgram::start()
 void ConsoleProgram::terminate()
 {
     Parts& p = *parts_;
-    if (p.console.showChanged) {
-        const QString copy = p.shows.saveRecoveryCopy();
+    const auto tell = [](const QString& copy, const char* what) {
         std::fprintf(stderr, "Lanternworks: %s\n",
-                     copy.isEmpty() ? "the show's unsaved changes could not be written anywhere"
-                                    : qPrintable("unsaved show changes kept in " + copy));
+                     qPrintable(copy.isEmpty() ? QStringLiteral("the %1's unsaved changes could not be written anywhere")
+                                                     .arg(QLatin1String(what))
+                                               : QStringLiteral("unsaved %1 changes kept in %2")
+                                                     .arg(QLatin1String(what), copy)));
+    };
+    if (p.console.showChanged)
+        tell(p.shows.saveRecoveryCopy(), "show");
+    if (p.console.patchChanged) {
+        // A patch the show names by a relative name lies beside the show.
+        const QString patchPath = p.console.patchFile.isEmpty()
+                                      ? QString()
+                                      : ShowCommands::patchPathFor(p.console.currentShow, p.console.patchFile);
+        tell(p.softPatch.saveRecoveryCopy(patchPath), "patch");
     }
     p.windows.requestClose();
 }
