@@ -32,7 +32,7 @@ struct ConsoleProgram::Parts {
         : platform(p), output(console), windows(console, platform), monitorView(windows),
           usbPro(output, console, monitorView, platform.dialogs, platform.clock),
           openDmx(console, ftdi, platform.dialogs, platform.clock, microTimer),
-          artnet(console, artSocket, platform.dialogs),
+          artnet(console, artSocket, platform.dialogs, platform.clock),
           deviceLogic(console, output, usbPro.driver(), platform.dialogs, &artnet),
           softPatch(console, platform.dialogs), shows(console, platform.dialogs),
           lifecycle(console, platform, output, windows)

@@ -9,7 +9,9 @@
 #include "support/RecordingDeviceOutputView.h"
 #include "support/ScriptedDialogs.h"
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -72,6 +74,16 @@ struct Rig {
         QFile::link(device.slavePath(), link);
     }
 };
+
+// Resident memory of this process, in bytes.
+qint64 residentBytes()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toLongLong() * 4096 : 0;
+}
 
 } // namespace
 
@@ -145,6 +157,65 @@ private slots:
         QVERIFY(again.waitForReceived(6 + 518));
         QCOMPARE(again.takeReceived(), kStartPacket + frameWith(255));
         QCOMPARE(rig.dialogs.messages.size(), 1);
+    }
+
+    // A device that never stops sending, garbage or the start of a reply that never ends: the
+    // console's memory stays bounded, a timer on the window thread keeps firing, and Test and the
+    // scan come back in bounded time. Runs on real pseudo-terminals, so in wall time.
+    void aBabblingDeviceCannotHoldTheWindowThread_data()
+    {
+        QTest::addColumn<QByteArray>("pattern");
+        QTest::newRow("garbage") << QByteArray("\x01\x02garbage\xE7\xFF", 12);
+        QTest::newRow("half replies") << QByteArray::fromHex("7E0A0400563412");
+    }
+    void aBabblingDeviceCannotHoldTheWindowThread()
+    {
+        QFETCH(QByteArray, pattern);
+        Rig rig(true);
+        rig.dispatch.openOutputDevice();
+        QVERIFY(rig.driver.sending());
+        const qint64 memoryBefore = residentBytes();
+        rig.widget.startBabbling(pattern, 256LL << 20, 10000);
+
+        QElapsedTimer sinceLast;
+        qint64 longestGapMs = 0;
+        int fired = 0;
+        QTimer heartbeat;
+        QObject::connect(&heartbeat, &QTimer::timeout, [&] {
+            if (fired++ > 0)
+                longestGapMs = std::max(longestGapMs, sinceLast.elapsed());
+            sinceLast.start();
+            rig.dispatch.runOutputTick(); // the console keeps sending frames meanwhile
+        });
+        heartbeat.start(20);
+        QTest::qWait(600);
+
+        QElapsedTimer took;
+        took.start();
+        const auto test = rig.driver.testWidget();
+        const qint64 testMs = took.elapsed();
+        QTest::qWait(400);
+        took.start();
+        rig.driver.scanComPorts();
+        const qint64 scanMs = took.elapsed();
+        QTest::qWait(400);
+        heartbeat.stop();
+        rig.widget.stopBabbling();
+
+        QVERIFY2(rig.widget.babbled() > 64 * 1024, qPrintable(QString::number(rig.widget.babbled())));
+        QCOMPARE(test.outcome, UsbProDriver::TestOutcome::Replied);
+        QVERIFY2(testMs < 1000, qPrintable(QString::number(testMs)));
+        QVERIFY2(scanMs < 3000, qPrintable(QString::number(scanMs)));
+        QVERIFY2(longestGapMs < 1000 && fired > 20,
+                 qPrintable(QStringLiteral("%1 ms, %2 beats").arg(longestGapMs).arg(fired)));
+        QVERIFY(rig.port.bytesAvailable() <= QtSerialPort::kReadBufferBytes);
+        const qint64 grown = residentBytes() - memoryBefore;
+        QVERIFY2(grown < 64LL << 20, qPrintable(QString::number(grown)));
+        QVERIFY(rig.driver.sending());
+        // What the dialog shows of the flood is one reply's worth.
+        QVERIFY(rig.dialogs.messages.size() <= 2);
+        for (const QString& message : rig.dialogs.messages)
+            QVERIFY2(message.size() < 2000, qPrintable(message.left(200)));
     }
 };
 

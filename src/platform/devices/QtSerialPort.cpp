@@ -1,5 +1,6 @@
 #include "platform/devices/QtSerialPort.h"
 
+#include <QElapsedTimer>
 #include <QtGlobal>
 
 QtSerialPort::QtSerialPort(QString pattern) : pattern_(std::move(pattern)) {}
@@ -34,6 +35,8 @@ bool QtSerialPort::open()
     if (port_.isOpen())
         return true;
     port_.setPortName(deviceName(pattern_, number_));
+    // Bytes arriving while nobody reads (during output) are buffered by the event loop: bounded.
+    port_.setReadBufferSize(kReadBufferBytes);
     if (!port_.open(QIODevice::ReadWrite)) {
         port_.clearError();
         return false;
@@ -79,8 +82,12 @@ void QtSerialPort::collectInput()
     if (!port_.isOpen())
         return;
     // A zero wait reads what the system holds for the port without blocking; it ends with a
-    // timeout error once nothing more is there, which is not a fault of the port.
-    while (port_.waitForReadyRead(0)) {
+    // timeout error once nothing more is there, which is not a fault of the port. A device that
+    // sends without pause would keep it going: the full buffer and the time budget end it.
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (port_.bytesAvailable() < kReadBufferBytes && elapsed.elapsed() < kCollectBudgetMs &&
+           port_.waitForReadyRead(0)) {
     }
     port_.clearError();
 }

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "platform/UdpSocket.h"
+
+#include <QList>
+#include <deque>
+
+// A UDP socket whose arrivals the test queues and whose sends it records. Arrival is announced
+// only when the test calls arrive(), as the event loop would after datagrams came in.
+class ScriptedUdpSocket : public UdpSocket {
+public:
+    struct Sent {
+        QByteArray data;
+        QString address;
+        std::uint16_t port = 0;
+    };
+
+    bool bind(const QString&, std::uint16_t) override { return bound = true; }
+    void close() override { bound = false; }
+    bool isBound() const override { return bound; }
+    bool send(const QByteArray& data, const QString& address, std::uint16_t port) override
+    {
+        if (failing)
+            return false;
+        sent.push_back({data, address, port});
+        return true;
+    }
+    std::optional<Datagram> receive() override
+    {
+        if (incoming.empty())
+            return std::nullopt;
+        Datagram next = incoming.front();
+        incoming.pop_front();
+        return next;
+    }
+    QString localAddressFor(const QString&) const override { return localAddress; }
+    void setArrivalHandler(std::function<void()> handler) override { arrival = std::move(handler); }
+    QString errorText() const override { return QStringLiteral("Network unreachable"); }
+
+    void queue(const QByteArray& data, const QString& sender = QStringLiteral("10.0.0.9"), std::uint16_t port = 6454)
+    {
+        incoming.push_back({data, sender, port});
+    }
+    void arrive()
+    {
+        if (arrival)
+            arrival();
+    }
+
+    bool bound = false;
+    bool failing = false;
+    QString localAddress = QStringLiteral("10.0.0.2");
+    std::deque<Datagram> incoming;
+    QList<Sent> sent;
+    std::function<void()> arrival;
+};
