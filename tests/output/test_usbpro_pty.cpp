@@ -202,7 +202,8 @@ private slots:
         heartbeat.stop();
         rig.widget.stopBabbling();
 
-        QVERIFY2(rig.widget.babbled() > 64 * 1024, qPrintable(QString::number(rig.widget.babbled())));
+        QVERIFY2(rig.widget.babbled() > 64 * QtSerialPort::kReadBufferBytes,
+                 qPrintable(QString::number(rig.widget.babbled())));
         QCOMPARE(test.outcome, UsbProDriver::TestOutcome::Replied);
         QVERIFY2(testMs < 1000, qPrintable(QString::number(testMs)));
         QVERIFY2(scanMs < 3000, qPrintable(QString::number(scanMs)));
@@ -211,7 +212,7 @@ private slots:
         QVERIFY(rig.port.bytesAvailable() <= QtSerialPort::kReadBufferBytes);
         const qint64 grown = residentBytes() - memoryBefore;
         QVERIFY2(grown < 64LL << 20, qPrintable(QString::number(grown)));
-        QVERIFY(rig.driver.sending());
+        QVERIFY2(rig.driver.sending(), qPrintable(rig.dialogs.messages.join(" | ").left(300)));
         // What the dialog shows of the flood is one reply's worth.
         QVERIFY(rig.dialogs.messages.size() <= 2);
         for (const QString& message : rig.dialogs.messages)

@@ -3,7 +3,20 @@
 #include <QElapsedTimer>
 #include <QtGlobal>
 
-QtSerialPort::QtSerialPort(QString pattern) : pattern_(std::move(pattern)) {}
+QtSerialPort::QtSerialPort(QString pattern) : pattern_(std::move(pattern))
+{
+    // Bytes arriving while nobody reads them (all through output) are taken in by the event loop;
+    // only the newest are kept. (A read buffer limit on the port itself would make writes fail
+    // while input waits.)
+    QObject::connect(&port_, &QSerialPort::readyRead, [this] { dropOldInput(); });
+}
+
+void QtSerialPort::dropOldInput()
+{
+    const qint64 excess = port_.bytesAvailable() - kReadBufferBytes;
+    if (excess > 0)
+        port_.skip(excess);
+}
 
 QString QtSerialPort::patternFromEnvironment()
 {
@@ -35,8 +48,6 @@ bool QtSerialPort::open()
     if (port_.isOpen())
         return true;
     port_.setPortName(deviceName(pattern_, number_));
-    // Bytes arriving while nobody reads (during output) are buffered by the event loop: bounded.
-    port_.setReadBufferSize(kReadBufferBytes);
     if (!port_.open(QIODevice::ReadWrite)) {
         port_.clearError();
         return false;
@@ -83,13 +94,13 @@ void QtSerialPort::collectInput()
         return;
     // A zero wait reads what the system holds for the port without blocking; it ends with a
     // timeout error once nothing more is there, which is not a fault of the port. A device that
-    // sends without pause would keep it going: the full buffer and the time budget end it.
+    // sends without pause would keep it going: the time budget ends it.
     QElapsedTimer elapsed;
     elapsed.start();
-    while (port_.bytesAvailable() < kReadBufferBytes && elapsed.elapsed() < kCollectBudgetMs &&
-           port_.waitForReadyRead(0)) {
+    while (elapsed.elapsed() < kCollectBudgetMs && port_.waitForReadyRead(0)) {
     }
     port_.clearError();
+    dropOldInput();
 }
 
 int QtSerialPort::bytesAvailable()
