@@ -37,8 +37,7 @@ int main(int argc, char** argv)
         } else if (!replay(path)) {
             std::fprintf(stderr, "cannot read %s\n", argv[i]);
             return 1;
-        }
-        else {
+        } else {
             ++replayed;
         }
     }

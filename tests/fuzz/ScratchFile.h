@@ -13,7 +13,8 @@
 inline QString scratchFile(const QString& suffix)
 {
     static const QString path = [&] {
-        const QString dir = QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm") : QDir::tempPath();
+        const QString dir =
+            QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm") : QDir::tempPath();
         return dir + QStringLiteral("/lanternworks-fuzz-%1%2").arg(::getpid()).arg(suffix);
     }();
     static const bool cleanup = [] {

@@ -32,7 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         length = std::min(length, size - at);
         const QByteArray datagram(reinterpret_cast<const char*>(data + at), qsizetype(length));
         at += length;
-        socket.queue(datagram, QStringLiteral("10.0.0.%1").arg(control & 7), std::uint16_t(6454 + (control & 7)));
+        socket.queue(datagram, QStringLiteral("10.0.0.%1").arg(control & 7),
+                     std::uint16_t(6454 + (control & 7)));
         clock.advance(((control >> 3) & 7) * 100);
         if (!(control & 0x80))
             socket.arrive();

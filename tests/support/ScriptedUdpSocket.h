@@ -37,7 +37,8 @@ public:
     void setArrivalHandler(std::function<void()> handler) override { arrival = std::move(handler); }
     QString errorText() const override { return QStringLiteral("Network unreachable"); }
 
-    void queue(const QByteArray& data, const QString& sender = QStringLiteral("10.0.0.9"), std::uint16_t port = 6454)
+    void queue(const QByteArray& data, const QString& sender = QStringLiteral("10.0.0.9"),
+               std::uint16_t port = 6454)
     {
         incoming.push_back({data, sender, port});
     }
