@@ -13,7 +13,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    Console console;
+    // Art-Net reads the console's choice, universe and frame and changes none of them: one console
+    // serves every input (building one costs more than the rest of a run).
+    static Console console;
     console.artnetEnabled = true;
     console.artnetUniverse = 0x123;
     ScriptedUdpSocket socket;

@@ -18,7 +18,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size == 0)
         return 0;
 
-    Console console;
+    // The driver only reads the console's port number: one console serves every input (building
+    // one costs more than the rest of a run).
+    static Console console;
     FakeSerialBus bus;
     FakeSerialPort port(bus), probe(bus);
     RecordingDeviceOutputView monitor;
