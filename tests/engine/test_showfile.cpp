@@ -324,10 +324,7 @@ private slots:
     {
         QTemporaryDir dir;
         const QString sparse = dir.filePath("huge.shw");
-        QFile huge(sparse);
-        QVERIFY(huge.open(QIODevice::WriteOnly));
-        QVERIFY(huge.resize(file_store::kMaxFileBytes + 1)); // sparse: no disk space taken
-        huge.close();
+        writeSparseFile(sparse, file_store::kMaxFileBytes + 1);
         for (const QString& path : {sparse, QStringLiteral("/dev/zero")}) {
             Rig rig(2);
             rig.console.cueTable().insertRow(1, {"old"});

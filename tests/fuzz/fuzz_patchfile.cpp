@@ -1,22 +1,18 @@
 // The patch file reader, from the bytes of a file to the listing and the table in force, and the
 // writer of what it read.
+#include "LoadingConsole.h"
 #include "ScratchFile.h"
 
-#include "engine/Console.h"
 #include "patch/PatchFile.h"
 #include "patch/SoftPatch.h"
-#include "support/RecordingOutput.h"
 #include "support/ScriptedDialogs.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const QString path = writeScratch(QStringLiteral(".patch"), data, size);
-    RecordingOutput output;
-    Console console;
-    console.setOutputRouting(&output);
-    console.setNumChannels(48);
+    LoadingConsole fresh;
     ScriptedDialogs dialogs;
-    SoftPatch patch(console, dialogs, [] { return QStringLiteral("1/2/24 10:00:00"); });
+    SoftPatch patch(fresh.console, dialogs, [] { return QStringLiteral("1/2/24 10:00:00"); });
     patch.loadPatch(path);
     patch_file::serialize(patch.nameLabel(), patch.dateLabel(), patch.listing().allRows());
     return 0;

@@ -430,10 +430,7 @@ private slots:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath("huge.patch");
-        QFile huge(path);
-        QVERIFY(huge.open(QIODevice::WriteOnly));
-        QVERIFY(huge.resize(file_store::kMaxFileBytes + 1)); // sparse: no disk space taken
-        huge.close();
+        writeSparseFile(path, file_store::kMaxFileBytes + 1);
         Rig rig;
         rig.soft.setFaderText(9, "4");
         const auto table = rig.console.patch;
