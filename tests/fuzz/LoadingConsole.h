@@ -5,7 +5,7 @@
 #include "support/RecordingOutput.h"
 
 // A console as a show or patch load finds it after start-up: 48 channels, an empty cue table, its
-// output going nowhere. A fresh one for every input, so that no input depends on the one before.
+// output going nowhere.
 struct LoadingConsole {
     RecordingOutput output;
     Console console;
