@@ -36,9 +36,9 @@ lw_build_sanitized() {
     cmake --build "$LW_ROOT/build-asan" -j2
 }
 
-# Any sanitizer report ends the program with a failure.
+# Any sanitizer report (leaks included) ends the program with a failure.
 lw_sanitizer_environment() {
-    export ASAN_OPTIONS="halt_on_error=1:abort_on_error=1:detect_leaks=0:detect_stack_use_after_return=1"
+    export ASAN_OPTIONS="halt_on_error=1:abort_on_error=1:detect_leaks=1:detect_stack_use_after_return=1"
     export UBSAN_OPTIONS="halt_on_error=1:abort_on_error=1:print_stacktrace=1"
     local symbolizer=/usr/lib/llvm-14/bin/llvm-symbolizer
     [ -x "$symbolizer" ] && export ASAN_SYMBOLIZER_PATH="$symbolizer"

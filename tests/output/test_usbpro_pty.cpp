@@ -10,6 +10,19 @@
 #include "support/ScriptedDialogs.h"
 
 #include <QElapsedTimer>
+#include <malloc.h>
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define LW_HAS_ASAN 1
+#endif
+#endif
+#ifndef LW_HAS_ASAN
+#define LW_HAS_ASAN 0
+#endif
+#if defined(__SANITIZE_ADDRESS__) || LW_HAS_ASAN
+#include <sanitizer/allocator_interface.h>
+#endif
 #include <QFile>
 #include <QTimer>
 #include <QTemporaryDir>
@@ -75,14 +88,16 @@ struct Rig {
     }
 };
 
-// Resident memory of this process, in bytes.
-qint64 residentBytes()
+// Bytes of heap this process holds now (live allocations: the sanitizer's quarantine of freed
+// memory does not count).
+qint64 heapInUse()
 {
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly))
-        return 0;
-    const QList<QByteArray> fields = statm.readAll().split(' ');
-    return fields.size() > 1 ? fields[1].toLongLong() * 4096 : 0;
+#if defined(__SANITIZE_ADDRESS__) || LW_HAS_ASAN
+    return qint64(__sanitizer_get_current_allocated_bytes());
+#else
+    const struct mallinfo2 info = mallinfo2();
+    return qint64(info.uordblks + info.hblkhd);
+#endif
 }
 
 } // namespace
@@ -174,7 +189,7 @@ private slots:
         Rig rig(true);
         rig.dispatch.openOutputDevice();
         QVERIFY(rig.driver.sending());
-        const qint64 memoryBefore = residentBytes();
+        const qint64 memoryBefore = heapInUse();
         rig.widget.startBabbling(pattern, 256LL << 20, 10000);
 
         QElapsedTimer sinceLast;
@@ -210,8 +225,8 @@ private slots:
         QVERIFY2(longestGapMs < 1000 && fired > 20,
                  qPrintable(QStringLiteral("%1 ms, %2 beats").arg(longestGapMs).arg(fired)));
         QVERIFY(rig.port.bytesAvailable() <= QtSerialPort::kReadBufferBytes);
-        const qint64 grown = residentBytes() - memoryBefore;
-        QVERIFY2(grown < 64LL << 20, qPrintable(QString::number(grown)));
+        const qint64 grown = heapInUse() - memoryBefore;
+        QVERIFY2(grown < 16LL << 20, qPrintable(QString::number(grown)));
         QVERIFY2(rig.driver.sending(), qPrintable(rig.dialogs.messages.join(" | ").left(300)));
         // What the dialog shows of the flood is one reply's worth.
         QVERIFY(rig.dialogs.messages.size() <= 2);
