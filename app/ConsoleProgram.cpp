@@ -6,6 +6,7 @@
 #include "output/ArtNetOutput.h"
 #include "output/DeviceDialog.h"
 #include "output/DeviceDialogLogic.h"
+#include "output/DmxTimingSettings.h"
 #include "output/OpenDmxDriver.h"
 #include "output/OutputDispatch.h"
 #include "output/UsbProDevice.h"
@@ -17,6 +18,10 @@
 #include "platform/devices/QtUdpSocket.h"
 #include "playback/CueListController.h"
 #include "playback/CueListWindow.h"
+#include "playback/RunConsole.h"
+#include "playback/RunConsoleWindow.h"
+#include "submasters/SubmasterBank.h"
+#include "submasters/SubmasterWindow.h"
 #include "windows/MonitorOutputView.h"
 #include "windows/OutputMonitorWindow.h"
 #include "windows/WindowNames.h"
@@ -29,9 +34,10 @@
 // Members in construction order: each part is built after what it uses and goes before it.
 struct ConsoleProgram::Parts {
     explicit Parts(Platform p)
-        : platform(p), output(console), windows(console, platform), monitorView(windows),
+        : platform(p), output(console), runConsole(console, platform.clock, platform.dialogs),
+          submasters(console, platform.dialogs), windows(console, platform), monitorView(windows),
           usbPro(output, console, monitorView, platform.dialogs, platform.clock),
-          openDmx(console, ftdi, platform.dialogs, platform.clock, microTimer),
+          openDmx(ftdi, platform.dialogs, platform.clock, microTimer),
           artnet(console, artSocket, platform.dialogs, platform.clock),
           deviceLogic(console, output, usbPro.driver(), platform.dialogs, &artnet),
           softPatch(console, platform.dialogs), shows(console, platform.dialogs),
@@ -42,6 +48,8 @@ struct ConsoleProgram::Parts {
     Platform platform;
     Console console;
     OutputDispatch output;
+    RunConsole runConsole;    // before the window set: its windows forward to it until they go
+    SubmasterBank submasters; // likewise for the submaster windows
     WindowSet windows;
     MonitorOutputView monitorView;
     UsbProDevice usbPro; // registers "DMXUSBpro"
@@ -68,8 +76,10 @@ ConsoleProgram::ConsoleProgram(Platform platform, QObject* parent)
     // The Open DMX USB never takes the serial adapter the DMX USB Pro driver has open.
     p.ftdi.setSerialDeviceInUse([&p] { return p.usbPro.driver().serialDeviceInUse(); });
     p.openDmx.setDeviceOutputView(&p.monitorView);
+    p.openDmx.setTiming(dmx_timing_settings::read(p.platform.settings));
+    p.openDmx.setRealTimeOutput(true);
     p.output.registerDriver(QString::fromLatin1(kOpenDmxUsb), &p.openDmx);
-    p.output.setAfterTick([&p] { p.artnet.runOutputTick(); });
+    p.output.setTickSink(&p.artnet);
 
     // ---- Show and patch ---------------------------------------------------------------------------
     p.shows.setPatchLoader([&p](const QString& path) { p.softPatch.loadPatch(path); });
@@ -83,12 +93,15 @@ ConsoleProgram::ConsoleProgram(Platform platform, QObject* parent)
     using namespace window_names;
     WindowSet& windows = p.windows;
     windows.registerWindow(QString::fromLatin1(kOutputMonitor), [&console] { return new OutputMonitorWindow(console); });
+    windows.registerWindow(QString::fromLatin1(kRunConsole),
+                           [&p] { return new RunConsoleWindow(p.runConsole, p.console); });
     windows.registerWindow(QString::fromLatin1(kCueList), [&p] {
         return new CueListWindow(p.console, p.shows, p.platform,
                                  CueListController::Hooks{[&p] { p.lifecycle.exitConsole(); },
                                                           [&p] { p.windows.arrangeAllWindows(); }});
     });
-    windows.registerWindow(QString::fromLatin1(kPatch), [&p] { return new PatchWindow(p.softPatch, p.console); });
+    windows.registerWindow(QString::fromLatin1(kSubmasters), [&p] { return new SubmasterWindow(p.submasters); });
+    windows.registerWindow(QString::fromLatin1(kPatch), [&p] { return new PatchWindow(p.softPatch, p.console, p.platform); });
     windows.registerWindow(QString::fromLatin1(kDevice),
                            [&p] { return new DeviceDialog(p.deviceLogic, p.windows.fadersWindow()); });
     MenuHooks& menu = windows.menuHooks();

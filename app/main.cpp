@@ -3,8 +3,10 @@
 #include "platform/QtSettingsStore.h"
 #include "platform/SteadyClock.h"
 #include "platform/UnixSignalWatcher.h"
-#include "platform/gui/LocalHelpViewer.h"
+#include "help/HelpPages.h"
+#include "platform/gui/HelpWindowViewer.h"
 #include "platform/gui/QtDialogService.h"
+#include "platform/gui/QtPrinter.h"
 
 #include <QApplication>
 #include <csignal>
@@ -25,8 +27,9 @@ int main(int argc, char** argv)
     QtDialogService dialogs;
     QtSettingsStore settings;
     SteadyClock clock;
-    LocalHelpViewer help;
-    ConsoleProgram program(Platform{dialogs, settings, clock, help});
+    HelpWindowViewer help(help_pages::folder());
+    QtPrinter printer;
+    ConsoleProgram program(Platform{dialogs, settings, clock, help, printer});
 
     QObject::connect(&signalWatcher, &UnixSignalWatcher::signalReceived, &program, &ConsoleProgram::terminate);
     QObject::connect(&program, &ConsoleProgram::ended, &app, [&] {

@@ -1,4 +1,3 @@
-#include "engine/Console.h"
 #include "output/ArtNetPackets.h"
 #include "output/OpenDmxDriver.h"
 #include "support/ManualClock.h"
@@ -13,9 +12,9 @@
 
 namespace {
 
-std::array<std::uint8_t, 512> someLevels()
+DmxFrame someLevels()
 {
-    std::array<std::uint8_t, 512> levels{};
+    DmxFrame levels{};
     for (std::size_t i = 0; i < levels.size(); ++i)
         levels[i] = std::uint8_t(i * 37);
     return levels;
@@ -35,18 +34,17 @@ BENCHMARK(artDmxPacket);
 // (the hex text of 512 slots) or off.
 void openDmxStaging(benchmark::State& state)
 {
-    Console console;
     RecordingFtdi ftdi;
     ScriptedDialogs dialogs;
     ManualClock clock;
     ManualMicroTimer timer;
     RecordingDeviceOutputView view;
     view.on = state.range(0) != 0;
-    OpenDmxDriver driver(console, ftdi, dialogs, clock, timer);
+    OpenDmxDriver driver(ftdi, dialogs, clock, timer);
     driver.setDeviceOutputView(&view);
     const auto levels = someLevels();
     for (auto _ : state) {
-        driver.stageOpenDmx(levels.data());
+        driver.takeFrame(levels);
         benchmark::DoNotOptimize(view.line.constData());
     }
 }

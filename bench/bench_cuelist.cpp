@@ -3,6 +3,7 @@
 // the grid's refill when the whole table is replaced (as a show load does). Every step ends by
 // running the pending events, which paints what the step made dirty, so the figures are what the
 // user waits for; BM_FullRepaint is the cost of painting the whole visible grid once.
+#include "LargeCueRows.h"
 #include "WidgetBenchmarkMain.h"
 #include "engine/Console.h"
 #include "engine/CueTable.h"
@@ -25,30 +26,13 @@ namespace {
 constexpr int kChannels = 512;
 constexpr int kCues = 1000;
 
-std::vector<CueTable::Row> largeCueRows()
-{
-    std::vector<CueTable::Row> rows;
-    rows.reserve(kCues);
-    for (int cue = 1; cue <= kCues; ++cue) {
-        CueTable::Row row;
-        row.cells.reserve(kChannels + 3);
-        row.cells.push_back(QString::number(cue));
-        row.cells.push_back(QStringLiteral("2"));
-        row.cells.push_back(QStringLiteral("Cue ") + QString::number(cue));
-        for (int c = 0; c < kChannels; ++c)
-            row.cells.push_back(CueTable::levelText((cue * 7 + c * 13) % 101));
-        rows.push_back(std::move(row));
-    }
-    return rows;
-}
-
 struct LargeCueList {
     LargeCueList()
     {
         console.setOutputRouting(&output);
         console.setNumChannels(kChannels);
         console.cueTable().resetCueTable();
-        console.cueTable().replaceRows(largeCueRows());
+        console.cueTable().replaceRows(largeCueRows(kCues, kChannels));
     }
     std::unique_ptr<CueListWindow> openWindow()
     {
@@ -185,7 +169,7 @@ void BM_RefillOpenWindow(benchmark::State& state)
     auto window = large().openWindow();
     for (auto _ : state) {
         state.PauseTiming();
-        std::vector<CueTable::Row> rows = largeCueRows();
+        std::vector<CueTable::Row> rows = largeCueRows(kCues, kChannels);
         state.ResumeTiming();
         large().console.cueTable().replaceRows(std::move(rows));
         LargeCueList::flush();

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 LW_PACKAGES=(build-essential cmake pkg-config qt6-base-dev qt6-serialport-dev libqt6serialport6
-             libgl-dev libftdi1-dev libbenchmark-dev xvfb xauth
+             libgl-dev libftdi1-dev libbenchmark-dev xvfb xauth poppler-utils
              clang libclang-rt-14-dev llvm-14 # the sanitizer build and the fuzz targets
              tshark)                          # tests decode Art-Net packets with Wireshark's dissector
 
@@ -31,7 +31,7 @@ lw_build() {
 # The sanitizer build: clang with AddressSanitizer and UndefinedBehaviorSanitizer, in build-asan/
 # beside the normal build (which it leaves alone); no benchmarks.
 lw_build_sanitized() {
-    cmake -S "$LW_ROOT" -B "$LW_ROOT/build-asan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLW_SANITIZE=ON \
+    cmake -S "$LW_ROOT" -B "$LW_ROOT/build-asan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLW_SANITIZE=address,undefined \
           -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON >/dev/null
     cmake --build "$LW_ROOT/build-asan" -j2
 }

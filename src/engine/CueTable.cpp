@@ -343,10 +343,17 @@ bool CueTable::loadSubmasterScene(int sub)
     const int row = findCueRow(number);
     if (row <= 0)
         return false;
+    copyLevelsToSubmaster(row, sub);
+    return true;
+}
+
+void CueTable::copyLevelsToSubmaster(int row, int sub)
+{
+    if (row < 1 || row > rowCount() || sub < 0 || sub >= Console::kSubmasterCapacity)
+        return;
     const int n = console_.numChannels();
     for (int c = 0; c < n; ++c)
         console_.subChannelLevel(c, sub) = values::toIntegerClamped(values::numericValue(cell(row, 3 + c)));
-    return true;
 }
 
 void CueTable::setStatusText(const QString& text)

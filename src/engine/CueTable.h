@@ -74,6 +74,8 @@ public:
     void loadSubmasterScenes();
     // The same copy for one submaster; false when its cue is not in the table.
     bool loadSubmasterScene(int sub);
+    // Copies the levels of data row `row` into submaster `sub`, each rounded to a whole percent.
+    void copyLevelsToSubmaster(int row, int sub);
 
     // ---- Texts the cue list window shows beside the grid ----------------------------------------
     // Status line: "Cue: 5" on a pick, "Cue 5 Loaded into Scene A" after a load.

@@ -54,17 +54,19 @@ void ArtNetOutput::stop()
     running_ = false;
 }
 
-void ArtNetOutput::runOutputTick()
+void ArtNetOutput::takeFrame(const DmxFrame& frame)
 {
     if (!running_)
         return;
-    artnetStage();
+    artnetStage(frame);
     sendArtDmx();
 }
 
-void ArtNetOutput::artnetStage()
+static_assert(artnet::kSlots == kDmxSlots);
+
+void ArtNetOutput::artnetStage(const DmxFrame& frame)
 {
-    std::copy_n(console_.dmxOut.begin() + 1, artnet::kSlots, artnetData_.begin());
+    std::copy_n(frame.begin(), artnet::kSlots, artnetData_.begin());
 }
 
 bool ArtNetOutput::sendArtDmx()

@@ -3,6 +3,7 @@
 #include "output/ArtNetControl.h"
 #include "output/ArtNetPackets.h"
 #include "output/ArtPollReplyLimiter.h"
+#include "output/FrameSink.h"
 
 #include <QString>
 #include <array>
@@ -20,13 +21,13 @@ struct ArtNetEndpoint {
     std::uint16_t remotePort = artnet::kPort;
 };
 
-// Art-Net output: while running, every output tick sends the console's frame as one ArtDmx packet
-// to the console's artnetHost, and an ArtPoll from the network is answered with an ArtPollReply
-// that carries the console's own address. Nothing that arrives from the network changes the
-// console's output, and no amount of it can hold the window thread: each arrival reads a bounded
-// number of datagrams (the rest wait for the next turn of the event loop), and replies are limited
-// per sender and in all.
-class ArtNetOutput : public ArtNetControl {
+// Art-Net output: while running, every output tick's frame goes out as one ArtDmx packet to the
+// console's artnetHost, and an ArtPoll from the network is answered with an ArtPollReply that
+// carries the console's own address. Nothing that arrives from the network changes the console's
+// output, and no amount of it can hold the window thread: each arrival reads a bounded number of
+// datagrams (the rest wait for the next turn of the event loop), and replies are limited per
+// sender and in all.
+class ArtNetOutput : public ArtNetControl, public FrameSink {
 public:
     // Datagrams read at one arrival.
     static constexpr int kDatagramsPerWakeUp = 32;
@@ -43,10 +44,10 @@ public:
     void stop();
     bool running() const { return running_; }
 
-    // The output tick's share: stage the frame and send it, while running.
-    void runOutputTick();
-    // Copies dmxOut slots 1..512 into artnetData indices 0..511.
-    void artnetStage();
+    // The output tick's frame: staged and sent, while running.
+    void takeFrame(const DmxFrame& frame) override;
+    // Copies the frame's slots 1..512 into artnetData indices 0..511.
+    void artnetStage(const DmxFrame& frame);
     // Sends artnetData as one ArtDmx packet to artnetHost; false when the send failed.
     bool sendArtDmx();
     // Handles the datagrams that have arrived, at most kDatagramsPerWakeUp of them: an ArtPoll is

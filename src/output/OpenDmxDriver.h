@@ -1,74 +1,84 @@
 #pragma once
 
+#include "output/DmxTiming.h"
+#include "output/FrameRateMeter.h"
+#include "output/OpenDmxExchange.h"
+#include "output/OpenDmxLink.h"
 #include "output/OutputDriver.h"
 
-#include <array>
-#include <cstdint>
-#include <optional>
+#include <QObject>
+#include <memory>
 
 class Clock;
-class Console;
 class DeviceOutputView;
 class DialogService;
 class FtdiDevice;
 class MicroTimer;
+class OpenDmxOutputLoop;
+class OpenDmxOutputThread;
 
-// The Enttec Open DMX USB: the console makes the DMX-512 signal itself. Each mixer run stages a
-// copy of the frame; each output tick sends break, mark after break, start code and 512 slots.
-// A write that fails (the interface was pulled out) is reported once; the driver then lets go of
-// the device and tries to open it again about once a second, resuming output when it is back.
+// The Enttec Open DMX USB: the console makes the DMX-512 signal itself. Once the device is open,
+// a thread of its own owns it and sends frames back to back at a steady rate, each the newest
+// frame the console handed over; the window thread only hands frames over and never waits on USB.
+//
+// A write that fails (the interface was pulled out) is reported once, on the window thread; the
+// output thread lets go of the device and tries to open it again about once a second, resuming
+// output when it is back. Closing lets the frame on the wire finish and sends the newest frame if
+// it has not gone out yet, then joins the thread.
 class OpenDmxDriver : public OutputDriver {
 public:
-    static constexpr int kSlots = 512;
-    static constexpr int kBaudRate = 250000;
-    // Above the DMX512-A minimums of 92 and 12 microseconds, with margin for the receivers.
-    static constexpr std::int64_t kBreakUs = 110;
-    static constexpr std::int64_t kMarkAfterBreakUs = 16;
-    static constexpr std::int64_t kReopenIntervalMs = 1000;
-
-    OpenDmxDriver(Console& console, FtdiDevice& device, DialogService& dialogs, Clock& clock,
-                  MicroTimer& timer);
+    OpenDmxDriver(FtdiDevice& device, DialogService& dialogs, Clock& clock, MicroTimer& timer);
+    ~OpenDmxDriver() override;
 
     // The output monitor, when there is one (it may come and go).
     void setDeviceOutputView(DeviceOutputView* view) { view_ = view; }
+    // Takes effect at the next open.
+    void setTiming(const DmxTiming& timing) { timing_ = timing.limited(); }
+    const DmxTiming& timing() const { return timing_; }
+    // Asks for real-time scheduling of the output thread where the system grants it; takes
+    // effect at the next open.
+    void setRealTimeOutput(bool realTime) { realTime_ = realTime; }
 
     void open() override { initOpenDmx(); }
     void close() override { closeOpenDmx(); }
-    void send() override;
-    void tick() override { writeOpenDmx(); }
+    // Hands the frame to the output thread; while there is none, the monitor shows it as staged.
+    void takeFrame(const DmxFrame& frame) override;
+    // Shows what the output thread reported, and on the monitor the frame it sent last with the
+    // frame rate measured over the last second.
+    void tick() override;
 
     void initOpenDmx();
     void closeOpenDmx();
-    // Copies the 512 slot levels (slot 1 first) and shows them on the output monitor.
-    void stageOpenDmx(const std::uint8_t* levels);
-    void writeOpenDmx();
 
-    bool isOpen() const { return openDmxOpened_; }
-    // True while a lost device is being looked for again.
-    bool reopening() const { return reopenAtMs_.has_value(); }
-    const std::array<std::uint8_t, kSlots>& stagedFrame() const { return openDmxFrame_; }
+    // The output thread runs (from a successful open until the close).
+    bool outputThreadRunning() const { return thread_ != nullptr; }
+    // Output runs and the device is there, as last reported by the output thread.
+    bool isOpen() const { return outputThreadRunning() && !lost_; }
+    // Output runs and a lost device is being looked for again.
+    bool reopening() const { return outputThreadRunning() && lost_; }
+    double measuredFramesPerSecond() const { return meter_.framesPerSecond(); }
+    // The output thread runs with real-time scheduling.
+    bool outputThreadRealTime() const;
 
 private:
-    // Opens and configures the device; on failure the messages go out only when `report` is set.
-    bool configure(bool report);
-    // Sends one frame; the failure message when a write failed, else nullptr.
-    const char* transmitFrame();
-    void waitOut(std::int64_t sinceUs, std::int64_t minimumUs);
-    void deviceLost();
-    void tryReopen();
-    void opened();
+    void takeReports();
+    // Stops and joins the output thread; whether it left the device open.
+    bool stopOutputThread();
+    void announceOutput();
+    void showSentFrame();
 
-    Console& console_;
-    FtdiDevice& device_;
     DialogService& dialogs_;
     Clock& clock_;
     MicroTimer& timer_;
     DeviceOutputView* view_ = nullptr;
-
-    bool openDmxOpened_ = false;
-    std::array<std::uint8_t, kSlots> openDmxFrame_{};
-    std::uint8_t startCode_ = 0;
-    std::optional<std::int64_t> reopenAtMs_;
-    // A write failure was reported and no frame has gone out since.
-    bool failureReported_ = false;
+    DmxTiming timing_;
+    OpenDmxLink link_;
+    OpenDmxExchange exchange_;
+    FrameRateMeter meter_;
+    bool lost_ = false;
+    bool realTime_ = false;
+    // The output thread's wake-ups are queued to this object, which lives on the window thread.
+    QObject wakeContext_;
+    std::unique_ptr<OpenDmxOutputLoop> loop_;
+    std::unique_ptr<OpenDmxOutputThread> thread_;
 };

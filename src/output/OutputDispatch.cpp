@@ -45,7 +45,7 @@ void OutputDispatch::flushOutput()
     // Cleared first: a driver's send may open a message box, whose event loop runs further ticks.
     pending_ = false;
     if (OutputDriver* driver = selected())
-        driver->send();
+        driver->takeFrame(frameOf(console_));
 }
 
 void OutputDispatch::openOutputDevice()
@@ -76,9 +76,8 @@ void OutputDispatch::runOutputTick()
 {
     console_.updateLevels();
     flushOutput();
-    if (console_.deviceType == QLatin1String(kOpenDmxUsb))
-        if (OutputDriver* driver = selected())
-            driver->tick();
-    if (afterTick_)
-        afterTick_();
+    if (OutputDriver* driver = selected())
+        driver->tick();
+    if (tickSink_)
+        tickSink_->takeFrame(frameOf(console_));
 }

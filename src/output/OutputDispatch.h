@@ -5,10 +5,10 @@
 #include <QObject>
 #include <QString>
 #include <QTimer>
-#include <functional>
 #include <map>
 
 class Console;
+class FrameSink;
 class OutputDriver;
 
 inline constexpr const char* kOpenDmxUsb = "OpenDMXUSB";
@@ -17,10 +17,14 @@ inline constexpr const char* kDmxUsbPro = "DMXUSBpro";
 // Routes the output frame to the driver named by the console's deviceType (exact, case-sensitive;
 // any other text selects no device) and runs the 50 ms output tick.
 //
+// Every device takes its frames the same way: the dispatch copies the console's dmxOut into a
+// finished frame and hands it over (FrameSink). A driver that writes at once (the DMX USB Pro)
+// writes it there; the Open DMX USB passes it to its output thread.
+//
 // One event, one frame: a cue load or a command moves many faders and each move runs the mixer,
 // but the device receives the frame once, when the handling of the event is done. sendOutput()
-// only marks the frame pending; the selected driver's send() runs from the event loop right after
-// the current event (or from flushOutput()). A fader drag still sends a frame per movement event.
+// only marks the frame pending; it is handed to the selected driver from the event loop right
+// after the current event (or by flushOutput()). A fader drag still sends a frame per movement event.
 class OutputDispatch : public QObject, public OutputRouting {
     Q_OBJECT
 public:
@@ -28,6 +32,8 @@ public:
 
     // A driver for a device type; the dispatch does not own it.
     void registerDriver(const QString& deviceType, OutputDriver* driver);
+    // Takes the frame of every output tick besides the selected device (Art-Net); not owned.
+    void setTickSink(FrameSink* sink) { tickSink_ = sink; }
 
     // Marks the frame pending; it goes to the driver once the current event is handled.
     void sendOutput() override;
@@ -40,21 +46,19 @@ public:
     void stopOutputTick();
     bool outputTickRunning() const { return timer_.isActive(); }
 
-    // One output tick: the mixer (its frame handed over at once), then the selected driver's tick work.
+    // One output tick: the mixer (its frame handed over at once), the selected driver's tick
+    // work, then the tick sink's frame.
     void runOutputTick();
 
     static constexpr int kTickMs = 50;
-
-    // Work that follows every output tick once the selected device was served (Art-Net).
-    void setAfterTick(std::function<void()> hook) { afterTick_ = std::move(hook); }
 
 private:
     OutputDriver* selected() const;
 
     Console& console_;
     std::map<QString, OutputDriver*> drivers_;
+    FrameSink* tickSink_ = nullptr;
     QTimer timer_;
-    std::function<void()> afterTick_;
     bool pending_ = false;
     bool flushQueued_ = false;
 };

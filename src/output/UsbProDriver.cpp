@@ -64,9 +64,13 @@ void UsbProDriver::closeUsbPro()
     lost_ = false;
 }
 
-void UsbProDriver::sendUsbPro()
+void UsbProDriver::takeFrame(const DmxFrame& frame) { sendSlots(frame.data()); }
+
+void UsbProDriver::sendUsbPro() { sendSlots(console_.dmxOut.data() + 1); }
+
+void UsbProDriver::sendSlots(const std::uint8_t* levels)
 {
-    usbpro::buildDmxFrame(console_.dmxOut.data() + 1, frame_);
+    usbpro::buildDmxFrame(levels, frame_);
     if (usbProOpened_) {
         if (!sending())
             tryReconnect();

@@ -31,10 +31,11 @@ public:
 
     void open() override { initUsbPro(); }
     void close() override { closeUsbPro(); }
-    void send() override { sendUsbPro(); }
+    void takeFrame(const DmxFrame& frame) override;
 
     void initUsbPro();
     void closeUsbPro();
+    // Sends the console's dmxOut as it is now.
     void sendUsbPro();
     void requestSerialNumber();
     void scanComPorts();
@@ -78,6 +79,7 @@ public:
 
 private:
     void announceOutput();
+    void sendSlots(const std::uint8_t* levels);
     bool writeFrameOrLose(const QByteArray& bytes);
     void loseWidget();
     void tryReconnect();

@@ -2,9 +2,12 @@
 
 #include "platform/gui/Twips.h"
 
+#include "engine/Console.h"
 #include "patch/PatchEditor.h"
+#include "patch/PatchListings.h"
 #include "patch/PatchSizeRules.h"
 #include "patch/SoftPatch.h"
+#include "platform/ListingPrinter.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -43,8 +46,8 @@ int classicKeyCode(int qtKey)
 }
 } // namespace
 
-PatchWindow::PatchWindow(SoftPatch& patch, Console& console, QWidget* parent)
-    : QMainWindow(parent), patch_(patch), editor_(new PatchEditor(patch, console, this))
+PatchWindow::PatchWindow(SoftPatch& patch, Console& console, Platform platform, QWidget* parent)
+    : QMainWindow(parent), patch_(patch), console_(console), platform_(platform), editor_(new PatchEditor(patch, console, this))
 {
     setObjectName(QStringLiteral("frmPatch"));
     setWindowTitle(QStringLiteral("SoftPatch"));
@@ -104,10 +107,15 @@ void PatchWindow::buildMenus()
     view->setObjectName(QStringLiteral("mnuView"));
     view->addAction(QStringLiteral("Fader List"))->setObjectName(QStringLiteral("mnuFaderList"));
 
-    // Printing the listings comes later; the item is there, disabled, until it does.
     QAction* print = menuBar()->addAction(QStringLiteral("&Print"));
     print->setObjectName(QStringLiteral("mnuPrintPatch"));
-    print->setEnabled(false);
+    connect(print, &QAction::triggered, this, &PatchWindow::printListings);
+}
+
+void PatchWindow::printListings()
+{
+    const PatchListings listings(patch_.listing(), windowTitle(), console_.patchName, console_.numChannels());
+    ListingPrinter(platform_.printer, platform_.dialogs).printOnDefault(listings.document(), listings.pdfName());
 }
 
 int PatchWindow::pixels(int length) const { return twips::toPx(length); }

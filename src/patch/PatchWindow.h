@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Platform.h"
+
 #include <QMainWindow>
 
 class Console;
@@ -15,7 +17,7 @@ class SoftPatch;
 class PatchWindow : public QMainWindow {
     Q_OBJECT
 public:
-    PatchWindow(SoftPatch& patch, Console& console, QWidget* parent = nullptr);
+    PatchWindow(SoftPatch& patch, Console& console, Platform platform, QWidget* parent = nullptr);
 
     PatchEditor& editor() { return *editor_; }
     // Pixels for a length in twips on this window's screen.
@@ -29,8 +31,11 @@ private:
     void buildMenus();
     void showLabels();
     void showSelection(int listingRow, const QString& text);
+    void printListings();
 
     SoftPatch& patch_;
+    Console& console_;
+    Platform platform_;
     PatchEditor* editor_;
     QLabel* lblPatchName_;
     QLabel* lblDate_;

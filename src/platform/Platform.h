@@ -4,6 +4,7 @@ class DialogService;
 class SettingsStore;
 class Clock;
 class HelpViewer;
+class Printer;
 
 // The platform services one console runs on: the real ones in the program, fakes in tests.
 struct Platform {
@@ -11,4 +12,5 @@ struct Platform {
     SettingsStore& settings;
     Clock& clock;
     HelpViewer& help;
+    Printer& printer;
 };

@@ -5,6 +5,8 @@
 #include "engine/CueTableModel.h"
 #include "platform/gui/FixedColumnTableView.h"
 #include "playback/CueListGridModel.h"
+#include "playback/CueListing.h"
+#include "platform/ListingPrinter.h"
 #include "platform/gui/Twips.h"
 
 #include <QGuiApplication>
@@ -45,6 +47,8 @@ QAction* addCommand(QWidget* menu, const QString& text, const char* name, std::f
 CueListWindow::CueListWindow(Console& console, ShowCommands& shows, Platform platform,
                              CueListController::Hooks hooks, QWidget* parent)
     : QMainWindow(parent),
+      console_(console),
+      platform_(platform),
       controller_(new CueListController(console, platform.dialogs, platform.help, shows, std::move(hooks), this)),
       tableModel_(new CueTableModel(console.cueTable(), this)),
       gridModel_(new CueListGridModel(*tableModel_, *controller_, this))
@@ -136,8 +140,7 @@ void CueListWindow::buildMenus()
     addCommand(file, QStringLiteral("Save Show"), "mnuSaveShow", [&c] { c.saveShow(); });
     addCommand(file, QStringLiteral("E&xit"), "mnuExit", [&c] { c.exitConsole(); });
 
-    // Printing the cue listing comes later; the menu is there, greyed.
-    addCommand(bar, QStringLiteral("&Print"), "mnuPrint", [] {})->setEnabled(false);
+    addCommand(bar, QStringLiteral("&Print"), "mnuPrint", [this] { printListing(); });
     addCommand(bar, QStringLiteral("SaveCue"), "mnuSaveCue", [&c] { c.saveCue(); });
     addCommand(bar, QStringLiteral("DeleteCue"), "mnuDeleteCue", [&c] { c.deleteCue(); });
 
@@ -181,6 +184,13 @@ void CueListWindow::applyColumnWidths()
     const int widths[] = {toPx(500), toPx(500), toPx(3500)};
     for (int column = 0; column < 3 && column < header->count(); ++column)
         header->resizeSection(column, widths[column]);
+}
+
+void CueListWindow::printListing()
+{
+    const CueListing listing(controller_->table(), console_.numChannels());
+    ListingPrinter(platform_.printer, platform_.dialogs)
+        .printWithDialog(listing.document(controller_->caption()), CueListing::pdfName(console_.showName));
 }
 
 // ---- Layout -----------------------------------------------------------------------------------------

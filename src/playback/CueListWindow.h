@@ -47,7 +47,10 @@ private:
     void showEditor();
     void startEdit();
     void followCurrentCell();
+    void printListing();
 
+    Console& console_;
+    Platform platform_;
     CueListController* controller_;
     CueTableModel* tableModel_;
     CueListGridModel* gridModel_;

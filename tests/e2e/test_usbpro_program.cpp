@@ -1,8 +1,5 @@
-#include "engine/Console.h"
-#include "engine/ShowCommands.h"
-#include "patch/SoftPatch.h"
+#include "support/DemoShowMix.h"
 #include "support/PtyWidget.h"
-#include "support/ScriptedDialogs.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,22 +23,6 @@ bool writeSettings(const QString& configHome)
         return false;
     file.write("[Startup]\nDeviceType=DMXUSBpro\nPortNumber=1\n");
     return true;
-}
-
-// The frame the console's mixer makes for the demo show at start-up: its first cue in Scene A,
-// through its patch.
-QByteArray mixedFrameOfTheDemoShow(const QString& showPath)
-{
-    Console console;
-    ScriptedDialogs dialogs;
-    SoftPatch patch(console, dialogs);
-    ShowCommands shows(console, dialogs);
-    shows.setPatchLoader([&](const QString& path) { patch.loadPatch(path); });
-    console.setNumChannels(16);
-    console.resetFaderBank();
-    shows.loadShow(showPath);
-    console.updateLevels();
-    return QByteArray(reinterpret_cast<const char*>(console.dmxOut.data() + 1), 512);
 }
 
 // The program stops when the test ends, however the test ends.
@@ -70,7 +51,7 @@ private slots:
         // The demo show starts with its first cue in Scene A, so the frames carry real levels.
         for (const char* name : {"default.shw", "default.patch"})
             QVERIFY(QFile::copy(QStringLiteral(LW_EXAMPLES_DIR "/") + name, home.filePath(name)));
-        const QByteArray mixed = mixedFrameOfTheDemoShow(home.filePath("default.shw"));
+        const QByteArray mixed = mixedSlotsOfShow(home.filePath("default.shw"));
         QVERIFY(mixed.count('\0') < 512);
 
         RunningProgram program;

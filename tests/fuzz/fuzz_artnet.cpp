@@ -7,6 +7,7 @@
 // event loop announces the arrival now (top bit clear) or later.
 #include "engine/Console.h"
 #include "output/ArtNetOutput.h"
+#include "output/DmxFrame.h"
 #include "support/ManualClock.h"
 #include "support/ScriptedDialogs.h"
 #include "support/ScriptedUdpSocket.h"
@@ -42,6 +43,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     while (!socket.incoming.empty())
         socket.arrive();
-    artnet.runOutputTick();
+    artnet.takeFrame(DmxFrame{});
     return 0;
 }

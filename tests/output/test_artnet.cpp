@@ -228,7 +228,7 @@ private slots:
         QVERIFY(rig.artnet.running());
         rig.console.dmxOut[1] = 0xAB;
         rig.console.dmxOut[512] = 0x01;
-        rig.artnet.runOutputTick();
+        rig.artnet.takeFrame(frameOf(rig.console));
 
         QByteArray expected = kArtNetId + bytes({0x00, 0x50, 0, 14, 0, 0, 0, 0, 0x02, 0x00});
         expected += QByteArray(reinterpret_cast<const char*>(rig.console.dmxOut.data() + 1), 512);
@@ -269,7 +269,7 @@ private slots:
         QUdpSocket squatter;
         QVERIFY(squatter.bind(QHostAddress::LocalHost, rig.localPort));
         OutputDispatch dispatch(rig.console);
-        dispatch.setAfterTick([&] { rig.artnet.runOutputTick(); });
+        dispatch.setTickSink(&rig.artnet);
         dispatch.startOutputTick();
 
         rig.artnet.applyArtNetChoice();
@@ -288,7 +288,7 @@ private slots:
         rig.console.artnetEnabled = false;
         rig.artnet.applyArtNetChoice();
         QVERIFY(!rig.artnet.running());
-        rig.artnet.runOutputTick();
+        rig.artnet.takeFrame(frameOf(rig.console));
         QVERIFY(!rig.peer.socket.waitForReadyRead(200));
 
         rig.console.artnetEnabled = true;
@@ -435,7 +435,7 @@ private slots:
             if (ticks++ > 0)
                 longestGapMs = std::max(longestGapMs, sinceLast.elapsed());
             sinceLast.start();
-            artnet.runOutputTick();
+            artnet.takeFrame(frameOf(console));
         });
         elapsed.start();
         tick.start(50);
@@ -471,14 +471,14 @@ private slots:
         console.artnetEnabled = true;
         artnet.applyArtNetChoice();
         for (int i = 0; i < 20; ++i)
-            artnet.runOutputTick();
+            artnet.takeFrame(frameOf(console));
         QCOMPARE(dialogs.messages,
                  QStringList{"ArtNet packets could not be sent to 2.255.255.255: Network unreachable"});
         socket.failing = false;
-        artnet.runOutputTick();
+        artnet.takeFrame(frameOf(console));
         socket.failing = true;
-        artnet.runOutputTick();
-        artnet.runOutputTick();
+        artnet.takeFrame(frameOf(console));
+        artnet.takeFrame(frameOf(console));
         QCOMPARE(dialogs.messages.size(), 2);
     }
 };

@@ -18,10 +18,10 @@ struct RecordingDriver : OutputDriver {
             console.updateLevels();
     }
     void close() override { calls << "close"; }
-    void send() override
+    void takeFrame(const DmxFrame& frame) override
     {
         calls << "send";
-        sentSlot1 << console.dmxOut[1];
+        sentSlot1 << frame[0];
     }
     void tick() override { calls << "tick"; }
     Console& console;
@@ -98,20 +98,28 @@ private slots:
         QVERIFY(rig.pro.calls.isEmpty());
     }
 
-    void tickMixesHandsTheFrameOverThenLetsTheOpenDmxWrite()
+    // Every device the same way: the frame, the driver's tick work, then the tick sink (Art-Net).
+    void tickMixesHandsTheFrameOverThenRunsTheDriversTick()
     {
         Rig rig;
+        struct Sink : FrameSink {
+            explicit Sink(RecordingDriver& d) : driver(d) {}
+            void takeFrame(const DmxFrame& frame) override { driver.calls << QString("sink %1").arg(frame[0]); }
+            RecordingDriver& driver;
+        } sink(rig.openDmx);
+        rig.dispatch.setTickSink(&sink);
         rig.console.deviceType = QStringLiteral("OpenDMXUSB");
         rig.console.setFaderPosition(0, 0);
         rig.dispatch.runOutputTick();
-        QCOMPARE(rig.openDmx.calls, (QStringList{"send", "tick"}));
+        QCOMPARE(rig.openDmx.calls, (QStringList{"send", "tick", "sink 255"}));
         QCOMPARE(rig.openDmx.sentSlot1, QList<int>{255});
+        rig.dispatch.setTickSink(nullptr);
 
         rig.console.deviceType = QStringLiteral("DMXUSBpro");
         rig.dispatch.runOutputTick();
-        QCOMPARE(rig.pro.calls, QStringList{"send"});
+        QCOMPARE(rig.pro.calls, (QStringList{"send", "tick"}));
         finishEvent();
-        QCOMPARE(rig.pro.calls, QStringList{"send"});
+        QCOMPARE(rig.pro.calls, (QStringList{"send", "tick"}));
     }
 
     // Exit sets blackout, runs the mixer and closes the console in the same event: the blackout

@@ -2,7 +2,7 @@
 #include "patch/PatchEditor.h"
 #include "patch/PatchWindow.h"
 #include "patch/SoftPatch.h"
-#include "support/ScriptedDialogs.h"
+#include "support/FakePlatform.h"
 
 #include <QAbstractItemModelTester>
 #include <QAction>
@@ -19,7 +19,8 @@ const QString kFixtures = QStringLiteral(LW_FIXTURES_DIR "/patch/");
 
 struct Rig {
     Console console;
-    ScriptedDialogs dialogs;
+    FakePlatform fakes;
+    ScriptedDialogs& dialogs = fakes.dialogs;
     SoftPatch soft{console, dialogs};
     QAbstractItemModelTester tester{&soft.listing(), QAbstractItemModelTester::FailureReportingMode::QtTest};
     std::unique_ptr<PatchWindow> window;
@@ -31,7 +32,7 @@ struct Rig {
     }
     void open()
     {
-        window = std::make_unique<PatchWindow>(soft, console);
+        window = std::make_unique<PatchWindow>(soft, console, fakes.platform());
         window->show();
         window->activateWindow();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
@@ -65,7 +66,6 @@ private slots:
         QCOMPARE(rig.find<QAction>("mnuOpenPatch")->text(), QString("&Open"));
         QCOMPARE(rig.find<QAction>("mnuSavePatch")->text(), QString("&Save"));
         QCOMPARE(rig.find<QAction>("mnuFaderList")->text(), QString("Fader List"));
-        QVERIFY(!rig.find<QAction>("mnuPrintPatch")->isEnabled());
         const auto menus = rig.window->menuBar()->actions();
         QCOMPARE(menus.size(), 3);
         QCOMPARE(menus[0]->text(), QString("&File"));
@@ -160,6 +160,27 @@ private slots:
         QCOMPARE(rig.label("lblPatchName"), QString::fromUtf8("Rig \"A\" Café"));
         QCOMPARE(rig.label("lblDate"), QString("01/02/2024 10:11:12"));
         QCOMPARE(rig.console.patch[20], 7);
+    }
+
+    // Print sends both listings as one job to the default printer, or offers a PDF without one.
+    void printSendsTheListingsToTheDefaultPrinter()
+    {
+        Rig rig;
+        rig.console.patchName = "Rig A";
+        rig.soft.setFaderText(100, "3");
+        rig.fakes.printer.printerPresent = true;
+        rig.trigger("mnuPrintPatch");
+        QCOMPARE(rig.fakes.printer.jobs.size(), std::size_t(1));
+        QCOMPARE(rig.fakes.printer.jobs[0].destination, QString("default"));
+        const QList<QStringList> pages = rig.fakes.printer.jobs[0].document.pages();
+        QCOMPARE(pages.size(), 2);
+        QCOMPARE(pages[0][1], QString(" SoftPatch Listing By DMX Channel: Rig A"));
+        QCOMPARE(pages[1][5 + 2], QString("     3 3 100 "));
+
+        rig.fakes.printer.printerPresent = false;
+        rig.trigger("mnuPrintPatch");
+        QCOMPARE(rig.dialogs.questions.size(), 1);
+        QCOMPARE(rig.fakes.printer.jobs.size(), std::size_t(1));
     }
 
     void sizeRulesHoldTheWidthAndTheLeastHeight()

@@ -125,7 +125,6 @@ private slots:
         for (QAction* a : w.window->menuBar()->actions())
             bar << a->text();
         QCOMPARE(bar, (QStringList{"&File", "&Print", "SaveCue", "DeleteCue", "Window", "Help"}));
-        QVERIFY(!w.action("mnuPrint")->isEnabled());
         QCOMPARE(w.action("mnuArrange")->shortcut(), QKeySequence(Qt::Key_F2));
     }
 
@@ -238,6 +237,22 @@ private slots:
         w.action("mnuOpenShow")->trigger();
         w.action("mnuSaveShow")->trigger();
         QCOMPARE(w.fakes.dialogs.fileFilters.size(), 2);
+    }
+
+    // Print sends the listing under the window's caption, one job per copy.
+    void printSendsTheListingOncePerCopy()
+    {
+        Windowed w;
+        w.table().setCaptionText("Cue Listing: Demo saved: today");
+        w.fakes.printer.printerPresent = true;
+        w.fakes.printer.copiesChosen = 2;
+        w.action("mnuPrint")->trigger();
+        QCOMPARE(w.fakes.printer.jobs.size(), std::size_t(2));
+        const QStringList lines = w.fakes.printer.jobs[0].document.lines();
+        QCOMPARE(lines.size(), 2 + 2 + 3);
+        QCOMPARE(lines[0], QString("Cue Listing: Demo saved: today"));
+        QVERIFY(lines[6].startsWith("    3    2 Blue"));
+        QCOMPARE(w.fakes.printer.jobs[1].document.lines(), lines);
     }
 
     void stretchesToTheScreenOnLoad()

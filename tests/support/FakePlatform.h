@@ -2,6 +2,7 @@
 
 #include "platform/Platform.h"
 #include "support/FakeHelp.h"
+#include "support/FakePrinter.h"
 #include "support/ManualClock.h"
 #include "support/MemorySettings.h"
 #include "support/ScriptedDialogs.h"
@@ -12,5 +13,6 @@ struct FakePlatform {
     MemorySettings settings;
     ManualClock clock;
     FakeHelp help;
-    Platform platform() { return Platform{dialogs, settings, clock, help}; }
+    FakePrinter printer;
+    Platform platform() { return Platform{dialogs, settings, clock, help, printer}; }
 };

@@ -2,17 +2,13 @@
 
 #include "platform/MicroTimer.h"
 
-#include <vector>
+#include <atomic>
 
-// A microsecond timer the test advances; every wait advances it by the time asked and is recorded.
+// A microsecond timer the test advances; every wait advances it by the time asked, at once. Safe
+// to read and advance from several threads (the Open DMX output thread waits on it).
 class ManualMicroTimer : public MicroTimer {
 public:
-    std::int64_t nowUs() const override { return now; }
-    void waitUs(std::int64_t us) override
-    {
-        waits.push_back(us);
-        now += us;
-    }
-    std::int64_t now = 0;
-    std::vector<std::int64_t> waits;
+    std::int64_t nowUs() const override { return now.load(); }
+    void waitUs(std::int64_t us) override { now.fetch_add(us); }
+    std::atomic<std::int64_t> now{0};
 };

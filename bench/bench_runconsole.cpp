@@ -1,0 +1,107 @@
+#include "IdleCpu.h"
+#include "WidgetBenchmarkMain.h"
+#include "engine/Console.h"
+#include "output/OutputDispatch.h"
+#include "playback/RunConsole.h"
+#include "playback/RunConsoleWindow.h"
+#include "support/ManualClock.h"
+#include "support/ScriptedDialogs.h"
+
+#include <QApplication>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+// 512 channels with both scenes part-way up and 256 submasters in use, all up, each holding a
+// level on every channel: the most a fade tick's mixer run has to do.
+void loadFullConsole(Console& console)
+{
+    console.setNumChannels(512);
+    console.resetFaderBank();
+    for (int i = 0; i < 2 * 512; ++i)
+        console.setFaderPosition(i, (i * 37) % 101);
+    console.numSubmasters = 256;
+    for (int j = 0; j < 256; ++j) {
+        console.subLevel[std::size_t(j)] = 1 + (j * 53) % 255;
+        for (int c = 0; c < 512; ++c)
+            console.subChannelLevel(c, j) = std::int16_t(1 + (c * 7 + j * 13) % 100);
+    }
+}
+
+// One fade tick of a long fade: the clock read, the crossfader from the elapsed time, one mixer
+// run. With the window, its slider and time label follow, and the event loop repaints it.
+void fadeTick(benchmark::State& state, bool withWindow)
+{
+    Console console;
+    ManualClock clock;
+    ScriptedDialogs dialogs;
+    RunConsole run(console, clock, dialogs);
+    loadFullConsole(console);
+    std::unique_ptr<RunConsoleWindow> window;
+    if (withWindow) {
+        window = std::make_unique<RunConsoleWindow>(run, console);
+        window->show();
+        QCoreApplication::processEvents();
+    }
+    run.setFadeTimeText(QStringLiteral("100000"));
+    run.go();
+    for (auto _ : state) {
+        clock.advance(10);
+        run.tick();
+        if (withWindow)
+            QCoreApplication::processEvents();
+        benchmark::DoNotOptimize(console.dmxOut.data());
+        if (!run.fadeRunning()) { // never within a run of the benchmark, but keep it honest
+            state.SkipWithError("the fade ended");
+            break;
+        }
+    }
+}
+
+void BM_FadeTick512Channels256Submasters(benchmark::State& state)
+{
+    fadeTick(state, false);
+}
+void BM_FadeTick512Channels256SubmastersWindowShown(benchmark::State& state)
+{
+    fadeTick(state, true);
+}
+
+// The run console window open on a 512-channel console, no fade running, the 50 ms output tick
+// mixing with no device: the share of one core the process takes over a few seconds.
+void BM_IdleWithRunConsoleWindow(benchmark::State& state)
+{
+    constexpr int kSeconds = 4;
+    Console console;
+    ManualClock clock;
+    ScriptedDialogs dialogs;
+    RunConsole run(console, clock, dialogs);
+    loadFullConsole(console);
+    console.numSubmasters = 16;
+    OutputDispatch dispatch(console);
+    console.setOutputRouting(&dispatch);
+    RunConsoleWindow window(run, console);
+    window.show();
+    console.updateLevels();
+    QCoreApplication::processEvents();
+
+    double share = 0;
+    for (auto _ : state) {
+        const IdleShare idle = measureIdleWithOutputTick(dispatch, kSeconds);
+        share = idle.percentOfOneCore();
+        state.SetIterationTime(idle.wallSeconds);
+        std::printf("idle with the run console: %.3f s CPU over %.3f s wall = %.2f %% of one core\n",
+                    idle.cpuSeconds, idle.wallSeconds, share);
+    }
+    state.counters["cpu_percent_of_one_core"] = share;
+}
+
+} // namespace
+
+BENCHMARK(BM_FadeTick512Channels256Submasters)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FadeTick512Channels256SubmastersWindowShown)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_IdleWithRunConsoleWindow)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+LW_WIDGET_BENCHMARK_MAIN()

@@ -1,0 +1,264 @@
+#include "playback/RunConsole.h"
+
+#include "engine/Console.h"
+#include "engine/CueTable.h"
+#include "engine/Values.h"
+#include "platform/Clock.h"
+#include "platform/DialogService.h"
+#include "playback/FadeTimeText.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int kIdle = 0;
+constexpr int kAToB = 1;
+constexpr int kBToA = 2;
+
+bool isBlank(const QString& text)
+{
+    return text.trimmed().isEmpty();
+}
+
+} // namespace
+
+RunConsole::RunConsole(Console& console, Clock& clock, DialogService& dialogs, QObject* parent)
+    : QObject(parent), console_(console), clock_(clock), dialogs_(dialogs), timer_(new QTimer(this))
+{
+    timer_->setObjectName(QStringLiteral("Timer1"));
+    timer_->setInterval(kTickMs);
+    timer_->setTimerType(Qt::PreciseTimer);
+    connect(timer_, &QTimer::timeout, this, &RunConsole::tick);
+    resetRunValues();
+}
+
+// ---- Playback ------------------------------------------------------------------------------------
+
+bool RunConsole::sceneBLive() const
+{
+    return console_.crossfader() > kSceneALiveUpTo;
+}
+
+void RunConsole::readFadeTime()
+{
+    fadeTime_ = fade_time_text::milliseconds(console_.fadeTimeText);
+}
+
+void RunConsole::chooseDirection()
+{
+    if (console_.fadeState != kIdle)
+        return;
+    if (sceneBLive()) {
+        console_.fadeState = kBToA;
+        previousCue_ = console_.sceneCueB;
+    } else {
+        console_.fadeState = kAToB;
+        previousCue_ = console_.sceneCueA;
+    }
+}
+
+void RunConsole::go()
+{
+    readFadeTime();
+    chooseDirection();
+    fadeStart_ = clock_.nowMs();
+    fadeElapsed_ = 0;
+    cutPending_ = false;
+    startTimer();
+}
+
+void RunConsole::cut()
+{
+    readFadeTime();
+    if (!running_) {
+        chooseDirection();
+        startTimer();
+    }
+    cutPending_ = true;
+}
+
+void RunConsole::back()
+{
+    if (console_.fadeState != kIdle) {
+        console_.fadeState = console_.fadeState == kAToB ? kBToA : kAToB;
+    } else if (sceneBLive()) {
+        console_.fadeState = kBToA;
+        console_.cueTable().loadSceneA(previousCue_);
+    } else {
+        console_.fadeState = kAToB;
+        console_.cueTable().loadSceneB(previousCue_);
+    }
+    cut();
+}
+
+void RunConsole::tick()
+{
+    if (!running_)
+        return;
+    fadeElapsed_ = cutPending_ ? fadeTime_ : clock_.nowMs() - fadeStart_;
+    // The time left, never shown below nothing when a tick comes late at the end.
+    setTimeText(values::hashPointZero(double(std::max<std::int64_t>(0, fadeTime_ - fadeElapsed_)) / 1000.0));
+
+    const double f = fadeTime_ == 0 ? 1.0 : double(fadeElapsed_) / double(fadeTime_);
+    const double position = values::floorOf(255.0 * (console_.fadeState == kAToB ? f : 1.0 - f));
+    console_.setCrossfader(int(std::clamp(position, 0.0, 255.0)));
+
+    if (fadeElapsed_ >= fadeTime_)
+        completeFade();
+    console_.updateLevels();
+}
+
+// The scene that went dark receives the cue after the live one (the live one again at the end of
+// the table); a live cue that is not in the table loads nothing.
+void RunConsole::completeFade()
+{
+    stopTimer();
+    fadeElapsed_ = 0;
+    cutPending_ = false;
+    CueTable& table = console_.cueTable();
+    const bool bNowLive = console_.fadeState == kAToB;
+    QString liveCue = bNowLive ? console_.sceneCueB : console_.sceneCueA; // the label keeps its blanks
+    const int row = table.findCueRow(liveCue);
+    if (row > 0) {
+        const QString next = table.cell(std::min(row + 1, table.rowCount()), 0);
+        if (bNowLive)
+            table.loadSceneA(next);
+        else
+            table.loadSceneB(next);
+    }
+    console_.fadeState = kIdle;
+}
+
+void RunConsole::startTimer()
+{
+    if (running_)
+        return;
+    running_ = true;
+    timer_->start();
+    emit fadeRunningChanged(true);
+}
+
+void RunConsole::stopTimer()
+{
+    if (!running_)
+        return;
+    running_ = false;
+    timer_->stop();
+    emit fadeRunningChanged(false);
+}
+
+void RunConsole::toggleBlackout()
+{
+    console_.blackout = !console_.blackout;
+    console_.notifyRunDisplayChanged();
+    console_.updateLevels();
+}
+
+// ---- Fade time box -----------------------------------------------------------------------------------
+
+void RunConsole::setFadeTimeText(const QString& text)
+{
+    if (console_.fadeTimeText == text)
+        return;
+    console_.fadeTimeText = text;
+    console_.notifyRunDisplayChanged();
+}
+
+void RunConsole::fadeTimeUp()
+{
+    setFadeTimeText(fade_time_text::steppedUp(console_.fadeTimeText));
+}
+
+void RunConsole::fadeTimeDown()
+{
+    setFadeTimeText(fade_time_text::steppedDown(console_.fadeTimeText));
+}
+
+// ---- Scenes ------------------------------------------------------------------------------------------
+
+void RunConsole::loadScene(Scene scene)
+{
+    CueTable& table = console_.cueTable();
+    const QString proposed = table.cell(table.currentRow(), 0);
+    const QString answer = dialogs_.prompt(
+        QStringLiteral("Cue Number: "),
+        scene == Scene::A ? QStringLiteral("Load cue") : QStringLiteral("Load Cue"), proposed);
+    // The cue table leaves an empty or unknown cue number alone.
+    if (scene == Scene::A)
+        table.loadSceneA(answer);
+    else
+        table.loadSceneB(answer);
+}
+
+void RunConsole::saveScene(Scene scene)
+{
+    CueTable& table = console_.cueTable();
+    const QString proposed = table.cell(table.currentRow(), 0);
+    const QString answer =
+        dialogs_.prompt(QStringLiteral("Save as Cue Number: "), QStringLiteral("Record Cue"), proposed);
+    // Blanks alone are no cue number: recording them would add a cue without a number.
+    if (isBlank(answer))
+        return;
+    const bool a = scene == Scene::A;
+    (a ? console_.sceneCueA : console_.sceneCueB) = answer;
+    console_.notifyRunDisplayChanged();
+    table.recordCue(a ? QStringLiteral("A") : QStringLiteral("B"), answer, console_.fadeTimeText,
+                    a ? console_.sceneNameA : console_.sceneNameB);
+}
+
+void RunConsole::nameScene(Scene scene)
+{
+    QString& name = scene == Scene::A ? console_.sceneNameA : console_.sceneNameB;
+    const QString answer =
+        dialogs_.prompt(QStringLiteral("Enter a name for this scene:"),
+                        scene == Scene::A ? QStringLiteral("Scene A") : QStringLiteral("Scene B"), name);
+    if (answer.isEmpty())
+        return;
+    name = answer;
+    console_.notifyRunDisplayChanged();
+}
+
+// ---- Masters ---------------------------------------------------------------------------------------
+
+void RunConsole::moveCrossfader(int position)
+{
+    console_.setCrossfader(position);
+    console_.updateLevels();
+}
+
+void RunConsole::moveGrandMaster(int position)
+{
+    console_.setGrandMaster(position);
+    console_.updateLevels();
+}
+
+// ---- The window ------------------------------------------------------------------------------------
+
+void RunConsole::windowClosed()
+{
+    stopTimer();
+    cutPending_ = false;
+    resetRunValues();
+}
+
+void RunConsole::resetRunValues()
+{
+    console_.setCrossfader(0);
+    console_.setGrandMaster(0);
+    console_.sceneCueA = QStringLiteral("1");
+    console_.sceneCueB = QStringLiteral("2");
+    console_.sceneNameA.clear();
+    console_.sceneNameB.clear();
+    console_.fadeTimeText = QStringLiteral("5");
+    console_.notifyRunDisplayChanged();
+    setTimeText(QString());
+}
+
+void RunConsole::setTimeText(const QString& text)
+{
+    if (timeText_ == text)
+        return;
+    timeText_ = text;
+    emit timeTextChanged();
+}

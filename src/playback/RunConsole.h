@@ -1,0 +1,93 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QTimer>
+#include <cstdint>
+
+class Clock;
+class Console;
+class DialogService;
+
+// The run console without its window: the two-scene crossfade (Go, Back, Cut and the timed fade),
+// the fade time box, loading, saving and naming the scenes, the masters and blackout.
+//
+// The crossfader, grand master, scene texts and fade time text live in the console store; this
+// class keeps what only the crossfade needs. Fades are timed by the monotonic clock: every tick
+// sets the crossfader from the time elapsed, so the fade takes its time however often ticks come.
+// A 10 ms timer delivers tick() while a fade runs; tests call tick() themselves.
+class RunConsole : public QObject {
+    Q_OBJECT
+public:
+    enum class Scene { A, B };
+
+    static constexpr int kTickMs = 10;
+    // A crossfader above this counts as Scene B live.
+    static constexpr int kSceneALiveUpTo = 4;
+
+    RunConsole(Console& console, Clock& clock, DialogService& dialogs, QObject* parent = nullptr);
+
+    // ---- Playback ----------------------------------------------------------------------------------
+    // Starts a timed crossfade away from the live scene, or restarts the running one from its start.
+    void go();
+    // Cuts back: during a crossfade to the scene it started from; from idle to the cue that was live
+    // before the last Go or Cut.
+    void back();
+    // Completes the running crossfade on the next tick, or cuts to the dark scene from idle.
+    void cut();
+    void toggleBlackout();
+    // One fade tick: the crossfader from the clock, the completion at the end, one mixer run.
+    void tick();
+    bool fadeRunning() const { return running_; }
+
+    // ---- Fade time box -----------------------------------------------------------------------------
+    void setFadeTimeText(const QString& text);
+    void fadeTimeUp();
+    void fadeTimeDown();
+
+    // ---- Scenes (each asks the operator through the dialog service) --------------------------------
+    void loadScene(Scene scene);
+    void saveScene(Scene scene);
+    void nameScene(Scene scene);
+
+    // ---- The operator moves a master ---------------------------------------------------------------
+    void moveCrossfader(int position);
+    void moveGrandMaster(int position);
+
+    // The window was closed: the fade stops with it and the console's run values return to those of
+    // a newly built window (fadeState keeps its value).
+    void windowClosed();
+
+    // Remaining time of the last crossfade as shown ("4.3", ".5"); empty until the first tick.
+    const QString& timeText() const { return timeText_; }
+    // Cue number of the scene that was live when the last Go or Cut started from idle.
+    const QString& previousCue() const { return previousCue_; }
+    // Length in milliseconds of the current (or last) crossfade.
+    std::int32_t fadeTimeMs() const { return fadeTime_; }
+
+signals:
+    void timeTextChanged();
+    void fadeRunningChanged(bool running);
+
+private:
+    void resetRunValues();
+    void readFadeTime();
+    void chooseDirection();
+    void startTimer();
+    void stopTimer();
+    void completeFade();
+    bool sceneBLive() const;
+    void setTimeText(const QString& text);
+
+    Console& console_;
+    Clock& clock_;
+    DialogService& dialogs_;
+    QTimer* timer_; // Timer1, a child so that it can be found by name
+    bool running_ = false;
+    bool cutPending_ = false; // the next tick completes the crossfade
+    std::int32_t fadeTime_ = 0;
+    std::int64_t fadeStart_ = 0;
+    std::int64_t fadeElapsed_ = 0;
+    QString previousCue_;
+    QString timeText_;
+};

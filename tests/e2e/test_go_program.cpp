@@ -1,0 +1,142 @@
+#include "ConsoleProgram.h"
+#include "engine/Console.h"
+#include "support/DemoShowMix.h"
+#include "support/FakePlatform.h"
+#include "support/PtyWidget.h"
+#include "windows/FadersWindow.h"
+#include "windows/WindowNames.h"
+#include "windows/WindowSet.h"
+
+#include <QDir>
+#include <QFile>
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSlider>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const QByteArray kFrameHeader = QByteArray::fromHex("7E06010200");
+constexpr int kFrameSize = 518;
+
+// The DMX USB Pro frame of the mixer's levels for the show with the crossfader at `crossfader`.
+QByteArray mixedFrame(const QString& showPath, int crossfader)
+{
+    return kFrameHeader + mixedSlotsOfShow(showPath, crossfader) + QByteArray::fromHex("E7");
+}
+
+// The last whole DMX frame in what the widget received.
+QByteArray lastFrame(const QByteArray& received)
+{
+    for (qsizetype at = received.size() - kFrameSize; at >= 0; --at)
+        if (received.sliced(at, kFrameHeader.size()) == kFrameHeader &&
+            quint8(received[at + kFrameSize - 1]) == 0xE7)
+            return received.sliced(at, kFrameSize);
+    return {};
+}
+
+// The working folder for one test, left again afterwards.
+struct WorkingFolder {
+    WorkingFolder() : previous(QDir::currentPath()) { QDir::setCurrent(dir.path()); }
+    ~WorkingFolder() { QDir::setCurrent(previous); }
+    QTemporaryDir dir;
+    QString previous;
+};
+
+} // namespace
+
+// The whole console in this process, on fake dialogs, settings and clock but the real output
+// path: a DMX USB Pro on a pseudo-terminal. Go on the run console crossfades the demo show's
+// first two cues, and the frames on the wire follow the clock.
+class TestGoProgram : public QObject {
+    Q_OBJECT
+private slots:
+    void goCrossfadesOnTheWire()
+    {
+        PtyWidget widget;
+        QVERIFY(widget.ok());
+        // No %1: every port number names the emulated widget's device.
+        qputenv("LANTERNWORKS_SERIAL_DEVICE", widget.slavePath().toLocal8Bit());
+        WorkingFolder folder;
+        for (const char* name : {"default.shw", "default.patch"})
+            QVERIFY(QFile::copy(QStringLiteral(LW_EXAMPLES_DIR "/") + name, folder.dir.filePath(name)));
+        const QString show = folder.dir.filePath("default.shw");
+
+        FakePlatform fakes;
+        fakes.settings.values[QStringLiteral("DeviceType")] = QStringLiteral("DMXUSBpro");
+        fakes.settings.values[QStringLiteral("PortNumber")] = QStringLiteral("1");
+        fakes.clock.now = 1'000'000;
+        ConsoleProgram program(fakes.platform());
+        program.start();
+        QWidget* run = nullptr;
+        QTRY_VERIFY((run = program.windows().window(window_names::kRunConsole)) && run->isVisible());
+        Console& console = program.console();
+        QCOMPARE(run->findChild<QLabel*>("lblSceneB")->text(), QStringLiteral("2"));
+        QCOMPARE(console.fadeTimeText, QStringLiteral("5")); // cue 2's fade time
+        QVERIFY(fakes.dialogs.messages.isEmpty());
+
+        // The last frame sent once the crossfader has reached `position` and the frames after it
+        // went out (empty if that does not happen within seconds).
+        const auto frameAt = [&](int position) {
+            if (!QTest::qWaitFor([&] { return console.crossfader() == position; }, 5000))
+                return QByteArray();
+            const qsizetype sent = widget.received().size();
+            if (!QTest::qWaitFor([&] { return widget.received().size() >= sent + 2 * kFrameSize; }, 5000))
+                return QByteArray();
+            return lastFrame(widget.received());
+        };
+        QCOMPARE(frameAt(0), mixedFrame(show, 0));
+        QVERIFY(mixedFrame(show, 0) != mixedFrame(show, 255));
+
+        QTest::mouseClick(run->findChild<QPushButton*>("cmdGo"), Qt::LeftButton);
+        QCOMPARE(console.fadeState, 1);
+        // The ticks come every 10 ms, but the crossfader moves only with the clock.
+        QTest::qWait(50);
+        QCOMPARE(console.crossfader(), 0);
+        const struct {
+            int atMs, position;
+        } steps[] = {{1000, 51}, {2500, 127}, {4990, 254}};
+        for (const auto& step : steps) {
+            fakes.clock.now = 1'000'000 + step.atMs;
+            QCOMPARE(frameAt(step.position), mixedFrame(show, step.position));
+            QCOMPARE(run->findChild<QSlider*>("sliderXfader")->value(), step.position);
+        }
+
+        // The end of the fade puts Scene B's cue on the wire, and the next cue waits in Scene A.
+        fakes.clock.now = 1'000'000 + 5000;
+        QCOMPARE(frameAt(255), mixedFrame(show, 255));
+        QTRY_COMPARE(console.fadeState, 0);
+        QCOMPARE(console.sceneCueA, QStringLiteral("3"));
+        QCOMPARE(run->findChild<QLabel*>("lblTime")->text(), QStringLiteral(".0"));
+        QCOMPARE(lastFrame(widget.received()), mixedFrame(show, 255));
+
+        // Closing the run console during a fade stops the fade; F3 brings the window back in its
+        // initial state, and the direction of the stopped fade is kept for the next Go.
+        fakes.clock.now += 10'000;
+        // The key goes where the keyboard sends it: to the control with the focus.
+        QTest::keyClick(run->focusWidget() ? run->focusWidget() : run, Qt::Key_G, Qt::ControlModifier);
+        fakes.clock.now += 1000;
+        QTRY_VERIFY(console.crossfader() < 255);
+        QVERIFY(run->close());
+        QCOMPARE(console.fadeState, 2);
+        QTRY_VERIFY(!program.windows().window(window_names::kRunConsole));
+        program.windows().fadersWindow()->findChild<QAction*>("mnuRunConsole")->trigger();
+        run = program.windows().window(window_names::kRunConsole);
+        QVERIFY(run && run->isVisible());
+        QCOMPARE(run->findChild<QLabel*>("lblSceneA")->text(), QStringLiteral("1"));
+        QCOMPARE(run->findChild<QLabel*>("lblSceneB")->text(), QStringLiteral("2"));
+        QCOMPARE(run->findChild<QLineEdit*>("txtRate")->text(), QStringLiteral("5"));
+        QCOMPARE(run->findChild<QSlider*>("sliderXfader")->value(), 0);
+        QCOMPARE(console.fadeState, 2);
+
+        program.windows().closeFadersWindow();
+        program.finish();
+        qunsetenv("LANTERNWORKS_SERIAL_DEVICE");
+    }
+};
+
+QTEST_MAIN(TestGoProgram)
+#include "test_go_program.moc"
