@@ -7,14 +7,18 @@
 #include "output/DeviceDialog.h"
 #include "output/DeviceDialogLogic.h"
 #include "output/DmxTimingSettings.h"
+#include "output/FrameSinkList.h"
 #include "output/OpenDmxDriver.h"
+#include "output/OlaOutput.h"
 #include "output/OutputDispatch.h"
+#include "output/SacnOutput.h"
 #include "output/UsbProDevice.h"
 #include "output/UsbProDriver.h"
 #include "patch/PatchWindow.h"
 #include "patch/SoftPatch.h"
 #include "platform/SteadyMicroTimer.h"
 #include "platform/devices/LibFtdiDevice.h"
+#include "platform/devices/LibOlaLink.h"
 #include "platform/devices/QtUdpSocket.h"
 #include "playback/CueListController.h"
 #include "playback/CueListWindow.h"
@@ -22,6 +26,8 @@
 #include "playback/RunConsoleWindow.h"
 #include "submasters/SubmasterBank.h"
 #include "submasters/SubmasterWindow.h"
+#include "command/CommandWindow.h"
+#include "windows/ConsoleCommandTarget.h"
 #include "windows/MonitorOutputView.h"
 #include "windows/OutputMonitorWindow.h"
 #include "windows/WindowNames.h"
@@ -35,10 +41,14 @@
 struct ConsoleProgram::Parts {
     explicit Parts(Platform p)
         : platform(p), output(console), runConsole(console, platform.clock, platform.dialogs),
-          submasters(console, platform.dialogs), windows(console, platform), monitorView(windows),
+          submasters(console, platform.dialogs),
+          commandTarget(console, runConsole, submasters, platform.dialogs), windows(console, platform),
+          monitorView(windows),
           usbPro(output, console, monitorView, platform.dialogs, platform.clock),
           openDmx(ftdi, platform.dialogs, platform.clock, microTimer),
           artnet(console, artSocket, platform.dialogs, platform.clock),
+          sacn(sacnSocket, platform.dialogs, platform.clock, platform.settings),
+          ola(olaLink, platform.dialogs, platform.settings),
           deviceLogic(console, output, usbPro.driver(), platform.dialogs, &artnet),
           softPatch(console, platform.dialogs), shows(console, platform.dialogs),
           lifecycle(console, platform, output, windows)
@@ -50,6 +60,7 @@ struct ConsoleProgram::Parts {
     OutputDispatch output;
     RunConsole runConsole;    // before the window set: its windows forward to it until they go
     SubmasterBank submasters; // likewise for the submaster windows
+    ConsoleCommandTarget commandTarget; // and the command windows
     WindowSet windows;
     MonitorOutputView monitorView;
     UsbProDevice usbPro; // registers "DMXUSBpro"
@@ -58,6 +69,11 @@ struct ConsoleProgram::Parts {
     OpenDmxDriver openDmx;
     QtUdpSocket artSocket; // before the Art-Net module, which unhooks it when it goes
     ArtNetOutput artnet;
+    QtUdpSocket sacnSocket; // before the sACN output, whose last packets end the stream
+    SacnOutput sacn;
+    LibOlaLink olaLink; // before the OLA output, whose thread uses it until it goes
+    OlaOutput ola;
+    FrameSinkList networkOutputs; // Art-Net and sACN, beside the selected device
     DeviceDialogLogic deviceLogic;
     SoftPatch softPatch;
     ShowCommands shows;
@@ -79,12 +95,18 @@ ConsoleProgram::ConsoleProgram(Platform platform, QObject* parent)
     p.openDmx.setTiming(dmx_timing_settings::read(p.platform.settings));
     p.openDmx.setRealTimeOutput(true);
     p.output.registerDriver(QString::fromLatin1(kOpenDmxUsb), &p.openDmx);
-    p.output.setTickSink(&p.artnet);
+    p.networkOutputs.add(&p.artnet);
+    p.networkOutputs.add(&p.sacn);
+    p.output.setTickSink(&p.networkOutputs);
+    p.deviceLogic.setSacnControl(&p.sacn);
+    p.output.registerDriver(QString::fromLatin1(kOlaDaemon), &p.ola);
+    p.deviceLogic.setOlaOutput(&p.ola);
 
     // ---- Show and patch ---------------------------------------------------------------------------
     p.shows.setPatchLoader([&p](const QString& path) { p.softPatch.loadPatch(path); });
     p.lifecycle.setShowOperations([&p](const QString& path) { p.shows.loadShow(path); },
                                   [&p] { p.shows.saveShow(); });
+    p.lifecycle.setPatchSave([&p] { p.softPatch.savePatch(); });
     p.lifecycle.setPatchResetHook([&p] { p.softPatch.resetToOneToOne(); });
     p.lifecycle.setArtNetChoiceHook([&p] { p.artnet.applyArtNetChoice(); });
     p.windows.setLifecycle(&p.lifecycle);
@@ -101,6 +123,9 @@ ConsoleProgram::ConsoleProgram(Platform platform, QObject* parent)
                                                           [&p] { p.windows.arrangeAllWindows(); }});
     });
     windows.registerWindow(QString::fromLatin1(kSubmasters), [&p] { return new SubmasterWindow(p.submasters); });
+    windows.registerWindow(QString::fromLatin1(kCommandLine), [&p] {
+        return new CommandWindow(p.commandTarget, p.platform.help, p.platform.dialogs);
+    });
     windows.registerWindow(QString::fromLatin1(kPatch), [&p] { return new PatchWindow(p.softPatch, p.console, p.platform); });
     windows.registerWindow(QString::fromLatin1(kDevice),
                            [&p] { return new DeviceDialog(p.deviceLogic, p.windows.fadersWindow()); });
@@ -117,17 +142,28 @@ ConsoleProgram::~ConsoleProgram() = default;
 
 void ConsoleProgram::start()
 {
+    parts_->sacn.startFromSettings();
     QTimer::singleShot(0, &parts_->windows, &WindowSet::openFadersWindow);
 }
 
 void ConsoleProgram::terminate()
 {
     Parts& p = *parts_;
-    if (p.console.showChanged) {
-        const QString copy = p.shows.saveRecoveryCopy();
+    const auto tell = [](const QString& copy, const char* what) {
         std::fprintf(stderr, "Lanternworks: %s\n",
-                     copy.isEmpty() ? "the show's unsaved changes could not be written anywhere"
-                                    : qPrintable("unsaved show changes kept in " + copy));
+                     qPrintable(copy.isEmpty() ? QStringLiteral("the %1's unsaved changes could not be written anywhere")
+                                                     .arg(QLatin1String(what))
+                                               : QStringLiteral("unsaved %1 changes kept in %2")
+                                                     .arg(QLatin1String(what), copy)));
+    };
+    if (p.console.showChanged)
+        tell(p.shows.saveRecoveryCopy(), "show");
+    if (p.console.patchChanged) {
+        // A patch the show names by a relative name lies beside the show.
+        const QString patchPath = p.console.patchFile.isEmpty()
+                                      ? QString()
+                                      : ShowCommands::patchPathFor(p.console.currentShow, p.console.patchFile);
+        tell(p.softPatch.saveRecoveryCopy(patchPath), "patch");
     }
     p.windows.requestClose();
 }
@@ -135,6 +171,7 @@ void ConsoleProgram::terminate()
 void ConsoleProgram::finish()
 {
     parts_->output.stopOutputTick();
+    parts_->sacn.stop();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 

@@ -20,8 +20,8 @@ public:
     // Opens the faders window from inside the event loop, so that messages shown during start-up
     // run as nested loops of it and a close request can wait for them.
     void start();
-    // Ends the console without asking anything (a termination signal): changes not saved yet are
-    // kept in a copy, and the terminal says where.
+    // Ends the console without asking anything (a termination signal): show and patch changes not
+    // saved yet are kept in copies, and the terminal says where.
     void terminate();
     // Stops the output tick and deletes the windows closed at shut-down while what they show still
     // exists. Called once the event loop has ended.

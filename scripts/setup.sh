@@ -5,8 +5,8 @@ set -euo pipefail
 
 LW_PACKAGES=(build-essential cmake pkg-config qt6-base-dev qt6-serialport-dev libqt6serialport6
              libgl-dev libftdi1-dev libbenchmark-dev xvfb xauth poppler-utils
-             clang libclang-rt-14-dev llvm-14 # the sanitizer build and the fuzz targets
-             tshark)                          # tests decode Art-Net packets with Wireshark's dissector
+             tshark ola libola-dev
+             clang libclang-rt-14-dev llvm-14) # the sanitizer build and the fuzz targets
 
 lw_install_packages() {
     local missing=()

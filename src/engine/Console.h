@@ -64,9 +64,11 @@ public:
     int numSubmasters = 16;
     std::array<double, kSubmasterCapacity> subCue{};
     std::array<QString, kSubmasterCapacity> subLabel;
-    std::array<int, kSubmasterCapacity> subLevel{};       // 0..255
-    std::array<int, kSubmasterCapacity> subIndependent{}; // 0 or 1
-    std::array<int, kSubmasterCapacity> subLTP{};         // 0 or 1
+    // A level is 0..255 and the flags 0 or 1 as the operator sets them; a show file may hold any
+    // 16-bit value, which is kept as read (the mixer takes it as it is, a save writes it back).
+    std::array<int, kSubmasterCapacity> subLevel{};       // 255 is full
+    std::array<int, kSubmasterCapacity> subIndependent{}; // only 1 takes the submaster's channels over
+    std::array<int, kSubmasterCapacity> subLTP{};         // shown and saved; the mixer ignores it
     // Level in percent of console channel index c (0-based) in submaster j's cue.
     std::int16_t& subChannelLevel(int channelIndex, int sub)
     {

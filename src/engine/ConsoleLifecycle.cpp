@@ -24,6 +24,7 @@ void ConsoleLifecycle::setShowOperations(std::function<void(const QString&)> loa
 
 void ConsoleLifecycle::startConsole()
 {
+    running_ = true;
     output_.startOutputTick();
     if (console_.numChannels() == 0)
         console_.setNumChannels(startup_settings::readNumChannels(platform_.settings));
@@ -39,8 +40,11 @@ void ConsoleLifecycle::startConsole()
     windows_.buildFadersWindow();
     // The cue list window shows an empty table for the channel count, whether or not it exists yet.
     console_.cueTable().resetCueTable();
-    windows_.showStartupWindows();
+    // Placed before they are shown: a window manager then puts each frame where it was. A window
+    // shown first gets its frame only later, and a place set in between would land on its client
+    // area, one title bar lower than the frame it was read from.
     windows_.applyPlacement(startup_settings::readPlacement(platform_.settings));
+    windows_.showStartupWindows();
 
     const DeviceChoice device = startup_settings::readDeviceChoice(platform_.settings);
     console_.currentShow = device.currentShow;
@@ -65,24 +69,71 @@ void ConsoleLifecycle::startConsole()
     console_.updateLevels();
 }
 
-void ConsoleLifecycle::stopConsole()
+namespace {
+const QString kSaveShowFirst = QStringLiteral("Save changes first?");
+const QString kSavePatchFirst = QStringLiteral("Save patch changes first?");
+} // namespace
+
+bool ConsoleLifecycle::offerToSave(Questions questions)
 {
+    if (questions == Questions::None)
+        return true;
+    return offerToSave(kSaveShowFirst, console_.showChanged, saveShow_) &&
+           offerToSave(kSavePatchFirst, console_.patchChanged, savePatch_);
+}
+
+bool ConsoleLifecycle::offerToSave(const QString& question, const bool& changed,
+                                   const std::function<void()>& save)
+{
+    if (!changed)
+        return true;
+    // A change of the channel count has already taken the new count: there is no going back, so
+    // the question has no Cancel.
+    if (reloading_) {
+        if (platform_.dialogs.askYesNo(question) && save)
+            save();
+        return true;
+    }
+    switch (platform_.dialogs.askYesNoCancel(question)) {
+    case DialogService::Answer::Yes:
+        if (save)
+            save();
+        // A save that did not happen (its file dialog cancelled, the disk full) keeps the console
+        // running rather than losing the changes.
+        return !changed;
+    case DialogService::Answer::No:
+        return true;
+    case DialogService::Answer::Cancel:
+        break;
+    }
+    return false;
+}
+
+bool ConsoleLifecycle::stopConsole(Questions questions)
+{
+    if (!offerToSave(questions))
+        return false;
+    running_ = false;
     platform_.help.closeAll();
-    if (console_.showChanged && platform_.dialogs.askYesNo(QStringLiteral("Save changes first?")) && saveShow_)
-        saveShow_();
     startup_settings::writeAll(platform_.settings, windows_.currentPlacement(), console_.numChannels(),
                                DeviceChoice{console_.currentShow, console_.deviceType, console_.portNumber});
     startup_settings::writeArtNetChoice(
         platform_.settings, ArtNetChoice{console_.artnetEnabled, console_.artnetHost, console_.artnetUniverse});
     windows_.closeOtherWindows();
     output_.closeOutputDevice();
+    return true;
 }
 
 void ConsoleLifecycle::exitConsole()
 {
+    const bool wasBlackout = console_.blackout;
     console_.blackout = true;
     console_.updateLevels();
     windows_.closeFadersWindow();
+    if (running_) { // the operator cancelled: the output comes back as it was
+        console_.blackout = wasBlackout;
+        console_.updateLevels();
+    }
 }
 
 void ConsoleLifecycle::askChannelCount()
@@ -99,7 +150,9 @@ void ConsoleLifecycle::askChannelCount()
 
 void ConsoleLifecycle::reloadWindows()
 {
+    reloading_ = true;
     windows_.closeFadersWindow();
+    reloading_ = false;
     windows_.openFadersWindow();
     console_.showChanged = true;
 }

@@ -17,25 +17,43 @@ public:
     // The show file's load and the Save Show command, supplied by the show module.
     void setShowOperations(std::function<void(const QString& path)> loadShow, std::function<void()> saveShow);
 
+    // The patch window's Save command, offered when the program ends with unsaved patch edits.
+    void setPatchSave(std::function<void()> savePatch) { savePatch_ = std::move(savePatch); }
+
     // Resets what shows the patch (the patch listing) when start-up sets the one-to-one patch.
     void setPatchResetHook(std::function<void()> reset) { resetPatchListing_ = std::move(reset); }
 
     // Starts or stops Art-Net after the console's choice, supplied by the output layer.
     void setArtNetChoiceHook(std::function<void()> apply) { applyArtNetChoice_ = std::move(apply); }
 
+    // What stopConsole asks before it stops.
+    enum class Questions {
+        YesNoCancel, // the operator closes the console: Cancel keeps it running
+        None,        // the console must end (a termination signal): nothing is asked
+    };
+
     void startConsole();
-    void stopConsole();
+    // Offers to save a changed show, then a changed patch, then writes the settings and closes
+    // the other windows and the output device. False (and nothing stopped) when the operator
+    // cancels a question, or a save they asked for did not happen.
+    bool stopConsole(Questions questions = Questions::YesNoCancel);
     void exitConsole();
     void askChannelCount();
     void reloadWindows();
 
 private:
+    bool offerToSave(Questions questions);
+    bool offerToSave(const QString& question, const bool& changed, const std::function<void()>& save);
+
     Console& console_;
     Platform platform_;
     OutputRouting& output_;
     ConsoleWindows& windows_;
     std::function<void(const QString&)> loadShow_;
     std::function<void()> saveShow_;
+    std::function<void()> savePatch_;
+    bool running_ = false;
+    bool reloading_ = false;
     std::function<void()> applyArtNetChoice_;
     std::function<void()> resetPatchListing_;
 };

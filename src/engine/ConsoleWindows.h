@@ -14,8 +14,8 @@ public:
     virtual void buildFadersWindow() = 0;
     // Shows the output monitor, the run console and the cue list window, in this order.
     virtual void showStartupWindows() = 0;
-    // Places the windows from the settings, in the settings' order; creates (without showing)
-    // the command line and submaster windows.
+    // Places the windows from the settings, in the settings' order, creating (without showing)
+    // those not open yet. A place is that of the window's frame, as currentPlacement reads it.
     virtual void applyPlacement(const WindowPlacement& placement) = 0;
     virtual WindowPlacement currentPlacement() const = 0;
     // Closes every window but the faders window, in shut-down order.

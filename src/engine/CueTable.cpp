@@ -21,11 +21,6 @@ QString trimBlanks(const QString& text)
     return (first == 0 && last == text.size()) ? text : text.mid(first, last - first);
 }
 
-bool isEmptyRow(const CueTable::Row& row)
-{
-    return std::all_of(row.cells.begin(), row.cells.end(), [](const QString& c) { return c.isEmpty(); });
-}
-
 const QString kNoText;
 
 } // namespace
@@ -292,12 +287,9 @@ void CueTable::recordCue(const QString& source, const QString& cueNumber, const 
         cells[std::size_t(3 + c)] = levelText(level);
     }
 
+    // A new cue goes in at the top and the sort puts it in place; the empty row a fresh table
+    // holds stays, as a cue with no number, where the sort leaves it.
     if (row > 0) {
-        setRowCells(row, std::move(cells));
-    } else if (rowCount() == 1 && isEmptyRow(rows_[1])) {
-        // The empty row a fresh table holds is a placeholder: the first cue takes its place
-        // rather than leaving a blank cue in the show.
-        row = 1;
         setRowCells(row, std::move(cells));
     } else {
         row = 1;

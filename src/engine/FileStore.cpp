@@ -2,6 +2,7 @@
 
 #include "engine/Windows1252.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -64,6 +65,20 @@ bool saveAtomically(const QString& path, const QByteArray& bytes, QString& reaso
         return false;
     }
     return true;
+}
+
+QString saveRecoveryCopy(const QString& path, const QString& extension, const QByteArray& bytes)
+{
+    const QFileInfo original(path.isEmpty() ? QStringLiteral("unsaved.") + extension : path);
+    const QString name = path.isEmpty() ? original.fileName()
+                                        : original.completeBaseName() + QStringLiteral("-unsaved.") + extension;
+    for (const QString& folder : {original.absolutePath(), QDir::homePath()}) {
+        const QString copy = QDir(folder).filePath(name);
+        QString reason;
+        if (saveAtomically(copy, bytes, reason))
+            return copy;
+    }
+    return QString();
 }
 
 } // namespace file_store

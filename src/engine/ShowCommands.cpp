@@ -97,16 +97,8 @@ void ShowCommands::saveShow()
 
 QString ShowCommands::saveRecoveryCopy()
 {
-    const QFileInfo show(console_.currentShow.isEmpty() ? QStringLiteral("unsaved.shw") : console_.currentShow);
-    const QString name = show.completeBaseName() + QStringLiteral("-unsaved.shw");
-    const QByteArray bytes = ShowFile::format(console_, dateText_());
-    for (const QString& folder : {show.absolutePath(), QDir::homePath()}) {
-        const QString path = QDir(folder).filePath(name);
-        QString reason;
-        if (file_store::saveAtomically(path, bytes, reason))
-            return path;
-    }
-    return QString();
+    return file_store::saveRecoveryCopy(console_.currentShow, QString::fromLatin1(kExtension),
+                                        ShowFile::format(console_, dateText_()));
 }
 
 void ShowCommands::nameOfShow()

@@ -34,8 +34,8 @@ public:
     void nameOfShow();
 
     // When the console must end without asking (a termination signal), unsaved changes are kept in
-    // a copy beside the current show, "<name>-unsaved.shw" (in the home folder if that folder cannot
-    // be written). The show file itself is left as the operator last saved it. Returns the copy's
+    // a copy beside the current show, "<name>-unsaved.shw" ("unsaved.shw" when there is none; in
+    // the home folder if that folder cannot be written). The show file itself is left as the operator last saved it. Returns the copy's
     // path, or an empty text when nothing could be written.
     QString saveRecoveryCopy();
 

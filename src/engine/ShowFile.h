@@ -20,11 +20,12 @@ struct ShowLoadResult {
 // shows nothing; ShowCommands puts the questions and messages around it.
 class ShowFile {
 public:
-    // Reads a show into the console. A show that needs more channels than the console has is
-    // refused before anything changes. A failure part-way keeps what was read until then (complete
-    // cues only) and leaves currentShow and showChanged as they were. A completed load sorts the
-    // cues, loads the first two into Scene A and Scene B, fills the submasters' channel levels,
-    // sets currentShow and clears showChanged. The patch file it names is not loaded here.
+    // Reads a show into the console. The whole file is read first: a show that needs more
+    // channels than the console has is refused, and a file that breaks off or holds a field it
+    // cannot hold fails, and either way nothing in the console changes. A completed load puts the
+    // show in, sorts the cues, loads the first two into Scene A and Scene B, fills the submasters'
+    // channel levels, sets currentShow and clears showChanged. The patch file it names is not
+    // loaded here. Texts and submaster values are kept exactly as the file has them.
     static ShowLoadResult load(Console& console, const QString& path);
 
     // The bytes of the console's show, stamped with dateText.

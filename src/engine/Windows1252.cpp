@@ -24,24 +24,25 @@ QString decode(const QByteArray& bytes)
     return text;
 }
 
+unsigned char byteOf(QChar character)
+{
+    const char16_t u = character.unicode();
+    // Latin-1 is the code page outside 0x80..0x9F; an undefined byte of that block read in as
+    // its control character is written back unchanged.
+    if (u <= 0xFF)
+        return static_cast<unsigned char>(u);
+    for (int i = 0; i < 32; ++i)
+        if (kHigh[std::size_t(i)] == u)
+            return static_cast<unsigned char>(0x80 + i);
+    return '?';
+}
+
 QByteArray encode(const QString& text)
 {
     QByteArray bytes;
     bytes.reserve(text.size());
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
-            bytes.append(char(u));
-            continue;
-        }
-        char byte = '?';
-        for (int i = 0; i < 32; ++i)
-            if (kHigh[std::size_t(i)] == u)
-                byte = char(0x80 + i);
-        if (u >= 0x80 && u <= 0x9F) // an undefined byte read in, written back unchanged
-            byte = char(u);
-        bytes.append(byte);
-    }
+    for (const QChar c : text)
+        bytes.append(char(byteOf(c)));
     return bytes;
 }
 

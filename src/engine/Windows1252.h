@@ -8,4 +8,6 @@ namespace windows1252 {
 QString decode(const QByteArray& bytes);
 // Characters the code page cannot hold become "?".
 QByteArray encode(const QString& text);
+// The code of one character in the code page ("?" when it has none).
+unsigned char byteOf(QChar character);
 } // namespace windows1252

@@ -71,8 +71,10 @@ DeviceDialog::DeviceDialog(DeviceDialogLogic& logic, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(info_);
     layout->addWidget(frame);
+    layout->addWidget(makeOlaFrame());
     layout->addWidget(artNet_);
     layout->addLayout(hostRow);
+    layout->addWidget(makeSacnFrame());
     layout->addWidget(ok);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
@@ -87,6 +89,61 @@ DeviceDialog::DeviceDialog(DeviceDialogLogic& logic, QWidget* parent)
         hide();
     });
     connect(&logic_, &DeviceDialogLogic::changed, this, &DeviceDialog::refresh);
+}
+
+QGroupBox* DeviceDialog::makeOlaFrame()
+{
+    auto* frame = named(new QGroupBox(QStringLiteral("Through the OLA daemon")), "fraOla");
+    ola_ = named(new QRadioButton(QStringLiteral("OLA daemon")), "optOLA");
+    olaUniverse_ = named(new QLineEdit, "txtOlaUniverse");
+    olaPort_ = named(new QLineEdit, "txtOlaPort");
+    auto* universeLabel = new QLabel(QStringLiteral("OLA universe:"));
+    universeLabel->setBuddy(olaUniverse_);
+    auto* portLabel = new QLabel(QStringLiteral("RPC port:"));
+    portLabel->setBuddy(olaPort_);
+    auto* grid = new QGridLayout(frame);
+    grid->addWidget(ola_, 0, 0, 1, 2);
+    grid->addWidget(universeLabel, 1, 0);
+    grid->addWidget(olaUniverse_, 1, 1);
+    grid->addWidget(portLabel, 2, 0);
+    grid->addWidget(olaPort_, 2, 1);
+    frame->setVisible(logic_.olaOffered());
+    connect(ola_, &QRadioButton::clicked, &logic_, &DeviceDialogLogic::chooseOla);
+    connect(olaUniverse_, &QLineEdit::textEdited, &logic_, &DeviceDialogLogic::setOlaUniverseText);
+    connect(olaPort_, &QLineEdit::textEdited, &logic_, &DeviceDialogLogic::setOlaPortText);
+    return frame;
+}
+
+QGroupBox* DeviceDialog::makeSacnFrame()
+{
+    auto* frame = named(new QGroupBox(QStringLiteral("sACN (E1.31)")), "fraSacn");
+    sacn_ = named(new QCheckBox(QStringLiteral("Enable sACN")), "chkSacn");
+    sacnUniverse_ = named(new QLineEdit, "txtSacnUniverse");
+    sacnHost_ = named(new QLineEdit, "txtSacnHost");
+    sacnHost_->setPlaceholderText(QStringLiteral("multicast"));
+    sacnPriority_ = named(new QLineEdit, "txtSacnPriority");
+    sacnInterface_ = named(new QLineEdit, "txtSacnInterface");
+    sacnInterface_->setPlaceholderText(QStringLiteral("the system's"));
+    auto* grid = new QGridLayout(frame);
+    grid->addWidget(sacn_, 0, 0, 1, 2);
+    const std::pair<const char*, QLineEdit*> rows[] = {{"Universe (1-63999):", sacnUniverse_},
+                                                       {"Destination address:", sacnHost_},
+                                                       {"Priority (1-200):", sacnPriority_},
+                                                       {"Network interface:", sacnInterface_}};
+    int row = 1;
+    for (const auto& [caption, edit] : rows) {
+        auto* label = new QLabel(QString::fromLatin1(caption));
+        label->setBuddy(edit);
+        grid->addWidget(label, row, 0);
+        grid->addWidget(edit, row++, 1);
+    }
+    connect(sacn_, &QCheckBox::clicked, this, [this](bool on) { logic_.sacnForm().enabled = on; });
+    connect(sacnUniverse_, &QLineEdit::textEdited, this, [this](const QString& t) { logic_.sacnForm().universeText = t; });
+    connect(sacnHost_, &QLineEdit::textEdited, this, [this](const QString& t) { logic_.sacnForm().hostText = t; });
+    connect(sacnPriority_, &QLineEdit::textEdited, this, [this](const QString& t) { logic_.sacnForm().priorityText = t; });
+    connect(sacnInterface_, &QLineEdit::textEdited, this,
+            [this](const QString& t) { logic_.sacnForm().interfaceText = t; });
+    return frame;
 }
 
 void DeviceDialog::showEvent(QShowEvent* event)
@@ -115,12 +172,28 @@ void DeviceDialog::refresh()
 {
     info_->setText(logic_.infoText());
     result_->setText(logic_.resultText());
-    (logic_.usbProSelected() ? usbPro_ : openDmxUsb_)->setChecked(true);
+    // The radio buttons sit in two frames: each is set, not left to the group's exclusivity.
+    usbPro_->setChecked(logic_.usbProSelected());
+    ola_->setChecked(logic_.olaSelected());
+    openDmxUsb_->setChecked(!logic_.usbProSelected() && !logic_.olaSelected());
+    if (olaUniverse_->text() != logic_.olaUniverseText())
+        olaUniverse_->setText(logic_.olaUniverseText());
+    if (olaPort_->text() != logic_.olaPortText())
+        olaPort_->setText(logic_.olaPortText());
     if (commPort_->text() != logic_.commPortText())
         commPort_->setText(logic_.commPortText());
     artNet_->setChecked(logic_.artNetChecked());
     if (artNetHost_->text() != logic_.artNetHostText())
         artNetHost_->setText(logic_.artNetHostText());
+    const SacnForm& sacn = logic_.sacnForm();
+    sacn_->setChecked(sacn.enabled);
+    const std::pair<QLineEdit*, QString> sacnTexts[] = {{sacnUniverse_, sacn.universeText},
+                                                        {sacnHost_, sacn.hostText},
+                                                        {sacnPriority_, sacn.priorityText},
+                                                        {sacnInterface_, sacn.interfaceText}};
+    for (const auto& [edit, text] : sacnTexts)
+        if (edit->text() != text)
+            edit->setText(text);
     const QStringList texts = logic_.deviceListTexts();
     const QList<int> ports = logic_.deviceListPorts();
     if (devList_->count() > texts.size())

@@ -4,6 +4,7 @@
 
 class DeviceDialogLogic;
 class QCheckBox;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -29,14 +30,24 @@ public slots:
 
 private:
     void refresh();
+    QGroupBox* makeSacnFrame();
+    QGroupBox* makeOlaFrame();
 
     DeviceDialogLogic& logic_;
     QLabel* info_;
     QRadioButton* openDmxUsb_;
     QRadioButton* usbPro_;
+    QRadioButton* ola_;
+    QLineEdit* olaUniverse_;
+    QLineEdit* olaPort_;
     QLineEdit* commPort_;
     QListWidget* devList_;
     QLabel* result_;
     QCheckBox* artNet_;
     QLineEdit* artNetHost_;
+    QCheckBox* sacn_;
+    QLineEdit* sacnUniverse_;
+    QLineEdit* sacnHost_;
+    QLineEdit* sacnPriority_;
+    QLineEdit* sacnInterface_;
 };

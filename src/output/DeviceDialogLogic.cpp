@@ -3,7 +3,10 @@
 #include "engine/Console.h"
 #include "engine/Values.h"
 #include "output/ArtNetControl.h"
+#include "output/OlaOutput.h"
 #include "output/OutputDispatch.h"
+#include "output/SacnControl.h"
+#include "output/SacnSettings.h"
 #include "output/UsbProDriver.h"
 #include "platform/DialogService.h"
 
@@ -33,6 +36,13 @@ void DeviceDialogLogic::create()
     deviceListPorts_.clear();
     artNetChecked_ = console_.artnetEnabled;
     artNetHostText_ = console_.artnetHost;
+    if (sacn_)
+        sacnForm_ = SacnForm::of(sacn_->sacnChoice());
+    olaSelected_ = ola_ && console_.deviceType == QLatin1String(kOlaDaemon);
+    if (ola_) {
+        olaUniverseText_ = QString::number(ola_->choice().universe);
+        olaPortText_ = QString::number(ola_->choice().rpcPort);
+    }
 
     dispatch_.stopOutputTick();
     dispatch_.closeOutputDevice();
@@ -49,12 +59,21 @@ void DeviceDialogLogic::create()
 void DeviceDialogLogic::chooseOpenDmxUsb()
 {
     usbProSelected_ = false;
+    olaSelected_ = false;
+    emit changed();
+}
+
+void DeviceDialogLogic::chooseOla()
+{
+    usbProSelected_ = false;
+    olaSelected_ = ola_ != nullptr;
     emit changed();
 }
 
 void DeviceDialogLogic::chooseUsbPro()
 {
     usbProSelected_ = true;
+    olaSelected_ = false;
     usbPro_.scanComPorts();
     emit changed();
 }
@@ -93,25 +112,59 @@ void DeviceDialogLogic::ok()
     dispatch_.startOutputTick();
     // A dialog shown again after OK has left the device open: a change of device lets the old one
     // go, so the Pro's serial port is never held (or written) while another device runs.
-    const QString chosen = QString::fromLatin1(usbProSelected_ ? kDmxUsbPro : kOpenDmxUsb);
-    if (console_.deviceType != chosen)
+    const std::optional<OlaChoice> olaChoice = olaSelected_ ? olaFormChoice() : std::nullopt;
+    // Fields that make no OLA choice leave the device in force as it was.
+    const QString chosen = olaSelected_ && !olaChoice ? console_.deviceType
+                                                      : QString::fromLatin1(olaSelected_    ? kOlaDaemon
+                                                                            : usbProSelected_ ? kDmxUsbPro
+                                                                                              : kOpenDmxUsb);
+    if (console_.deviceType != chosen || (olaChoice && *olaChoice != ola_->choice()))
         dispatch_.closeOutputDevice();
+    if (olaChoice)
+        ola_->setChoice(*olaChoice);
     // A serial port that Test left open is of no use once the Open DMX USB is chosen, and it may be
     // the Open DMX USB itself (its serial driver names it too).
     if (!usbProSelected_)
         usbPro_.closeUsbPro();
-    if (usbProSelected_) {
-        console_.deviceType = QString::fromLatin1(kDmxUsbPro);
+    if (usbProSelected_)
         takePortNumber();
-    } else {
-        console_.deviceType = QString::fromLatin1(kOpenDmxUsb);
-    }
+    console_.deviceType = chosen;
     dispatch_.openOutputDevice();
     console_.artnetEnabled = artNetChecked_;
     console_.artnetHost = artNetHostText_.trimmed();
     if (artnet_)
         artnet_->applyArtNetChoice();
+    applySacnForm();
     emit changed();
+}
+
+std::optional<OlaChoice> DeviceDialogLogic::olaFormChoice()
+{
+    const auto universe = sacn_settings::wholeNumberIn(olaUniverseText_, 0, int(OlaChoice::kHighestUniverse));
+    const auto port = sacn_settings::wholeNumberIn(olaPortText_, 1, 65535);
+    if (!universe) {
+        dialogs_.message(QStringLiteral("OLA not chosen: the OLA universe must be a whole number from 0 to 2147483647: ") +
+                         olaUniverseText_.trimmed());
+        return std::nullopt;
+    }
+    if (!port) {
+        dialogs_.message(QStringLiteral("OLA not chosen: the RPC port must be a whole number from 1 to 65535: ") +
+                         olaPortText_.trimmed());
+        return std::nullopt;
+    }
+    return OlaChoice{unsigned(*universe), std::uint16_t(*port)};
+}
+
+void DeviceDialogLogic::applySacnForm()
+{
+    if (!sacn_)
+        return;
+    const auto choice = sacnForm_.choice(sacn_->sacnChoice());
+    if (const QString* problem = std::get_if<QString>(&choice)) {
+        dialogs_.message(*problem);
+        return;
+    }
+    sacn_->applySacnChoice(std::get<SacnChoice>(choice));
 }
 
 void DeviceDialogLogic::setInfoText(const QString& text)

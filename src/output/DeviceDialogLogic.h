@@ -1,16 +1,21 @@
 #pragma once
 
+#include "output/OlaChoice.h"
+#include "output/SacnForm.h"
 #include "output/WidgetReportTarget.h"
 
 #include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 class ArtNetControl;
 class Console;
 class DialogService;
 class OutputDispatch;
+class OlaOutput;
+class SacnControl;
 class UsbProDriver;
 
 // What the device dialog does, without the window: its control values, its creation steps, the
@@ -33,11 +38,24 @@ public:
     // The operator's actions.
     void chooseOpenDmxUsb();
     void chooseUsbPro(); // also scans the ports
+    void chooseOla();
     void test();
     void ok();
     void setCommPortText(const QString& text) { commPortText_ = text; }
     void setArtNetChecked(bool checked) { artNetChecked_ = checked; }
     void setArtNetHostText(const QString& text) { artNetHostText_ = text; }
+    // The sACN output the dialog sets up beside Art-Net (none: its fields are left alone).
+    void setSacnControl(SacnControl* sacn) { sacn_ = sacn; }
+    // The OLA daemon as a device to choose (none: the choice is not offered).
+    void setOlaOutput(OlaOutput* ola) { ola_ = ola; }
+    bool olaOffered() const { return ola_ != nullptr; }
+    void setOlaUniverseText(const QString& text) { olaUniverseText_ = text; }
+    void setOlaPortText(const QString& text) { olaPortText_ = text; }
+    bool olaSelected() const { return olaSelected_; }
+    QString olaUniverseText() const { return olaUniverseText_; }
+    QString olaPortText() const { return olaPortText_; }
+    SacnForm& sacnForm() { return sacnForm_; }
+    const SacnForm& sacnForm() const { return sacnForm_; }
 
     // The controls' contents.
     QString infoText() const { return infoText_; }
@@ -65,12 +83,17 @@ private:
     // portNumber := the port text rounded down, when that is a port number; otherwise the text
     // shows the port number in force again.
     void takePortNumber();
+    void applySacnForm();
+    // The OLA choice the fields make; nothing (with a message) when they make none.
+    std::optional<OlaChoice> olaFormChoice();
 
     Console& console_;
     OutputDispatch& dispatch_;
     UsbProDriver& usbPro_;
     DialogService& dialogs_;
     ArtNetControl* artnet_;
+    SacnControl* sacn_ = nullptr;
+    OlaOutput* ola_ = nullptr;
 
     bool created_ = false;
     QString infoText_;
@@ -79,6 +102,10 @@ private:
     bool usbProSelected_ = false;
     bool artNetChecked_ = false;
     QString artNetHostText_;
+    SacnForm sacnForm_;
+    bool olaSelected_ = false;
+    QString olaUniverseText_;
+    QString olaPortText_;
     QStringList deviceListTexts_;
     QList<int> deviceListPorts_;
 };

@@ -4,9 +4,12 @@
 
 namespace patch_entry {
 
-int fromFaderText(QStringView text)
+std::optional<int> entryOf(QStringView text)
 {
-    return values::toInteger(values::numericValue(text)).value_or(0);
+    const auto entry = values::toInteger(values::numericValue(text));
+    return entry ? std::optional<int>(*entry) : std::nullopt;
 }
+
+int fromFaderText(QStringView text) { return entryOf(text).value_or(0); }
 
 } // namespace patch_entry

@@ -10,6 +10,8 @@
 #include "platform/ListingPrinter.h"
 
 #include <QHeaderView>
+#include <QStyle>
+#include <algorithm>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -73,8 +75,9 @@ PatchWindow::PatchWindow(SoftPatch& patch, Console& console, Platform platform, 
     // Typing always goes to the edit box; the grid is picked with the mouse.
     grid_->setFocusPolicy(Qt::NoFocus);
     grid_->setStyleSheet(QStringLiteral("QTableView::item:selected { background-color: #FFFF00; color: black; }"));
-    grid_->setColumnWidth(0, pixels(PatchSizeRules::kDmxColumnWidth));
-    grid_->setColumnWidth(1, pixels(PatchSizeRules::kFaderColumnWidth));
+    // The designed widths, or what the headings need in the font at hand.
+    grid_->setColumnWidth(0, std::max(pixels(PatchSizeRules::kDmxColumnWidth), headingWidth(0)));
+    grid_->setColumnWidth(1, std::max(pixels(PatchSizeRules::kFaderColumnWidth), headingWidth(1)));
 
     connect(grid_, &QTableView::clicked, this,
             [this](const QModelIndex& index) { editor_->clickCell(index.row() + 1, index.column()); });
@@ -84,9 +87,9 @@ PatchWindow::PatchWindow(SoftPatch& patch, Console& console, Platform platform, 
 
     patch_.showPatchName();
     showLabels();
-    setFixedWidth(pixels(PatchSizeRules::kWidth));
+    setFixedWidth(fixedWidth());
     setMinimumHeight(pixels(PatchSizeRules::kMinHeight));
-    resize(pixels(PatchSizeRules::kWidth), pixels(PatchSizeRules::kInitialHeight));
+    resize(fixedWidth(), pixels(PatchSizeRules::kInitialHeight));
 }
 
 void PatchWindow::buildMenus()
@@ -120,6 +123,21 @@ void PatchWindow::printListings()
 
 int PatchWindow::pixels(int length) const { return twips::toPx(length); }
 
+int PatchWindow::headingWidth(int column) const
+{
+    const QHeaderView* header = grid_->horizontalHeader();
+    const QString text = patch_.listing().headerData(column, Qt::Horizontal).toString();
+    return header->fontMetrics().horizontalAdvance(text) + 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin) + 2;
+}
+
+// 2700 twips, or wide enough for both columns, the grid's frame and its vertical scroll bar.
+int PatchWindow::fixedWidth() const
+{
+    const int columns = grid_->columnWidth(0) + grid_->columnWidth(1);
+    const int grid = columns + 2 * grid_->frameWidth() + grid_->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 2;
+    return std::max(pixels(PatchSizeRules::kWidth), grid + pixels(PatchSizeRules::kGridMarginWidth));
+}
+
 void PatchWindow::showLabels()
 {
     lblPatchName_->setText(patch_.nameLabel());
@@ -146,29 +164,36 @@ void PatchWindow::resizeEvent(QResizeEvent* event)
     QMainWindow::resizeEvent(event);
     const PatchSizeRules::Layout layout =
         PatchSizeRules::apply(int(twips::fromPx(width())), int(twips::fromPx(height())));
-    // The fixed width and the least height are kept by the window's size limits; here the parts are placed.
+    // The fixed width and the least height are kept by the window's size limits; here the parts are
+    // placed below the menu bar, each as tall as its text needs at least, the grid in what is left.
     const int margin = pixels(PatchSizeRules::kGridMarginWidth) / 2;
-    const int innerWidth = pixels(layout.gridWidth);
+    const int innerWidth = width() - pixels(PatchSizeRules::kGridMarginWidth);
+    const int labelHeight = std::max(pixels(kLabelHeight), lblPatchName_->sizeHint().height());
+    const int editHeight = std::max(pixels(kEditHeight), txtSelected_->sizeHint().height());
     int y = pixels(kGap);
-    lblPatchName_->setGeometry(margin, y, innerWidth, pixels(kLabelHeight));
-    y += pixels(kLabelHeight);
-    lblDate_->setGeometry(margin, y, innerWidth, pixels(kLabelHeight));
-    y += pixels(kLabelHeight + kGap);
-    txtSelected_->setGeometry(margin, y, innerWidth, pixels(kEditHeight));
-    y += pixels(kEditHeight + kGap);
-    if (layout.gridSized)
-        grid_->setGeometry(margin, y, innerWidth, pixels(layout.gridHeight));
+    lblPatchName_->setGeometry(margin, y, innerWidth, labelHeight);
+    y += labelHeight;
+    lblDate_->setGeometry(margin, y, innerWidth, labelHeight);
+    y += labelHeight + pixels(kGap);
+    txtSelected_->setGeometry(margin, y, innerWidth, editHeight);
+    y += editHeight + pixels(kGap);
+    const int menuHeight = menuBar()->isVisible() ? menuBar()->height() : menuBar()->sizeHint().height();
+    const int gridHeight = std::min(pixels(layout.gridHeight), height() - menuHeight - y - margin);
+    if (layout.gridSized && gridHeight > 0)
+        grid_->setGeometry(margin, y, innerWidth, gridHeight);
 }
 
 bool PatchWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == txtSelected_) {
+        // A release whose press went elsewhere (the Enter that closed a message box) is no edit.
+        keys_.observe(event);
         if (event->type() == QEvent::KeyPress) {
             const int key = static_cast<QKeyEvent*>(event)->key();
             // Tab steps to the next row (on release) instead of moving the focus away.
             if (key == Qt::Key_Tab || key == Qt::Key_Backtab)
                 return true;
-        } else if (event->type() == QEvent::KeyRelease) {
+        } else if (keys_.takeRelease(event)) {
             editor_->patchKeyUp(classicKeyCode(static_cast<QKeyEvent*>(event)->key()));
         }
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Platform.h"
+#include "platform/gui/KeyPressTracker.h"
 
 #include <QMainWindow>
 
@@ -29,6 +30,8 @@ protected:
 
 private:
     void buildMenus();
+    int headingWidth(int column) const;
+    int fixedWidth() const;
     void showLabels();
     void showSelection(int listingRow, const QString& text);
     void printListings();
@@ -41,4 +44,5 @@ private:
     QLabel* lblDate_;
     QLineEdit* txtSelected_;
     QTableView* grid_;
+    KeyPressTracker keys_;
 };

@@ -11,6 +11,7 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace {
@@ -88,11 +89,20 @@ bool SoftPatch::loadPatch(const QString& path)
         return failLoad(path, FileError::pastEndOfFile());
 
     orderByDmxChannel(content.rows);
+    // Every entry is worked out before anything changes: a fader number too large for an entry
+    // refuses the file whole.
+    std::array<int, Console::kSlots + 1> entries{};
+    for (int i = 1; i <= Console::kSlots; ++i) {
+        const auto entry = patch_entry::entryOf(content.rows[std::size_t(i - 1)].faderText);
+        if (!entry)
+            return failLoad(path, FileError::overflow());
+        entries[std::size_t(i)] = *entry;
+    }
     listing_.replaceRows(std::move(content.rows));
     console_.patchName = content.name;
     setLabels(content.name, content.date);
     for (int i = 1; i <= Console::kSlots; ++i)
-        console_.patch[std::size_t(i)] = patch_entry::fromFaderText(listing_.row(i).faderText);
+        console_.patch[std::size_t(i)] = entries[std::size_t(i)];
     console_.patchFile = path;
     console_.patchChanged = false;
     return true;
@@ -109,6 +119,12 @@ bool SoftPatch::savePatchFile(const QString& path)
     console_.patchChanged = false;
     console_.patchFile = path;
     return true;
+}
+
+QString SoftPatch::saveRecoveryCopy(const QString& patchPath)
+{
+    return file_store::saveRecoveryCopy(patchPath, kExtension,
+                                        patch_file::serialize(nameLabel_, savedAt_(), listing_.allRows()));
 }
 
 void SoftPatch::savePatch()

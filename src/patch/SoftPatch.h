@@ -35,6 +35,12 @@ public:
     // file then stays whole and the patch stays marked changed.
     bool savePatchFile(const QString& path);
 
+    // When the console must end without asking (a termination signal), unsaved patch edits are
+    // kept in a copy "<name>-unsaved.patch" beside the patch file at patchPath ("unsaved.patch" in
+    // the working folder when the patch has no file; in the home folder if the folder cannot be
+    // written). The patch file itself stays as last saved. Returns the copy's path, or an empty text.
+    QString saveRecoveryCopy(const QString& patchPath);
+
     // The File menu commands.
     void defaultPatch();
     void openPatch();

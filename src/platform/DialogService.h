@@ -11,6 +11,9 @@ public:
     virtual void message(const QString& text) = 0;
     // A question with Yes and No; true for Yes.
     virtual bool askYesNo(const QString& text) = 0;
+    // A question with Yes, No and Cancel (closing the box answers Cancel).
+    enum class Answer { Yes, No, Cancel };
+    virtual Answer askYesNoCancel(const QString& text) = 0;
     // An input box; an empty text when cancelled.
     virtual QString prompt(const QString& text, const QString& title, const QString& proposed) = 0;
     // File dialogs: filter is "description|pattern|description|pattern"; an empty text when cancelled.

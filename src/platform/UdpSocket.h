@@ -32,4 +32,12 @@ public:
     // Called (on the owner's thread) whenever datagrams have arrived.
     virtual void setArrivalHandler(std::function<void()> handler) = 0;
     virtual QString errorText() const = 0;
+    // Binds to an ephemeral port on the named network interface's IPv4 address and sends multicast
+    // out of that interface; an empty name binds to every address and leaves the route to the
+    // system. False (errorText() tells why) when the interface is not there, not up or has no
+    // IPv4 address.
+    virtual bool bindToInterface(const QString& interfaceName)
+    {
+        return interfaceName.isEmpty() && bind(QStringLiteral("0.0.0.0"), 0);
+    }
 };

@@ -224,21 +224,30 @@ void CueListWindow::resizeEvent(QResizeEvent* event)
 
 // ---- Keys ---------------------------------------------------------------------------------------------
 
-// Keys act when released; a held key acts once.
+// Keys act when released; a held key acts once, and a release whose press went elsewhere (the
+// Enter that closed a message box) does nothing.
+bool CueListWindow::event(QEvent* event)
+{
+    keys_.observe(event);
+    return QMainWindow::event(event);
+}
+
 void CueListWindow::keyReleaseEvent(QKeyEvent* event)
 {
-    if (!event->isAutoRepeat())
+    if (keys_.takeRelease(event))
         controller_->keyReleased(event->key());
     QMainWindow::keyReleaseEvent(event);
 }
 
 bool CueListWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == editor_ && event->type() == QEvent::KeyRelease) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (!key->isAutoRepeat()) {
+    if (watched != editor_)
+        return QMainWindow::eventFilter(watched, event);
+    keys_.observe(event);
+    if (event->type() == QEvent::KeyRelease) {
+        if (keys_.takeRelease(event)) {
             // The window's rule first, then the edit box's own.
-            controller_->keyReleased(key->key());
+            controller_->keyReleased(static_cast<QKeyEvent*>(event)->key());
             controller_->editorKeyReleased();
         }
         return true;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Platform.h"
+#include "platform/gui/KeyPressTracker.h"
 #include "playback/CueListController.h"
 
 #include <QMainWindow>
@@ -31,6 +32,7 @@ public:
     FixedColumnTableView* grid() const { return grid_; }
 
 protected:
+    bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -60,4 +62,5 @@ private:
     QLabel* showDate_ = nullptr;
     QLabel* status_ = nullptr;
     QLineEdit* editor_ = nullptr;
+    KeyPressTracker keys_;
 };

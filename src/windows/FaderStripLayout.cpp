@@ -36,9 +36,10 @@ int FaderStripLayout::columnsThatFit(double windowWidth) {
 }
 
 ScrollBarLayout FaderStripLayout::scrollBar(int numChannels, double windowWidth, double windowHeight,
-                                            int barHeight) {
+                                            int barHeight, int clientHeight) {
     ScrollBarLayout bar;
-    bar.top = values::truncatedInt(values::nearest(windowHeight) - 1250 + barHeight);
+    const int byHeight = values::truncatedInt(values::nearest(windowHeight) - 1250 + barHeight);
+    bar.top = std::max(kLowestControlBottom, std::min(byHeight, clientHeight - barHeight));
     bar.width = std::max(0, values::truncatedInt(values::nearest(windowWidth) - 150));
     const int fit = columnsThatFit(windowWidth);
     bar.maximum = fit < numChannels ? numChannels - fit : 1;

@@ -24,6 +24,8 @@ class FaderStripLayout {
     static constexpr int kScrollBarLeft = 30;
     static constexpr int kScrollBarBuiltTop = 6870;
     static constexpr int kScrollBarHeight = 270;
+    // The bottom of the lowest control the columns place (the Scene B bump buttons).
+    static constexpr int kLowestControlBottom = 6345 + 345;
     static constexpr QPoint kBuiltWindowPos{3585, 3960};
     static constexpr QSize kBuiltWindowSize{3870, 7170};
 
@@ -37,7 +39,11 @@ class FaderStripLayout {
 
     // Whole columns that fit a window width (the width rounded to whole twips first, halves to even).
     static int columnsThatFit(double windowWidth);
-    // The scroll bar for a window of windowWidth x windowHeight twips and numChannels columns.
+    // The scroll bar for a window of windowWidth x windowHeight twips (its frame) and numChannels
+    // columns, whose area below the menu bar is clientHeight twips high. The bar goes where the
+    // window's height puts it, but never over a control nor below the area's bottom edge.
     static ScrollBarLayout scrollBar(int numChannels, double windowWidth, double windowHeight,
-                                     int barHeight = kScrollBarHeight);
+                                     int barHeight = kScrollBarHeight, int clientHeight = 1 << 30);
+    // The least height below the menu bar that shows every control and the scroll bar whole.
+    static int leastClientHeight(int barHeight = kScrollBarHeight) { return kLowestControlBottom + barHeight; }
 };

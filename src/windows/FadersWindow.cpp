@@ -87,6 +87,8 @@ FadersWindow::FadersWindow(Console& console, DialogService& dialogs, QWidget* pa
         QRect(FaderStripLayout::kScrollBarLeft, FaderStripLayout::kScrollBarBuiltTop,
               FaderStripLayout::kBuiltWindowSize.width() - 150, FaderStripLayout::kScrollBarHeight)));
     connect(scroll_, &QScrollBar::valueChanged, this, &FadersWindow::scrollTo);
+    // However the window is sized, the area below the menu bar holds every control and the bar.
+    strip_->setMinimumHeight(twips::toPx(FaderStripLayout::leastClientHeight()) + 1);
     buildMenus();
 
     connect(&console_, &Console::faderChanged, this, [this](int index) {
@@ -235,9 +237,11 @@ void FadersWindow::resizeEvent(QResizeEvent* event) {
 
 void FadersWindow::applyWindowSize() {
     const QRect frame = frameGeometry();
+    const int barHeight = int(values::nearest(twips::fromPx(scroll_->height())));
+    // The columns are placed below the menu bar, in the strip: the bar keeps inside it.
     const ScrollBarLayout bar =
-        FaderStripLayout::scrollBar(channels_, twips::fromPx(frame.width()), twips::fromPx(frame.height()),
-                                    int(values::nearest(twips::fromPx(scroll_->height()))));
+        FaderStripLayout::scrollBar(channels_, twips::fromPx(frame.width()), twips::fromPx(frame.height()), barHeight,
+                                    int(twips::fromPx(strip_->height())));
     scroll_->setGeometry(twips::toPx(FaderStripLayout::kScrollBarLeft), twips::toPx(bar.top),
                          twips::toPx(bar.width), scroll_->height());
     scroll_->setMaximum(bar.maximum);
@@ -345,6 +349,11 @@ void FadersWindow::closeEvent(QCloseEvent* event) {
     }
     if (state_ == State::Running) {
         state_ = State::Stopping;
+        if (shutDown_ && !shutDown_()) {
+            state_ = State::Running;
+            event->ignore();
+            return;
+        }
         emit closing();
         state_ = State::Stopped;
     }

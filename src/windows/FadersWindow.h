@@ -4,6 +4,7 @@
 #include "windows/FadersCommand.h"
 
 #include <QMainWindow>
+#include <functional>
 #include <vector>
 
 class DialogService;
@@ -22,13 +23,17 @@ class FadersWindow : public QMainWindow {
   public:
     FadersWindow(Console& console, DialogService& dialogs, QWidget* parent = nullptr);
 
+    // Runs when the window is asked to close, before it goes: shut-down. A false answer (the
+    // operator cancelled a question) keeps the window, and the console, running.
+    void setShutDown(std::function<bool()> shutDown) { shutDown_ = std::move(shutDown); }
+
     // Builds the columns for the console's channel count, every fader as the console holds it.
     void buildColumns();
     int channelCount() const { return channels_; }
 
   signals:
     void commandChosen(FadersCommand command);
-    // The window is closing: emitted once, before it goes away; shut-down runs here.
+    // The window is closing: emitted once, after shut-down, before it goes away.
     void closing();
 
   protected:
@@ -68,4 +73,5 @@ class FadersWindow : public QMainWindow {
     std::vector<ReadoutColour> shownColour_;
     int channels_ = 0;
     State state_ = State::Running;
+    std::function<bool()> shutDown_;
 };

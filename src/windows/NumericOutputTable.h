@@ -20,6 +20,8 @@ public:
     using Line = std::vector<Cell>;
 
     static constexpr int kMaxRows = 51;
+    // Character cells up to the end of the last column (" 255 " from column 80) and one more.
+    static constexpr int kWidthInCells = 85;
 
     // The last row index for a window height in twips: (height - 500) / 200 rounded down, at most
     // 51; below 0 the table has no rows.

@@ -10,20 +10,16 @@
 #include "platform/gui/Twips.h"
 
 #include <QLabel>
+#include <QLayout>
 #include <QMenuBar>
 #include <QScreen>
 #include <QScrollBar>
+#include <algorithm>
 #include <cmath>
 
 namespace {
 
 constexpr std::uint32_t kDarkBlue = 0x00C00000;
-
-// Twips rectangle to pixels.
-QRect twipsRect(int left, int top, int width, int height)
-{
-    return QRect(twips::toPx(left), twips::toPx(top), twips::toPx(width), twips::toPx(height));
-}
 
 QFont smallArial()
 {
@@ -32,11 +28,14 @@ QFont smallArial()
     return font;
 }
 
-// Slot controls as created for slot 1: top and size in twips.
+// Slot controls as created for slot 1: top and size in twips (the labels' widths follow the pitch).
 constexpr int kBarTop = 420, kBarWidth = 195, kBarHeight = 1695;
-constexpr int kLevelTop = 2220, kLevelWidth = 195, kLevelHeight = 195;
-constexpr int kNumberTop = 2460, kNumberWidth = 195, kNumberHeight = 255;
+constexpr int kLevelTop = 2220, kLevelHeight = 195;
+constexpr int kNumberTop = 2460, kNumberHeight = 255;
 constexpr int kScrollLeft = 60, kScrollTop = 2610, kScrollHeight = 210;
+constexpr int kPictureLeft = 45, kPictureWidth = 7395;
+constexpr int kModeLeft = 75, kModeWidth = 585, kOutLeft = 810;
+constexpr int kMargin = 60;
 // The slot controls live in blocks of a few slots each, so that a refresh that touches every slot
 // does not make the repaint compare each control with every other one.
 constexpr int kSlotsPerBlock = 16;
@@ -58,26 +57,41 @@ OutputMonitorWindow::OutputMonitorWindow(Console& console, QWidget* parent)
     setCentralWidget(surface_);
     buildMenus();
 
+    // The labels as designed, made as large as their texts need in the font at hand.
     lblMode_ = new QLabel(QStringLiteral("Device:"), surface_);
     lblMode_->setObjectName(QStringLiteral("lblMode"));
-    lblMode_->setGeometry(twipsRect(75, 60, 585, 240));
+    const int modeWidth = std::max(twips::toPx(kModeWidth), lblMode_->sizeHint().width());
+    lblMode_->setGeometry(twips::toPx(kModeLeft), twips::toPx(60), modeWidth,
+                          std::max(twips::toPx(240), lblMode_->sizeHint().height()));
     lblOut_ = new QLabel(surface_);
     lblOut_->setObjectName(QStringLiteral("lblOut"));
-    lblOut_->setGeometry(twipsRect(810, 75, 11190, 195));
+    const int outLeft = std::max(twips::toPx(kOutLeft), lblMode_->geometry().right() + 1 + twips::toPx(kMargin));
+    lblOut_->setGeometry(outLeft, lblMode_->y(), twips::toPx(11190), lblMode_->height());
 
+    const QFontMetrics numbers(smallArial());
+    const int widestNumber = std::max({numbers.horizontalAdvance(QStringLiteral("255")),
+                                       numbers.horizontalAdvance(QStringLiteral("100")),
+                                       numbers.horizontalAdvance(OutputMonitorLayout::slotCaption(512))});
+    pitch_ = OutputMonitorLayout::slotPitch(twips::fromPx(widestNumber + 1));
+    labelHeight_ = numbers.height();
     buildSlotOne();
 
     picture_ = new OutputTablePicture(surface_);
     picture_->setObjectName(QStringLiteral("Picture1"));
-    picture_->setGeometry(twipsRect(45, 420, 7395, 1920));
+    picture_->setGeometry(twips::toPx(kPictureLeft), twips::toPx(420),
+                          std::max(twips::toPx(kPictureWidth), picture_->tableWidth()), twips::toPx(1920));
 
     hScroll_ = new QScrollBar(Qt::Horizontal, surface_);
     hScroll_->setObjectName(QStringLiteral("HScroll1"));
-    hScroll_->setGeometry(twipsRect(kScrollLeft, kScrollTop, 7485, kScrollHeight));
+    // Below the slot numbers, so that showing it hides none of them.
+    hScroll_->setGeometry(twips::toPx(kScrollLeft), std::max(twips::toPx(kScrollTop), slotRowBottom()),
+                          twips::toPx(7485), twips::toPx(kScrollHeight));
     hScroll_->hide();
 
+    // Tall enough below the menu bar for the slot row and the scroll bar under it.
     move(twips::toPx(60), twips::toPx(690));
-    resize(twips::toPx(7530), twips::toPx(2805));
+    resize(twips::toPx(7530), std::max(twips::toPx(2805), menuBar()->sizeHint().height() + hScroll_->geometry().bottom() + 1));
+    fitMinimumSize();
 
     connect(&console_, &Console::levelsUpdated, this, &OutputMonitorWindow::scheduleRefresh);
 
@@ -112,16 +126,32 @@ void OutputMonitorWindow::buildMenus()
     connect(numeric_, &QAction::triggered, this, &OutputMonitorWindow::showNumericLayout);
 }
 
+int OutputMonitorWindow::slotRowBottom() const
+{
+    return twips::toPx(kNumberTop) + std::max(twips::toPx(kNumberHeight), labelHeight_);
+}
+
+// Whatever the operator does to the window's size, the slot row (or the numeric table's columns)
+// stays in view.
+void OutputMonitorWindow::fitMinimumSize()
+{
+    const bool numeric = layoutMode_ == Layout::Numeric;
+    // The table's rows follow the height; the slot row needs its own.
+    const int lowest = numeric ? picture_->y() : hScroll_->geometry().bottom() + 1;
+    const int widest = numeric ? picture_->x() + picture_->tableWidth() : lblMode_->geometry().right() + 1;
+    surface_->setMinimumSize(widest + twips::toPx(kMargin), lowest);
+    layout()->activate(); // the window's own least size follows now, not at the next event
+}
+
 QWidget* OutputMonitorWindow::blockFor(int slot)
 {
     const std::size_t b = std::size_t((slot - 1) / kSlotsPerBlock);
     while (blocks_.size() <= b) {
         const int first = int(blocks_.size()) * kSlotsPerBlock + 1;
         auto* block = new QWidget(surface_);
-        const int left = twips::toPx(OutputMonitorLayout::slotLeft(first));
-        const int right = twips::toPx(OutputMonitorLayout::slotLeft(first + kSlotsPerBlock));
-        block->setGeometry(left, twips::toPx(kBlockTop), right - left,
-                           twips::toPx(kNumberTop + kNumberHeight) - twips::toPx(kBlockTop));
+        const int left = twips::toPx(OutputMonitorLayout::slotLeft(first, pitch_));
+        const int right = twips::toPx(OutputMonitorLayout::slotLeft(first + kSlotsPerBlock, pitch_));
+        block->setGeometry(left, twips::toPx(kBlockTop), right - left, slotRowBottom() - twips::toPx(kBlockTop));
         blocks_.push_back(block);
     }
     return blocks_[b];
@@ -130,7 +160,7 @@ QWidget* OutputMonitorWindow::blockFor(int slot)
 void OutputMonitorWindow::place(QWidget* control, int slot, int top)
 {
     const QWidget* block = control->parentWidget();
-    control->move(twips::toPx(OutputMonitorLayout::slotLeft(slot)) - block->x(), twips::toPx(top) - block->y());
+    control->move(twips::toPx(OutputMonitorLayout::slotLeft(slot, pitch_)) - block->x(), twips::toPx(top) - block->y());
 }
 
 void OutputMonitorWindow::buildSlotOne()
@@ -147,13 +177,14 @@ void OutputMonitorWindow::buildSlotOne()
     level->setObjectName(QStringLiteral("lblLevel_0"));
     level->setAlignment(Qt::AlignRight | Qt::AlignTop);
     level->setFont(smallArial());
-    level->resize(twips::toPx(kLevelWidth), twips::toPx(kLevelHeight));
+    const int labelWidth = twips::toPx(pitch_ - OutputMonitorLayout::kLabelGap);
+    level->resize(labelWidth, std::max(twips::toPx(kLevelHeight), labelHeight_));
     place(level, 1, kLevelTop);
 
     auto* number = new QLabel(block);
     number->setObjectName(QStringLiteral("lblChan_0"));
     number->setFont(smallArial());
-    number->resize(twips::toPx(kNumberWidth), twips::toPx(kNumberHeight));
+    number->resize(labelWidth, std::max(twips::toPx(kNumberHeight), labelHeight_));
     place(number, 1, kNumberTop);
 
     slots_.push_back({bar, level, number});
@@ -193,7 +224,8 @@ void OutputMonitorWindow::drawBargraph()
     const QScreen* where = screen();
     const int screenPixels = where ? where->geometry().width() : width();
     const int screenTwips = int(std::lround(twips::fromPx(screenPixels)));
-    const int width = OutputMonitorLayout::windowWidth(console_.numChannels(), screenTwips);
+    const int width = OutputMonitorLayout::windowWidth(console_.numChannels(), screenTwips, pitch_);
+    fitMinimumSize();
     resize(twips::toPx(width), height());
 }
 
@@ -311,7 +343,7 @@ void OutputMonitorWindow::applyResizeRules()
 {
     picture_->resize(picture_->width(), twips::toPx(OutputMonitorLayout::pictureHeight(heightTwips())));
     const int width = widthTwips();
-    if (OutputMonitorLayout::scrollBarShown(console_.numChannels(), width)) {
+    if (OutputMonitorLayout::scrollBarShown(console_.numChannels(), width, pitch_)) {
         hScroll_->resize(twips::toPx(std::max(0, OutputMonitorLayout::scrollBarWidth(width))), hScroll_->height());
         hScroll_->show();
     } else {
@@ -337,6 +369,7 @@ void OutputMonitorWindow::showNumericLayout()
     layoutMode_ = Layout::Numeric;
     hideBargraph();
     picture_->show();
+    fitMinimumSize(); // a window narrower than the table's columns widens to them
     updateDisplay();
 }
 

@@ -24,6 +24,8 @@ public:
     explicit OutputMonitorWindow(Console& console, QWidget* parent = nullptr);
 
     Layout layoutMode() const { return layoutMode_; }
+    // Twips from one slot's bar to the next: 240, or more where the font's numbers need it.
+    int slotPitch() const { return pitch_; }
     bool dmxValuesShown() const;
 
     // Builds (once per slot) and shows the bars, level and number labels of slots 1..numChannels,
@@ -55,6 +57,8 @@ private:
     };
 
     void buildMenus();
+    int slotRowBottom() const;
+    void fitMinimumSize();
     QWidget* blockFor(int slot);
     void place(QWidget* control, int slot, int top);
     void buildSlotOne();
@@ -73,6 +77,8 @@ private:
 
     Console& console_;
     Layout layoutMode_ = Layout::Bargraph;
+    int pitch_ = 240;       // twips between slots: the layout's, or what the numbers' font needs
+    int labelHeight_ = 0;   // pixels a line of the numbers' font takes
     QWidget* surface_ = nullptr;
     QLabel* lblMode_ = nullptr;
     QLabel* lblOut_ = nullptr;

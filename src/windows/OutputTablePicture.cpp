@@ -20,6 +20,11 @@ void OutputTablePicture::setLines(std::vector<NumericOutputTable::Line> lines)
     update();
 }
 
+int OutputTablePicture::tableWidth() const
+{
+    return QFontMetrics(font()).horizontalAdvance(QLatin1Char('0')) * NumericOutputTable::kWidthInCells;
+}
+
 QStringList OutputTablePicture::textLines() const
 {
     QStringList out;

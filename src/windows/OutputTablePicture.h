@@ -15,6 +15,8 @@ public:
     void clear() { setLines({}); }
     const std::vector<NumericOutputTable::Line>& lines() const { return lines_; }
     QStringList textLines() const;
+    // Pixels the table's columns take (the rule of hyphens may run on beyond them).
+    int tableWidth() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

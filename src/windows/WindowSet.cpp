@@ -160,7 +160,7 @@ void WindowSet::openFadersWindow() {
     faders_->move(twips::toPx(FaderStripLayout::kBuiltWindowPos));
     faders_->resize(twips::toPx(FaderStripLayout::kBuiltWindowSize));
     connect(faders_, &FadersWindow::commandChosen, this, &WindowSet::onCommand);
-    connect(faders_, &FadersWindow::closing, this, &WindowSet::onFadersClosing);
+    faders_->setShutDown([this] { return shutDown(); });
     if (lifecycle_)
         lifecycle_->startConsole();
     busy_ = false;
@@ -173,11 +173,15 @@ void WindowSet::closeFadersWindow() {
         faders_->close();
 }
 
-void WindowSet::onFadersClosing() {
+bool WindowSet::shutDown() {
     busy_ = true;
-    if (lifecycle_)
-        lifecycle_->stopConsole();
+    const bool stopped =
+        !lifecycle_ || lifecycle_->stopConsole(closeRequested_ ? ConsoleLifecycle::Questions::None
+                                                               : ConsoleLifecycle::Questions::YesNoCancel);
     busy_ = false;
+    if (!stopped)
+        return false;
+    closeRequested_ = false;
     faders_ = nullptr;
     // A change of the channel count opens the window again at once; only a close that stays
     // closed ends the console.
@@ -185,6 +189,7 @@ void WindowSet::onFadersClosing() {
         if (!faders_)
             emit consoleEnded();
     });
+    return true;
 }
 
 void WindowSet::setFadersCaption(const QString& caption) {
@@ -218,16 +223,19 @@ void WindowSet::place(QWidget* w, const WindowGeometry& g) {
         size.setWidth(twips::toPx(*g.width));
     if (g.height)
         size.setHeight(twips::toPx(*g.height));
-    w->resize(size);
+    // Never below the least size its controls need: a window that grows to it only as it shows
+    // is resized after its place was set, and a window manager then takes that place for the
+    // client area's.
+    w->resize(size.expandedTo(w->minimumSizeHint()));
 }
 
 void WindowSet::applyPlacement(const WindowPlacement& p) {
     placement_ = p;
     place(faders_, {p.mainLeft, p.mainTop, storedWidth(p.mainWidth), std::nullopt});
-    place(window(QString::fromLatin1(kRunConsole)), {p.runLeft, p.runTop, std::nullopt, std::nullopt});
-    place(window(QString::fromLatin1(kCueList)),
+    place(ensureWindow(QString::fromLatin1(kRunConsole)), {p.runLeft, p.runTop, std::nullopt, std::nullopt});
+    place(ensureWindow(QString::fromLatin1(kCueList)),
           {p.cueListLeft, p.cueListTop, storedWidth(p.cueListWidth), p.cueListHeight});
-    place(window(QString::fromLatin1(kOutputMonitor)),
+    place(ensureWindow(QString::fromLatin1(kOutputMonitor)),
           {p.outputLeft, p.outputTop, std::nullopt, std::nullopt});
     // Placing the command line and submaster windows creates them, without showing them.
     place(ensureWindow(QString::fromLatin1(kCommandLine)),
@@ -349,6 +357,7 @@ void WindowSet::onCommand(FadersCommand command) {
 // ---- Closing on request (a termination signal) -----------------------------------------------
 
 void WindowSet::requestClose() {
+    closeRequested_ = true;
     closeRetry_.start();
     continueClose();
 }

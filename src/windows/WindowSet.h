@@ -57,9 +57,10 @@ class WindowSet : public QObject, public ConsoleWindows {
     FadersWindow* fadersWindow() const { return faders_; }
     void arrangeAllWindows();
 
-    // Closes the faders window as its close box does, as soon as that is safe: open modal
-    // dialogs are dismissed first, and a start-up or a handler waiting on a dialog finishes.
-    // A request that comes before the window first opened closes it once it has.
+    // Closes the faders window as its close box does, but without asking to save anything (the
+    // caller has kept what was unsaved), as soon as that is safe: open modal dialogs are
+    // dismissed first, and a start-up or a handler waiting on a dialog finishes. A request that
+    // comes before the window first opened closes it once it has.
     void requestClose();
 
     // ---- ConsoleWindows ------------------------------------------------------------------------
@@ -81,7 +82,7 @@ class WindowSet : public QObject, public ConsoleWindows {
 
   private:
     void onCommand(FadersCommand command);
-    void onFadersClosing();
+    bool shutDown();
     void continueClose();
     void rememberPlace(const QString& name, const QWidget* window);
     static void place(QWidget* window, const WindowGeometry& geometry);
@@ -97,6 +98,7 @@ class WindowSet : public QObject, public ConsoleWindows {
     bool busy_ = false;
     bool everOpened_ = false;
     bool othersClosed_ = false; // from shut-down's closing of the other windows to the next start
+    bool closeRequested_ = false; // a close that asks nothing (a termination signal)
     int baseLoopLevel_ = 0;
     QTimer closeRetry_;
 };

@@ -47,10 +47,21 @@ class TestProgram : public QObject {
         QTemporaryDir workDir;
         QVERIFY(config.isValid() && workDir.isValid());
         const QString confPath = config.filePath("Lanternworks/Lanternworks.conf");
+        // What an earlier run wrote comes back and is written again unchanged: the places of the
+        // windows (those this build has and those it has not), the count, the show, the device.
+        QMap<QString, QString> earlierValues;
+        for (int k = 0; k < kKeys.size(); ++k)
+            earlierValues[kKeys[k]] = QString::number(300 + 15 * k);
+        earlierValues["mainWidth"] = "6015"; // widths of 500 or less are not taken
+        earlierValues["cueListWidth"] = "6510";
+        earlierValues["numChannels"] = "24";
+        earlierValues["currentShow"] = workDir.filePath("missing.shw");
+        earlierValues["DeviceType"] = "OpenDMXUSB";
+        earlierValues["PortNumber"] = "2";
         {
-            // A count from an earlier run comes back and is written again.
             QSettings earlier(confPath, QSettings::IniFormat);
-            earlier.setValue("Startup/numChannels", "24");
+            for (auto it = earlierValues.cbegin(); it != earlierValues.cend(); ++it)
+                earlier.setValue("Startup/" + it.key(), it.value());
         }
 
         QProcess program;
@@ -75,11 +86,12 @@ class TestProgram : public QObject {
         written.beginGroup("Startup");
         for (const QString& key : kKeys)
             QVERIFY2(written.contains(key), qPrintable(key));
-        for (const char* key : {"ArtNetEnabled", "ArtNetHost", "ArtNetUniverse"})
+        // The Art-Net keys, and the sACN CID made on the first run.
+        for (const char* key : {"ArtNetEnabled", "ArtNetHost", "ArtNetUniverse", "SacnCid"})
             QVERIFY2(written.contains(key), key);
-        QCOMPARE(written.childKeys().size(), kKeys.size() + 3);
-        QCOMPARE(written.value("numChannels").toString(), QString("24"));
-        QCOMPARE(written.value("DeviceType").toString(), QString("OpenDMXUSB"));
+        QCOMPARE(written.childKeys().size(), kKeys.size() + 4);
+        for (const QString& key : kKeys)
+            QCOMPARE(written.value(key).toString(), earlierValues[key]);
     }
 };
 

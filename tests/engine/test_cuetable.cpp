@@ -213,8 +213,22 @@ private slots:
         bench.console.dmxOut[2] = 128;
         bench.console.dmxOut[3] = 127;
         bench.table().recordCue(source, "1", "", "");
-        QCOMPARE(bench.table().rowCount(), 1); // the first cue takes the empty row's place
-        QCOMPARE(bench.levels(1), levels);
+        // The fresh table's empty row stays, sorted before cue 1 as a cue numbered 0.
+        QCOMPARE(bench.cueNumbers(), (QStringList{"", "1"}));
+        QCOMPARE(bench.levels(1), (QStringList{"", "", ""}));
+        QCOMPARE(bench.levels(2), levels);
+    }
+
+    // Recording into a fresh table inserts the cue and sorts: the empty row stays where its value,
+    // 0, puts it.
+    void aFreshTableKeepsItsEmptyRow()
+    {
+        Bench bench(1);
+        bench.table().recordCue("A", "-1", "", "");
+        QCOMPARE(bench.cueNumbers(), (QStringList{"-1", ""}));
+        bench.table().recordCue("A", "2", "", "");
+        QCOMPARE(bench.cueNumbers(), (QStringList{"-1", "", "2"}));
+        QCOMPARE(bench.table().cell(2, 1), QString());
     }
 
     void recordLiveUnderBlackoutAndAPatch()
@@ -225,7 +239,7 @@ private slots:
         bench.console.blackout = true;
         bench.console.updateLevels();
         bench.table().recordCue("L", "1", "", "");
-        QCOMPARE(bench.levels(1), (QStringList{"0", "0", "0"}));
+        QCOMPARE(bench.levels(2), (QStringList{"0", "0", "0"}));
 
         // Channel 1 feeds slots 10 and 11 only; slot 1 carries channel 3; channel 2 feeds nothing.
         bench.console.blackout = false;
@@ -236,7 +250,7 @@ private slots:
         bench.console.patch[11] = 1;
         bench.console.updateLevels();
         bench.table().recordCue("L", "2", "", "");
-        QCOMPARE(bench.levels(2), (QStringList{"100", "0", "0"}));
+        QCOMPARE(bench.levels(3), (QStringList{"100", "0", "0"}));
     }
 
     void deleteCue_data()

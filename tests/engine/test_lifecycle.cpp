@@ -1,6 +1,7 @@
 #include "engine/Console.h"
 #include "engine/ConsoleLifecycle.h"
 #include "engine/ConsoleWindows.h"
+#include "platform/DialogService.h"
 #include "support/FakePlatform.h"
 #include "support/RecordingOutput.h"
 
@@ -37,9 +38,11 @@ class RecordingWindows : public ConsoleWindows {
         builtShowChanged = console_.showChanged;
     }
     void showStartupWindows() override { log_ << "showStartupWindows"; }
+    // Windows placed from the settings are where the settings put them until they move.
     void applyPlacement(const WindowPlacement& placement) override {
         log_ << "place";
         applied = placement;
+        current = placement;
     }
     WindowPlacement currentPlacement() const override { return current; }
     void closeOtherWindows() override { log_ << "closeOthers"; }
@@ -89,8 +92,16 @@ struct Rig {
         console.setOutputRouting(&output);
         windows.lifecycle = &lifecycle;
         lifecycle.setShowOperations([this](const QString& path) { log << "loadShow " + path; },
-                                    [this] { log << "saveShow"; });
+                                    [this] {
+                                        log << "saveShow";
+                                        console.showChanged = !saves;
+                                    });
+        lifecycle.setPatchSave([this] {
+            log << "savePatch";
+            console.patchChanged = !saves;
+        });
     }
+    bool saves = true; // false: a save that does not happen (its file dialog cancelled)
 };
 
 } // namespace
@@ -105,8 +116,8 @@ class TestLifecycle : public QObject {
         rig.console.patch[7] = 0;
         rig.console.subLevel[3] = 200;
         rig.lifecycle.startConsole();
-        QCOMPARE(rig.log, (QStringList{"tick", "caption Fadercraft  16", "build", "showStartupWindows",
-                                       "place", "loadShow default.shw", "openDevice", "send"}));
+        QCOMPARE(rig.log, (QStringList{"tick", "caption Fadercraft  16", "build", "place",
+                                       "showStartupWindows", "loadShow default.shw", "openDevice", "send"}));
         QCOMPARE(rig.windows.builtChannels, 16);
         QVERIFY(rig.windows.builtAllOff);
         QVERIFY(!rig.windows.builtShowChanged);
@@ -260,18 +271,124 @@ class TestLifecycle : public QObject {
         QCOMPARE(rig.fake.settings.values["PortNumber"], QString("3"));
     }
 
-    void writtenSettingsReadBackTheSame() {
-        Rig first;
-        first.lifecycle.startConsole();
-        first.windows.current.runLeft = 1234.25f;
-        first.windows.current.cueListWidth = 7001;
-        first.lifecycle.stopConsole();
+    // What start-up reads is what shut-down writes back when nothing moved, over many restarts.
+    void settingsSurviveRestartsUnchanged() {
+        FakePlatform fake;
+        QLocale locale;
+        locale.setNumberOptions(QLocale::OmitGroupSeparator);
+        fake.settings.values = {{"mainTop", locale.toString(120.5)},
+                                {"mainLeft", "45"},
+                                {"mainWidth", "7001"},
+                                {"runTop", "0"},
+                                {"runLeft", locale.toString(1234.25)},
+                                {"cueListTop", "15"},
+                                {"cueListLeft", "9000"},
+                                {"cueListWidth", "6500"},
+                                {"cueListHeight", "7000"},
+                                {"OutputTop", "300"},
+                                {"OutputLeft", "30"},
+                                {"CommandTop", "4500"},
+                                {"CommandLeft", "60"},
+                                {"SubmastersTop", "5000"},
+                                {"SubmastersLeft", "75"},
+                                {"numChannels", "24"},
+                                {"currentShow", "/shows/gala.shw"},
+                                {"DeviceType", "DMXUSBpro"},
+                                {"PortNumber", "3"}};
+        const QMap<QString, QString> stored = fake.settings.values;
+        for (int restart = 0; restart < 10; ++restart) {
+            Rig rig;
+            rig.fake.settings.values = fake.settings.values;
+            rig.lifecycle.startConsole();
+            rig.lifecycle.stopConsole();
+            fake.settings.values = rig.fake.settings.values;
+        }
+        for (auto it = stored.cbegin(); it != stored.cend(); ++it)
+            QCOMPARE(fake.settings.values.value(it.key()), it.value());
+    }
 
-        Rig second;
-        second.fake.settings.values = first.fake.settings.values;
-        second.lifecycle.startConsole();
-        QCOMPARE(second.windows.applied.runLeft, 1234.25f);
-        QCOMPARE(second.windows.applied.cueListWidth, 7001);
+    // Closing asks about a changed show, then a changed patch: Yes saves, No leaves it, Cancel (or
+    // a save that did not happen) keeps the console running with nothing stopped.
+    void stopAsksAboutTheShowThenThePatch_data() {
+        using A = DialogService::Answer;
+        QTest::addColumn<bool>("showChanged");
+        QTest::addColumn<bool>("patchChanged");
+        QTest::addColumn<QList<int>>("answers");
+        QTest::addColumn<bool>("saves");
+        QTest::addColumn<QStringList>("questions");
+        QTest::addColumn<QStringList>("log");
+        QTest::addColumn<bool>("stopped");
+        const QString show = "Save changes first?", patch = "Save patch changes first?";
+        const QStringList stop{"closeOthers", "closeDevice"};
+        QTest::newRow("nothing changed") << false << false << QList<int>{} << true << QStringList{} << stop << true;
+        QTest::newRow("show, Yes") << true << false << QList<int>{int(A::Yes)} << true << QStringList{show}
+                                   << QStringList{"saveShow"} + stop << true;
+        QTest::newRow("patch, Yes") << false << true << QList<int>{int(A::Yes)} << true << QStringList{patch}
+                                    << QStringList{"savePatch"} + stop << true;
+        QTest::newRow("both, No and No") << true << true << QList<int>{int(A::No), int(A::No)} << true
+                                         << QStringList{show, patch} << stop << true;
+        QTest::newRow("both, Yes and Yes") << true << true << QList<int>{int(A::Yes), int(A::Yes)} << true
+                                           << QStringList{show, patch} << QStringList{"saveShow", "savePatch"} + stop
+                                           << true;
+        QTest::newRow("show, Cancel") << true << true << QList<int>{int(A::Cancel)} << true << QStringList{show}
+                                      << QStringList{} << false;
+        QTest::newRow("patch, Cancel") << true << true << QList<int>{int(A::No), int(A::Cancel)} << true
+                                       << QStringList{show, patch} << QStringList{} << false;
+        QTest::newRow("patch, Yes but not saved") << false << true << QList<int>{int(A::Yes)} << false
+                                                  << QStringList{patch} << QStringList{"savePatch"} << false;
+    }
+    void stopAsksAboutTheShowThenThePatch() {
+        QFETCH(bool, showChanged);
+        QFETCH(bool, patchChanged);
+        QFETCH(QList<int>, answers);
+        QFETCH(bool, saves);
+        QFETCH(QStringList, questions);
+        QFETCH(QStringList, log);
+        QFETCH(bool, stopped);
+        Rig rig;
+        rig.lifecycle.startConsole();
+        rig.log.clear();
+        rig.saves = saves;
+        rig.console.showChanged = showChanged;
+        rig.console.patchChanged = patchChanged;
+        for (const int answer : answers)
+            rig.fake.dialogs.yesNoCancelAnswers.push_back(DialogService::Answer(answer));
+
+        QCOMPARE(rig.lifecycle.stopConsole(), stopped);
+        QCOMPARE(rig.fake.dialogs.questions, questions);
+        QCOMPARE(rig.log, log);
+        QCOMPARE(rig.fake.settings.writeOrder.isEmpty(), !stopped);
+        QCOMPARE(rig.fake.help.closeAllCalls, stopped ? 1 : 0);
+    }
+
+    // A close that must not wait on anyone (a termination signal) asks nothing.
+    void aStopWithoutQuestionsAsksNothing() {
+        Rig rig;
+        rig.lifecycle.startConsole();
+        rig.log.clear();
+        rig.console.showChanged = true;
+        rig.console.patchChanged = true;
+        QVERIFY(rig.lifecycle.stopConsole(ConsoleLifecycle::Questions::None));
+        QCOMPARE(rig.fake.dialogs.questions, QStringList{});
+        QCOMPARE(rig.log, (QStringList{"closeOthers", "closeDevice"}));
+    }
+
+    // Exit darkens the output before the questions; a Cancel brings the output back as it was.
+    void aCancelledExitRestoresTheOutput() {
+        Rig rig;
+        rig.lifecycle.startConsole();
+        rig.console.moveFader(0, 0);
+        rig.console.showChanged = true;
+        rig.fake.dialogs.yesNoCancelAnswers = {DialogService::Answer::Cancel};
+        rig.log.clear();
+
+        rig.lifecycle.exitConsole();
+
+        QCOMPARE(rig.windows.slot1AtClose, 0); // dark while the question was asked
+        QVERIFY(!rig.console.blackout);
+        QCOMPARE(int(rig.console.dmxOut[1]), 255);
+        QVERIFY(!rig.log.contains("closeDevice"));
+        QVERIFY(rig.fake.settings.writeOrder.isEmpty());
     }
 
     void exitDarkensTheOutputBeforeClosing() {
@@ -357,17 +474,20 @@ class TestLifecycle : public QObject {
         QCOMPARE(next.windows.builtChannels, 0);
     }
 
-    void changingTheCountOfAChangedShowAsksToSaveOnce() {
+    void changingTheCountOfAChangedShowAsksToSaveOnceWithoutCancel() {
         Rig rig;
         rig.lifecycle.startConsole();
         rig.console.showChanged = true;
         rig.log.clear();
         rig.fake.dialogs.promptAnswers = {"24"};
-        rig.fake.dialogs.yesNoAnswers = {true};
+        rig.console.patchChanged = true;
+        rig.fake.dialogs.yesNoAnswers = {true, false};
+        // The new count is already in force: the questions have no Cancel to answer.
+        rig.fake.dialogs.yesNoCancelAnswers = {DialogService::Answer::Cancel, DialogService::Answer::Cancel};
 
         rig.lifecycle.askChannelCount();
 
-        QCOMPARE(rig.fake.dialogs.questions, QStringList{"Save changes first?"});
+        QCOMPARE(rig.fake.dialogs.questions, (QStringList{"Save changes first?", "Save patch changes first?"}));
         // The save happens before any window closes, with the new count already in force.
         QCOMPARE(rig.log.mid(0, 3), (QStringList{"closeFaders", "saveShow", "closeOthers"}));
         QCOMPARE(rig.console.numChannels(), 24);

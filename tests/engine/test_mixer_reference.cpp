@@ -49,7 +49,7 @@ std::array<std::uint8_t, Console::kSlots + 1> referenceMix(const Console& c)
 } // namespace
 
 // The mixer takes shortcuts for speed; over many random consoles, including cue levels outside
-// 0..100 and odd patches, its frame must equal the step-by-step one bit for bit.
+// 0..100, submaster levels and flags as a show file may hold them, and odd patches, its frame must equal the step-by-step one bit for bit.
 class TestMixerReference : public QObject {
     Q_OBJECT
 private slots:
@@ -70,9 +70,13 @@ private slots:
             for (int j = 0; j < console.numSubmasters; ++j) {
                 const auto jj = std::size_t(j);
                 console.subLevel[jj] = random.bounded(3) == 0 ? 0 : int(random.bounded(256));
+                // Values a show file may hold as stored: levels beyond 0..255 and flags other
+                // than 0 and 1 (only an independent flag of 1 takes a channel over).
                 if (odd && random.bounded(10) == 0)
-                    console.subLevel[jj] = -int(random.bounded(300));
+                    console.subLevel[jj] = int(random.bounded(-32768, 32768));
                 console.subIndependent[jj] = random.bounded(8) == 0 ? 1 : 0;
+                if (odd && random.bounded(8) == 0)
+                    console.subIndependent[jj] = std::array{-1, 2, 7, -32768}[random.bounded(4)];
                 for (int i = 0; i < channels; ++i) {
                     int p = random.bounded(2) == 0 ? 0 : int(random.bounded(101));
                     if (odd && random.bounded(20) == 0)

@@ -47,11 +47,20 @@ struct Rig {
             cells << console.cueTable().cell(r, c);
         return cells;
     }
+    // Loads a show file holding these bytes; it must load without a message.
+    void loadBytes(const QByteArray& bytes)
+    {
+        const QString path = folder.filePath("show.shw");
+        writeBytes(path, bytes);
+        QVERIFY(commands.loadShow(path));
+        QCOMPARE(dialogs.messages, QStringList());
+    }
     RecordingOutput output;
     Console console;
     ScriptedDialogs dialogs;
     ShowCommands commands;
     QStringList patchLoads;
+    QTemporaryDir folder;
 };
 
 // The show of the two_channels.shw fixture, built in a console.
@@ -267,12 +276,13 @@ private slots:
         QTest::newRow("submaster count above the store") << head + "\"S\",\"d\",2,400,\"\"\r\n" << " 6Overflow"
                                                          << QStringList{"old"};
         QTest::newRow("submaster level too big")
-            << head + "\"S\",\"d\",2,1,\"\"\r\n" + labels + "\"S1\",1,99999,0,0\r\n" << " 6Overflow" << QStringList{""};
-        QTest::newRow("control characters") << head + QByteArray("\"S\",\"d\",2,0,\"\x01\"\r\n") + '\0'
-                                            << " 13Type mismatch" << QStringList{"old"};
+            << head + "\"S\",\"d\",2,1,\"\"\r\n" + labels + "\"S1\",1,99999,0,0\r\n" << " 6Overflow" << QStringList{"old"};
+        QTest::newRow("independent flag not a number")
+            << head + "\"S\",\"d\",2,1,\"\"\r\n" + labels + "\"S1\",1,0,yes,0\r\n" << " 13Type mismatch"
+            << QStringList{"old"};
         QTest::newRow("cue cut off") << head + "\"S\",\"d\",2,0,\"\"\r\n" + labels +
                                             "\"<CUES>\"\r\n\"1\",\"2\",\"10\",\"20\",\"T\"\r\n\"2\",\"2\",\"10\""
-                                     << " 62Input past end of file" << QStringList{"1"};
+                                     << " 62Input past end of file" << QStringList{"old"};
     }
     void failuresShowTheLoadMessage()
     {
@@ -298,11 +308,15 @@ private slots:
         QVERIFY(rig.patchLoads.isEmpty());
     }
 
-    void binaryGarbageIsALoadFailure()
+    // Random bytes are read as fields like any text: such a file fails with the load message and
+    // leaves the show in use alone, or (when its fields happen to line up) loads as a show that
+    // saves and loads back the same. Never a crash or a hang.
+    void binaryGarbageFailsCleanlyOrLoads()
     {
         QTemporaryDir dir;
         std::mt19937 random(7);
-        for (int round = 0; round < 20; ++round) {
+        int failures = 0;
+        for (int round = 0; round < 40; ++round) {
             QByteArray garbage(4096, Qt::Uninitialized);
             for (char& byte : garbage)
                 byte = char(random() & 0xFF);
@@ -311,11 +325,166 @@ private slots:
             const QString path = dir.filePath(QStringLiteral("garbage%1.shw").arg(round));
             writeBytes(path, garbage);
             Rig rig(2);
-            QVERIFY(!rig.commands.loadShow(path));
-            QCOMPARE(rig.dialogs.messages.size(), 1);
-            QVERIFY2(rig.dialogs.messages[0].startsWith("Can't load show file: " + path + " Error: "),
-                     qPrintable(rig.dialogs.messages[0]));
+            buildTwoChannelShow(rig.console);
+            const QByteArray before = ShowFile::format(rig.console, kDate);
+            if (!rig.commands.loadShow(path)) {
+                ++failures;
+                QCOMPARE(rig.dialogs.messages.size(), 1);
+                QVERIFY2(rig.dialogs.messages[0].startsWith("Can't load show file: " + path + " Error: "),
+                         qPrintable(rig.dialogs.messages[0]));
+                QCOMPARE(ShowFile::format(rig.console, kDate), before);
+                continue;
+            }
+            const QString again = dir.filePath(QStringLiteral("again%1.shw").arg(round));
+            QVERIFY(rig.commands.saveShowFile(again));
+            Rig back(2);
+            QVERIFY(back.commands.loadShow(again));
+            QCOMPARE(ShowFile::format(back.console, kDate), ShowFile::format(rig.console, kDate));
         }
+        QVERIFY(failures > 20);
+    }
+
+    // Submaster levels and flags load, mix and save exactly as the file holds them. Channel 1 is
+    // lit by Scene A, so only a take-over changes it; channel 2 is dark in the scenes and shows the
+    // submaster's own level. The submaster's cue 2 holds channel 1 at 100 % and channel 2 at 50 %.
+    void storedSubmasterValuesLoadMixAndSaveAsRead_data()
+    {
+        QTest::addColumn<int>("level");
+        QTest::addColumn<int>("independent");
+        QTest::addColumn<int>("ltp");
+        QTest::addColumn<int>("slot1");
+        QTest::addColumn<int>("slot2");
+        QTest::newRow("level 300 mixes as 300") << 300 << 0 << 0 << 255 << 150;
+        QTest::newRow("level 300 taking over, held per slot") << 300 << 1 << -1 << 255 << 150;
+        QTest::newRow("level -5 adds nothing") << -5 << 0 << 0 << 255 << 0;
+        QTest::newRow("level -5 taking over darkens") << -5 << 1 << 0 << 0 << 0;
+        QTest::newRow("independent -1 does not take over") << 128 << -1 << 0 << 255 << 64;
+        QTest::newRow("independent 2 does not take over") << 128 << 2 << 2 << 255 << 64;
+        QTest::newRow("independent 1 takes over") << 128 << 1 << 1 << 128 << 64;
+        QTest::newRow("level 7, flags 7") << 7 << 7 << 7 << 255 << 3;
+    }
+    void storedSubmasterValuesLoadMixAndSaveAsRead()
+    {
+        QFETCH(int, level);
+        QFETCH(int, independent);
+        QFETCH(int, ltp);
+        QFETCH(int, slot1);
+        QFETCH(int, slot2);
+        const QByteArray bytes = "\"Lanternworks Version 1.0\"\r\n\"Raw\",\"d\",2,1,\"\"\r\n\"<CHANNEL_LABELS>\"\r\n"
+                                 "\"1\",\"2\"\r\n\"<SUBMASTERS>\"\r\n\"Sub 1\",2," +
+                                 QByteArray::number(level) + "," + QByteArray::number(independent) + "," +
+                                 QByteArray::number(ltp) +
+                                 "\r\n\"<CUES>\"\r\n\"1\",\"0\",\"100\",\"0\",\"Scene\"\r\n"
+                                 "\"2\",\"0\",\"100\",\"50\",\"Sub cue\"\r\n";
+        Rig rig(2);
+        rig.loadBytes(bytes);
+        QCOMPARE(rig.console.subLevel[0], level);
+        QCOMPARE(rig.console.subIndependent[0], independent);
+        QCOMPARE(rig.console.subLTP[0], ltp);
+
+        rig.console.updateLevels();
+        QCOMPARE(int(rig.console.dmxOut[1]), slot1);
+        QCOMPARE(int(rig.console.dmxOut[2]), slot2);
+
+        QCOMPARE(ShowFile::format(rig.console, "d"), bytes);
+    }
+
+    // Any byte below 32, and 127, inside a name, label or title is part of the text: the show
+    // loads and saves back byte for byte.
+    void controlCharactersLoadAndSaveBackByteForByte_data()
+    {
+        QTest::addColumn<int>("byte");
+        for (const int byte : {0, 1, 7, 9, 10, 13, 26, 27, 31, 127})
+            QTest::newRow(qPrintable(QStringLiteral("byte %1").arg(byte))) << byte;
+    }
+    void controlCharactersLoadAndSaveBackByteForByte()
+    {
+        QFETCH(int, byte);
+        const QByteArray c(1, char(byte));
+        const QByteArray bytes = "\"Lanternworks Version 1.0\"\r\n\"Show" + c + "\",\"d\",2,1,\"\"\r\n"
+                                 "\"<CHANNEL_LABELS>\"\r\n\"" + c + "Front\",\"Back" + c + "\"\r\n"
+                                 "\"<SUBMASTERS>\"\r\n\"Sub" + c + "1\",1,255,0,0\r\n\"<CUES>\"\r\n"
+                                 "\"1\",\"2\",\"50\",\"0\",\"Title " + c + c + "\"\r\n";
+        Rig rig(2);
+        rig.loadBytes(bytes);
+        const QString ch = QString(QChar(char16_t(byte)));
+        QCOMPARE(rig.console.showName, "Show" + ch);
+        QCOMPARE(rig.console.channelLabel(1), ch + "Front");
+        QCOMPARE(rig.console.subLabel[0], "Sub" + ch + "1");
+        QCOMPARE(rig.row(1), (QStringList{"1", "2", "Title " + ch + ch, "50", "0"}));
+        rig.console.updateLevels();
+        QCOMPARE(int(rig.console.dmxOut[1]), 127);
+
+        const QString saved = rig.folder.filePath("saved.shw");
+        rig.commands.setDateText([] { return QStringLiteral("d"); });
+        QVERIFY(rig.commands.saveShowFile(saved));
+        QCOMPARE(readBytes(saved), bytes);
+    }
+
+    // A show file cut short at any byte either fails, leaving the show in use exactly as it was
+    // (labels, submasters, cues, scenes, names, caption, current file), or loads the part that is
+    // whole. After a failure, saving writes the old show.
+    void aLoadCutShortAnywhereNeverChangesTheShowInUse()
+    {
+        const QByteArray whole = readBytes(QStringLiteral(LW_EXAMPLES_DIR "/default.shw"));
+        QVERIFY(whole.size() > 1000);
+        QTemporaryDir dir;
+        const QString oldPath = dir.filePath("old.shw");
+        QVERIFY(QFile::copy(fixture("two_channels.shw"), oldPath));
+        // The show in use: loaded from its file, then changed by hand.
+        const auto showInUse = [&oldPath] {
+            auto rig = std::make_unique<Rig>(16);
+            rig->commands.loadShow(oldPath);
+            rig->console.moveFader(3, 40);
+            rig->console.setChannelLabel(9, "Nine");
+            rig->console.showChanged = true;
+            rig->patchLoads.clear();
+            return rig;
+        };
+        const auto snapshot = [](const Console& c) {
+            QStringList state{QString::fromLatin1(ShowFile::format(c, kDate).toHex()),
+                              c.currentShow,
+                              c.showDate,
+                              c.cueTable().captionText(),
+                              c.cueTable().statusText(),
+                              c.sceneCueA + "|" + c.sceneCueB + "|" + c.sceneNameA + "|" + c.sceneNameB,
+                              c.fadeTimeText,
+                              QString::number(c.showChanged)};
+            for (int f = 0; f < c.faderCount(); ++f)
+                state << QString::number(c.faderPosition(f));
+            for (int j = 0; j < 4; ++j)
+                for (int i = 0; i < 16; ++i)
+                    state << QString::number(c.subChannelLevel(i, j));
+            return state;
+        };
+        auto rig = showInUse();
+        const QStringList before = snapshot(rig->console);
+        const QByteArray oldShowBytes = ShowFile::format(rig->console, kDate);
+
+        int failures = 0;
+        const QString cutPath = dir.filePath("cut.shw");
+        for (qsizetype cut = 0; cut < whole.size(); ++cut) {
+            QFile::remove(cutPath);
+            writeBytes(cutPath, whole.left(cut));
+            rig->dialogs.questions.clear();
+            rig->dialogs.messages.clear();
+            if (rig->commands.loadShow(cutPath)) {
+                rig = showInUse(); // the cut fell where the file reads as a smaller show
+                continue;
+            }
+            ++failures;
+            QCOMPARE(rig->dialogs.questions, QStringList{"Save changes first?"}); // answered No
+            QCOMPARE(rig->dialogs.messages.size(), 1);
+            QVERIFY2(rig->dialogs.messages.last().startsWith("Can't load show file: " + cutPath + " Error: "),
+                     qPrintable(rig->dialogs.messages.last()));
+            QVERIFY2(snapshot(rig->console) == before, qPrintable(QStringLiteral("cut at byte %1").arg(cut)));
+            QVERIFY(rig->patchLoads.isEmpty());
+        }
+        QVERIFY(failures > whole.size() / 2);
+
+        const QString saved = dir.filePath("saved.shw");
+        QVERIFY(rig->commands.saveShowFile(saved));
+        QCOMPARE(readBytes(saved), oldShowBytes);
     }
 
     // A file far larger than any show, or a device that never ends, is refused with the load
@@ -390,7 +559,7 @@ private slots:
         rig.console.currentShow = dir.filePath("kept.shw");
         rig.console.cueTable().recordCue("A", "1", "", "");
         rig.commands.openShow(); // No to the question, then cancel
-        QCOMPARE(rig.cueNumbers(), QStringList{"1"});
+        QCOMPARE(rig.cueNumbers(), (QStringList{"", "1"})); // a fresh table keeps its empty row
         QCOMPARE(rig.console.showName, QString("Kept"));
         QCOMPARE(rig.dialogs.messages, QStringList());
 

@@ -10,7 +10,7 @@
 #include "output/DmxFrame.h"
 #include "support/ManualClock.h"
 #include "support/ScriptedDialogs.h"
-#include "support/ScriptedUdpSocket.h"
+#include "support/RecordingUdpSocket.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static Console console;
     console.artnetEnabled = true;
     console.artnetUniverse = 0x123;
-    ScriptedUdpSocket socket;
+    RecordingUdpSocket socket;
     ScriptedDialogs dialogs;
     ManualClock clock;
     ArtNetOutput artnet(console, socket, dialogs, clock);

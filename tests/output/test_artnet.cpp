@@ -7,7 +7,7 @@
 #include "platform/devices/QtUdpSocket.h"
 #include "support/ManualClock.h"
 #include "support/ScriptedDialogs.h"
-#include "support/ScriptedUdpSocket.h"
+#include "support/RecordingUdpSocket.h"
 
 #include <QElapsedTimer>
 #include <QNetworkDatagram>
@@ -82,7 +82,7 @@ struct LoopbackRig {
 // Art-Net beside a scripted socket and a clock the test steps.
 struct ScriptedRig {
     Console console;
-    ScriptedUdpSocket socket;
+    RecordingUdpSocket socket;
     ScriptedDialogs dialogs;
     ManualClock clock;
     ArtNetOutput artnet{console, socket, dialogs, clock};
@@ -463,7 +463,7 @@ private slots:
     void sendFailureReportedOncePerFailure()
     {
         Console console;
-        ScriptedUdpSocket socket;
+        RecordingUdpSocket socket;
         socket.failing = true;
         ScriptedDialogs dialogs;
         ManualClock clock;

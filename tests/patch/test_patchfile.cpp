@@ -50,6 +50,28 @@ struct Rig {
     }
 };
 
+// Loading the file fails with the message, and the table, the listing, the name, the file and
+// the changed flag stay as they were.
+void loadFailsAndChangesNothing(const QString& path, const QString& errorText)
+{
+    Rig rig;
+    rig.soft.setFaderText(9, "4");
+    rig.console.patchName = "kept";
+    rig.console.patchFile = "kept.patch";
+    rig.console.patchChanged = false;
+    const auto table = rig.console.patch;
+    const QStringList listing = rig.faderTexts();
+
+    QVERIFY(!rig.soft.loadPatch(path));
+    QCOMPARE(rig.dialogs.messages, QStringList{"Can't load patch file: " + path + " Error: " + errorText});
+    QCOMPARE(rig.console.patch, table);
+    QCOMPARE(rig.faderTexts(), listing);
+    QCOMPARE(rig.soft.listing().heading(0), QString("DMX Channel"));
+    QCOMPARE(rig.console.patchName, QString("kept"));
+    QCOMPARE(rig.console.patchFile, QString("kept.patch"));
+    QVERIFY(!rig.console.patchChanged);
+}
+
 bool isOneToOne(const Console& console)
 {
     for (int k = 1; k <= Console::kSlots; ++k)
@@ -241,22 +263,41 @@ private slots:
     {
         QFETCH(QString, path);
         QFETCH(QString, errorText);
-        Rig rig;
-        rig.soft.setFaderText(9, "4");
-        rig.console.patchName = "kept";
-        rig.console.patchFile = "kept.patch";
-        rig.console.patchChanged = false;
-        const auto table = rig.console.patch;
-        const QStringList listing = rig.faderTexts();
+        loadFailsAndChangesNothing(path, errorText);
+    }
 
-        QVERIFY(!rig.soft.loadPatch(path));
-        QCOMPARE(rig.dialogs.messages, QStringList{"Can't load patch file: " + path + " Error: " + errorText});
-        QCOMPARE(rig.console.patch, table);
-        QCOMPARE(rig.faderTexts(), listing);
-        QCOMPARE(rig.soft.listing().heading(0), QString("DMX Channel"));
-        QCOMPARE(rig.console.patchName, QString("kept"));
-        QCOMPARE(rig.console.patchFile, QString("kept.patch"));
-        QVERIFY(!rig.console.patchChanged);
+    // A fader number whose rounded value does not fit a 16-bit entry refuses the file whole; such a
+    // text in a listing row beyond the table's 512 entries is only listed.
+    void faderNumbersBeyondAnEntryRefuseTheFile_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<int>("dmxRow");
+        QTest::addColumn<bool>("loads");
+        QTest::newRow("too big") << QByteArray("99999") << 7 << false;
+        QTest::newRow("too small") << QByteArray("-40000") << 1 << false;
+        QTest::newRow("infinite") << QByteArray("1E999") << 512 << false;
+        QTest::newRow("rounds past 16 bits") << QByteArray("32767.5") << 300 << false;
+        QTest::newRow("largest entry") << QByteArray("32767") << 7 << true;
+        QTest::newRow("beyond the table") << QByteArray("99999") << 513 << true;
+    }
+    void faderNumbersBeyondAnEntryRefuseTheFile()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(int, dmxRow);
+        QFETCH(bool, loads);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("wide.patch");
+        writeBytes(path, "\"Wide\",\"d\"\r\n" + quotedPairs(1, dmxRow - 1) + "\"" + QByteArray::number(dmxRow) +
+                             "\",\"" + text + "\"," + quotedPairs(dmxRow + 1, 513));
+        if (!loads) {
+            loadFailsAndChangesNothing(path, " 6Overflow");
+            return;
+        }
+        Rig rig;
+        QVERIFY(rig.soft.loadPatch(path));
+        QCOMPARE(rig.dialogs.messages, QStringList());
+        QCOMPARE(rig.soft.listing().row(dmxRow).faderText, QString::fromLatin1(text));
+        QCOMPARE(rig.console.patch[std::size_t(std::min(dmxRow, 512))], dmxRow <= 512 ? text.toInt() : 512);
     }
 
     void failedSaveIsReportedAndKeepsTheChange_data()

@@ -12,6 +12,9 @@
 #include <QMenuBar>
 #include <QTableView>
 #include <QTest>
+#include "support/TextFit.h"
+#include <QTimer>
+#include <QMessageBox>
 #include <memory>
 
 namespace {
@@ -72,8 +75,32 @@ private slots:
         QCOMPARE(menus[1]->text(), QString("View"));
         QCOMPARE(menus[2]->text(), QString("&Print"));
         QCOMPARE(rig.grid()->model()->headerData(0, Qt::Horizontal).toString(), QString("DMX Channel"));
-        QCOMPARE(rig.grid()->columnWidth(0), rig.window->pixels(1100));
-        QCOMPARE(rig.grid()->columnWidth(1), rig.window->pixels(1200));
+        // As designed, or wider where the heading needs it in the font at hand.
+        QVERIFY(rig.grid()->columnWidth(0) >= rig.window->pixels(1100));
+        QVERIFY(rig.grid()->columnWidth(1) >= rig.window->pixels(1200));
+    }
+
+    // Headings, labels and the edit box read whole at the first size and after resizes, with the
+    // font at hand; the grid's columns and scroll bar fit the window.
+    void everyTextIsLegible()
+    {
+        Rig rig;
+        rig.soft.loadPatch(kFixtures + "reverse_odd.patch");
+        PatchWindow& w = *rig.window;
+        for (const int height : {0, 1000, 12000}) {
+            if (height)
+                w.resize(w.width(), w.pixels(height));
+            QCoreApplication::processEvents();
+            QCOMPARE(cutHeadings(rig.grid()->horizontalHeader()), QStringList());
+            const QStringList faults = illegibleLabels(&w);
+            QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+            const QLineEdit* edit = rig.edit();
+            QVERIFY(edit->height() >= edit->sizeHint().height());
+            QVERIFY(edit->geometry().bottom() < rig.grid()->geometry().top());
+            const int columns = rig.grid()->columnWidth(0) + rig.grid()->columnWidth(1);
+            QVERIFY(columns <= rig.grid()->viewport()->width());
+            QVERIFY(rig.grid()->geometry().bottom() < w.centralWidget()->height());
+        }
     }
 
     void clickOnDmxCellSelectsFaderCellAndFillsTheEditBox()
@@ -122,6 +149,20 @@ private slots:
         QCOMPARE(rig.edit()->text(), QString::number(end));
         QVERIFY(rig.edit()->hasFocus());
         QVERIFY(rig.console.patchChanged);
+    }
+
+    // The Enter that closes a message box is pressed in the box and released here: no step, no change.
+    void aReleaseWhosePressWentElsewhereDoesNothing()
+    {
+        Rig rig;
+        rig.clickCell(10, 1);
+        rig.console.patchChanged = false;
+        QMessageBox box(QMessageBox::Information, "Lanternworks", "A message", QMessageBox::Ok, rig.window.get());
+        QTimer::singleShot(0, &box, [&box] { QTest::keyPress(&box, Qt::Key_Return); });
+        box.exec();
+        QTest::keyRelease(rig.edit(), Qt::Key_Return);
+        QCOMPARE(rig.grid()->currentIndex(), rig.soft.listing().index(9, 1));
+        QVERIFY(!rig.console.patchChanged);
     }
 
     void fileMenuCommandsUpdateTheLabelsAndGrid()
@@ -187,15 +228,18 @@ private slots:
     {
         Rig rig;
         PatchWindow& w = *rig.window;
-        QCOMPARE(w.width(), w.pixels(2700));
+        // 2700 twips, or what the grid's columns need in the font at hand; it stays whatever the
+        // operator drags it to.
+        const int width = w.width();
+        QVERIFY(width >= w.pixels(2700));
         QCOMPARE(w.height(), w.pixels(8010));
-        QCOMPARE(rig.grid()->width(), w.pixels(2600));
+        QCOMPARE(rig.grid()->width(), width - w.pixels(100));
         QCOMPARE(rig.grid()->height(), w.pixels(8010 - 1500));
         w.resize(w.pixels(6000), w.pixels(1000));
-        QCOMPARE(w.width(), w.pixels(2700));
+        QCOMPARE(w.width(), width);
         QCOMPARE(w.height(), w.pixels(2200));
         w.resize(w.pixels(1000), w.pixels(5000));
-        QCOMPARE(w.width(), w.pixels(2700));
+        QCOMPARE(w.width(), width);
         QCOMPARE(w.height(), w.pixels(5000));
         QCOMPARE(rig.grid()->height(), w.pixels(5000 - 1500));
         QVERIFY(rig.grid()->geometry().bottom() < rig.window->centralWidget()->height());

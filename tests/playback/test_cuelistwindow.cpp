@@ -16,6 +16,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QMessageBox>
 #include <memory>
 
 using twips::toPx;
@@ -218,6 +220,28 @@ private slots:
         QTest::keyClick(w.editor(), Qt::Key_Left);
         QCOMPARE(w.table().currentColumn(), 5);
         QCOMPARE(w.editor()->text(), QStringLiteral("120"));
+    }
+
+    // The Enter that closes a message box is pressed in the box and released in the cue list: it
+    // starts no edit and changes nothing. A release the window saw pressed still acts.
+    void aReleaseWhosePressWentElsewhereDoesNothing()
+    {
+        Windowed w;
+        w.window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.window.get()));
+        w.click(1, 5);
+        w.console.showChanged = false;
+        QMessageBox box(QMessageBox::Information, "Lanternworks", "A message", QMessageBox::Ok, w.window.get());
+        QTimer::singleShot(0, &box, [&box] { QTest::keyPress(&box, Qt::Key_Return); });
+        box.exec();
+        QTest::keyRelease(w.editor(), Qt::Key_Return);
+        QTest::keyRelease(w.window.get(), Qt::Key_Right);
+        QCOMPARE(w.table().currentColumn(), 5);
+        QVERIFY(!w.console.showChanged);
+
+        QTest::keyPress(w.editor(), Qt::Key_Return);
+        QTest::keyRelease(w.editor(), Qt::Key_Return);
+        QCOMPARE(w.table().currentColumn(), 6);
     }
 
     void menusReachTheController()

@@ -16,6 +16,15 @@ public:
         questions << text;
         return take(yesNoAnswers, false);
     }
+    // Takes the next scripted three-way answer; without one, the next Yes/No answer (so a script
+    // written for a Yes/No question answers this one the same way), else No.
+    Answer askYesNoCancel(const QString& text) override
+    {
+        questions << text;
+        if (!yesNoCancelAnswers.empty())
+            return take(yesNoCancelAnswers, Answer::No);
+        return take(yesNoAnswers, false) ? Answer::Yes : Answer::No;
+    }
     QString prompt(const QString& text, const QString& title, const QString& proposed) override
     {
         prompts << text;
@@ -38,6 +47,7 @@ public:
     }
 
     std::deque<bool> yesNoAnswers;
+    std::deque<Answer> yesNoCancelAnswers;
     std::deque<QString> promptAnswers;
     std::deque<QString> fileAnswers;
 

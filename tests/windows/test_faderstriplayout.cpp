@@ -39,10 +39,25 @@ class TestFaderStripLayout : public QObject {
         QCOMPARE(bar.visible, visible);
     }
 
+    // The bar goes where the window's height puts it, held below the Scene B bump buttons and
+    // inside the area below the menu bar.
+    void scrollBarFollowsTheWindowsBottomAndWidth_data() {
+        QTest::addColumn<int>("height");
+        QTest::addColumn<int>("clientHeight");
+        QTest::addColumn<int>("top");
+        QTest::newRow("by the window's height") << 8000 << 7500 << 8000 - 1250 + 270;
+        QTest::newRow("never over the bump buttons") << 7500 << 7200 << 6690;
+        QTest::newRow("never below the area") << 9000 << 7200 << 7200 - 270;
+        QTest::newRow("an area too low still keeps it off the buttons") << 7170 << 6000 << 6690;
+    }
     void scrollBarFollowsTheWindowsBottomAndWidth() {
-        const ScrollBarLayout bar = FaderStripLayout::scrollBar(16, 6000, 7500, 270);
-        QCOMPARE(bar.top, 7500 - 1250 + 270);
+        QFETCH(int, height);
+        QFETCH(int, clientHeight);
+        QFETCH(int, top);
+        const ScrollBarLayout bar = FaderStripLayout::scrollBar(16, 6000, height, 270, clientHeight);
+        QCOMPARE(bar.top, top);
         QCOMPARE(bar.width, 5850);
+        QCOMPARE(FaderStripLayout::leastClientHeight(270), 6690 + 270);
     }
 
     void columnsAreBuiltAtTheirPitch_data() {

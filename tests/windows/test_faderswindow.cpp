@@ -1,12 +1,14 @@
 #include "engine/Console.h"
 #include "support/FakePlatform.h"
 #include "support/RecordingOutput.h"
+#include "support/TextFit.h"
 #include "windows/FaderStripLayout.h"
 #include "windows/FadersWindow.h"
 #include "platform/gui/Twips.h"
 
 #include <QAction>
 #include <QLabel>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -200,6 +202,42 @@ class TestFadersWindow : public QObject {
         QVERIFY(!bar->isVisible());
         QCOMPARE(bar->value(), 0);
         QCOMPARE(rig.label(0)->x(), twips::toPx(45));
+    }
+
+    // Below the menu bar every control of the columns in view shows whole, and the scroll bar lies
+    // under the Scene B bump buttons, at the built size and after resizes.
+    void everyControlShowsWholeBelowTheMenuBar_data() {
+        QTest::addColumn<int>("heightTwips"); // 0: as built
+        QTest::newRow("as built") << 0;
+        QTest::newRow("as arranged") << 7500;
+        QTest::newRow("squeezed") << 2000;
+        QTest::newRow("tall") << 12000;
+    }
+    void everyControlShowsWholeBelowTheMenuBar() {
+        QFETCH(int, heightTwips);
+        Rig rig;
+        if (heightTwips)
+            rig.window->resize(rig.window->width(), twips::toPx(heightTwips));
+        QCoreApplication::processEvents();
+        QScrollBar* bar = rig.find<QScrollBar>("SliderScroll");
+        QVERIFY(bar->isVisible());
+        const QWidget* strip = rig.window->centralWidget();
+        QVERIFY(strip->y() >= rig.window->menuBar()->geometry().bottom());
+        const auto wholeInStrip = [strip](const QWidget* w) {
+            return QRect(w->mapTo(strip, QPoint(0, 0)), w->size()).bottom() <= strip->rect().bottom();
+        };
+        QVERIFY(wholeInStrip(bar));
+        for (int i = 0; i < 32; ++i) {
+            const QPushButton* bump = rig.bump(i);
+            QVERIFY2(wholeInStrip(bump), qPrintable(bump->objectName()));
+            QVERIFY2(bump->geometry().bottom() < bar->geometry().top(), qPrintable(bump->objectName()));
+        }
+        const QStringList faults = illegibleLabels(rig.window.get());
+        for (const QString& fault : faults) // columns scrolled beyond the right edge are not in view
+            QVERIFY2(fault.contains("outside") && rig.window->findChild<QLabel*>(fault.section(' ', 0, 0))->x() +
+                                                          rig.window->findChild<QLabel*>(fault.section(' ', 0, 0))->width() >
+                                                      strip->width(),
+                     qPrintable(fault));
     }
 
     void showDmxLevelsOnlyTogglesItsCheckAndSaysSo() {

@@ -1,3 +1,4 @@
+#include "command/CommandWindow.h"
 #include "engine/Console.h"
 #include "engine/ConsoleLifecycle.h"
 #include "engine/ShowCommands.h"
@@ -6,6 +7,7 @@
 #include "platform/gui/HelpWindowViewer.h"
 #include "playback/CueListWindow.h"
 #include "support/FakePlatform.h"
+#include "support/RecordingCommandTarget.h"
 #include "support/RecordingOutput.h"
 #include "windows/FadersWindow.h"
 #include "windows/WindowNames.h"
@@ -13,6 +15,7 @@
 
 #include <QAction>
 #include <QPointer>
+#include <QPushButton>
 #include <QTest>
 
 namespace {
@@ -22,6 +25,7 @@ struct Rig {
     HelpWindowViewer help{help_pages::folder()};
     Platform platform{fake.dialogs, fake.settings, fake.clock, help, fake.printer};
     RecordingOutput output;
+    RecordingCommandTarget commandTarget;
     Console console;
     ShowCommands shows{console, fake.dialogs};
     WindowSet windows{console, platform};
@@ -33,6 +37,8 @@ struct Rig {
         windows.setLifecycle(&lifecycle);
         windows.registerWindow(window_names::kCueList,
                                [this] { return new CueListWindow(console, shows, platform); });
+        windows.registerWindow(window_names::kCommandLine,
+                               [this] { return new CommandWindow(commandTarget, help, fake.dialogs); });
         windows.openFadersWindow();
     }
     void trigger(QWidget* window, const char* item) { window->findChild<QAction*>(item)->trigger(); }
@@ -53,6 +59,12 @@ private slots:
 
         rig.trigger(rig.windows.showWindow(window_names::kCueList), "mnuHelp");
         QCOMPARE(rig.topic(), QString("cuelist_window.htm"));
+        QCOMPARE(rig.help.window(), window);
+
+        QTest::mouseClick(
+            rig.windows.showWindow(window_names::kCommandLine)->findChild<QPushButton*>("cmdHelp"),
+            Qt::LeftButton);
+        QCOMPARE(rig.topic(), QString("command_syntax.htm"));
         QCOMPARE(rig.help.window(), window);
         QVERIFY(rig.fake.dialogs.messages.isEmpty());
     }

@@ -4,6 +4,7 @@
 #include "windows/OutputMonitorWindow.h"
 #include "windows/OutputTablePicture.h"
 #include "windows/ProgBar.h"
+#include "support/TextFit.h"
 #include "platform/gui/Twips.h"
 
 #include <QAction>
@@ -63,10 +64,15 @@ private slots:
         QCOMPARE(OutputMonitorLayout::windowWidth(512, 12000), 12000);
         QCOMPARE(OutputMonitorLayout::pictureHeight(2805), 2305);
         QCOMPARE(OutputMonitorLayout::pictureHeight(300), 0); // a window squeezed flat: no negative size
+        QCOMPARE(OutputMonitorLayout::slotPitch(150), 240);
+        QCOMPARE(OutputMonitorLayout::slotPitch(230.5), 276); // wider numbers widen the pitch
         Rig rig(16);
+        const int pitch = rig.monitor->slotPitch();
+        QVERIFY(pitch >= 240);
         for (int i = 0; i < 16; ++i) {
-            const int left = 60 + 240 * i;
-            QCOMPARE(OutputMonitorLayout::slotLeft(i + 1), left);
+            QCOMPARE(OutputMonitorLayout::slotLeft(i + 1), 60 + 240 * i);
+            const int left = 60 + pitch * i;
+            QCOMPARE(OutputMonitorLayout::slotLeft(i + 1, pitch), left);
             const QString index = QString::number(i);
             auto* bar = rig.child<ProgBar>("ProgBar_" + index);
             QVERIFY(bar);
@@ -78,7 +84,7 @@ private slots:
             QCOMPARE(rig.label("lblChan_" + index)->text(), " " + QString::number(i + 1));
         }
         QVERIFY(!rig.child<ProgBar>("ProgBar_16"));
-        QCOMPARE(rig.monitor->width(), twips::toPx(4080));
+        QCOMPARE(rig.monitor->width(), twips::toPx(16 * pitch + pitch)); // 4080 at the pitch of 240
         QVERIFY(!rig.child<QScrollBar>("HScroll1")->isVisible());
         QVERIFY(!rig.child<OutputTablePicture>("Picture1")->isVisible());
         QCOMPARE(rig.monitor->windowTitle(), QString("Channel Output"));
@@ -166,8 +172,8 @@ private slots:
     void numericLayoutDrawsTheTableForTheWindowHeight()
     {
         Rig rig(16);
-        rig.monitor->resize(rig.monitor->width(), twips::toPx(2805));
         rig.trigger("mnuNumeric");
+        rig.monitor->resize(rig.monitor->width(), twips::toPx(2805));
         auto* picture = rig.child<OutputTablePicture>("Picture1");
         QVERIFY(picture->isVisible());
         QCOMPARE(picture->height(), twips::toPx(2805 - 500));
@@ -177,6 +183,48 @@ private slots:
         QVERIFY(rig.child<QAction>("mnuNumeric")->isChecked());
         QVERIFY(!rig.child<QAction>("mnuBargraph")->isChecked());
         QCOMPARE(rig.monitor->layoutMode(), OutputMonitorWindow::Layout::Numeric);
+    }
+
+    // With the font at hand, every number and label reads whole and apart from its neighbours, at
+    // the first size and after a resize; the numeric table shows all its columns, however narrow
+    // the window is made.
+    void everyTextIsLegibleAtTheFirstSizeAndAfterAResize()
+    {
+        Rig rig(16);
+        rig.console.setFaderPosition(0, 0); // slot 1 at 255, shown in DMX values
+        rig.console.updateLevels();
+        rig.trigger("mnuDMXValues");
+        QCoreApplication::processEvents();
+        const auto check = [&rig] {
+            const QStringList faults = illegibleLabels(rig.monitor);
+            QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+            for (int i = 0; i + 1 < 16; ++i) {
+                for (const char* kind : {"lblLevel_", "lblChan_"}) {
+                    const QString name = kind + QString::number(i), next = kind + QString::number(i + 1);
+                    QVERIFY2(rig.leftOf(name) + rig.label(name)->width() <= rig.leftOf(next), qPrintable(name));
+                }
+            }
+            const QRect mode = rig.label("lblMode")->geometry();
+            QVERIFY(mode.right() < rig.label("lblOut")->geometry().left());
+        };
+        QCOMPARE(rig.label("lblLevel_0")->text(), QString("255"));
+        check();
+        const int firstWidth = rig.monitor->width();
+        rig.monitor->resize(firstWidth, 10); // squeezed flat: the slot row stays whole
+        QCoreApplication::processEvents();
+        check();
+        rig.monitor->resize(firstWidth + 300, 600);
+        QCoreApplication::processEvents();
+        check();
+
+        rig.trigger("mnuNumeric");
+        QCoreApplication::processEvents();
+        auto* picture = rig.child<OutputTablePicture>("Picture1");
+        QVERIFY(picture->width() >= picture->tableWidth());
+        QVERIFY(picture->mapTo(rig.monitor, QPoint(picture->tableWidth(), 0)).x() <= rig.monitor->width());
+        rig.monitor->resize(10, rig.monitor->height());
+        QCoreApplication::processEvents();
+        QVERIFY(picture->mapTo(rig.monitor, QPoint(picture->tableWidth(), 0)).x() <= rig.monitor->width());
     }
 
     void backToBargraphShowsEveryBarWithoutNewOnes()

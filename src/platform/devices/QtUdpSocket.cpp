@@ -96,3 +96,29 @@ QString QtUdpSocket::localAddressFor(const QString& remote) const
 void QtUdpSocket::setArrivalHandler(std::function<void()> handler) { arrival_ = std::move(handler); }
 
 QString QtUdpSocket::errorText() const { return error_; }
+
+bool QtUdpSocket::bindToInterface(const QString& interfaceName)
+{
+    if (interfaceName.isEmpty())
+        return bind(QStringLiteral("0.0.0.0"), 0);
+    close();
+    const QNetworkInterface device = QNetworkInterface::interfaceFromName(interfaceName);
+    if (!device.isValid()) {
+        error_ = QStringLiteral("there is no network interface named ") + interfaceName;
+        return false;
+    }
+    if (!device.flags().testFlag(QNetworkInterface::IsUp)) {
+        error_ = QStringLiteral("the network interface %1 is not up").arg(interfaceName);
+        return false;
+    }
+    for (const QNetworkAddressEntry& entry : device.addressEntries()) {
+        if (entry.ip().protocol() != QAbstractSocket::IPv4Protocol)
+            continue;
+        if (!bind(entry.ip().toString(), 0))
+            return false;
+        socket_.setMulticastInterface(device);
+        return true;
+    }
+    error_ = QStringLiteral("the network interface %1 has no IPv4 address").arg(interfaceName);
+    return false;
+}

@@ -17,6 +17,7 @@ public:
     QString localAddressFor(const QString& remote) const override;
     void setArrivalHandler(std::function<void()> handler) override;
     QString errorText() const override;
+    bool bindToInterface(const QString& interfaceName) override;
 
 private:
     QUdpSocket socket_;

@@ -21,6 +21,19 @@ bool QtDialogService::askYesNo(const QString& text)
            QMessageBox::Yes;
 }
 
+DialogService::Answer QtDialogService::askYesNoCancel(const QString& text)
+{
+    switch (QMessageBox::question(owner(), kAppTitle, text,
+                                  QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel)) {
+    case QMessageBox::Yes:
+        return Answer::Yes;
+    case QMessageBox::No:
+        return Answer::No;
+    default:
+        return Answer::Cancel;
+    }
+}
+
 QString QtDialogService::prompt(const QString& text, const QString& title, const QString& proposed)
 {
     bool ok = false;

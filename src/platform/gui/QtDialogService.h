@@ -10,6 +10,7 @@ class QtDialogService : public DialogService {
 public:
     void message(const QString& text) override;
     bool askYesNo(const QString& text) override;
+    Answer askYesNoCancel(const QString& text) override;
     QString prompt(const QString& text, const QString& title, const QString& proposed) override;
     QString openFileName(const QString& filter, const QString& defaultExtension) override;
     QString saveFileName(const QString& filter, const QString& defaultExtension,

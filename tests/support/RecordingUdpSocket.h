@@ -5,9 +5,10 @@
 #include <QList>
 #include <deque>
 
-// A UDP socket whose arrivals the test queues and whose sends it records. Arrival is announced
-// only when the test calls arrive(), as the event loop would after datagrams came in.
-class ScriptedUdpSocket : public UdpSocket {
+// A UdpSocket that keeps what is sent instead of sending it; binding to a named interface works
+// only for the names in `interfaces`. Arrivals are what the test queues, announced only when the
+// test calls arrive(), as the event loop would after datagrams came in.
+class RecordingUdpSocket : public UdpSocket {
 public:
     struct Sent {
         QByteArray data;
@@ -22,7 +23,7 @@ public:
     {
         if (failing)
             return false;
-        sent.push_back({data, address, port});
+        sent.append(Sent{data, address, port});
         return true;
     }
     std::optional<Datagram> receive() override
@@ -35,7 +36,14 @@ public:
     }
     QString localAddressFor(const QString&) const override { return localAddress; }
     void setArrivalHandler(std::function<void()> handler) override { arrival = std::move(handler); }
-    QString errorText() const override { return QStringLiteral("Network unreachable"); }
+    QString errorText() const override { return error; }
+    bool bindToInterface(const QString& name) override
+    {
+        if (name.isEmpty() || interfaces.contains(name))
+            return bound = true;
+        error = QStringLiteral("there is no network interface named ") + name;
+        return false;
+    }
 
     void queue(const QByteArray& data, const QString& sender = QStringLiteral("10.0.0.9"),
                std::uint16_t port = 6454)
@@ -48,10 +56,12 @@ public:
             arrival();
     }
 
+    QList<Sent> sent;
+    std::deque<Datagram> incoming;
+    std::function<void()> arrival;
+    QString localAddress = QStringLiteral("10.0.0.2");
+    QStringList interfaces;
+    QString error = QStringLiteral("Network unreachable");
     bool bound = false;
     bool failing = false;
-    QString localAddress = QStringLiteral("10.0.0.2");
-    std::deque<Datagram> incoming;
-    QList<Sent> sent;
-    std::function<void()> arrival;
 };

@@ -1,0 +1,220 @@
+#include "command/CommandParser.h"
+
+#include "command/CommandLexer.h"
+#include "command/CommandTarget.h"
+#include "command/SelectionSet.h"
+#include "engine/Values.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+namespace {
+
+// A selection number: the integer part of a non-negative value, held at kBeyond above the
+// highest number that can name anything.
+int selectionNumber(double wholeValue)
+{
+    return wholeValue > CommandParser::kHighestNumber ? CommandParser::kBeyond : int(wholeValue);
+}
+
+} // namespace
+
+// The state of one command, discarded when it ends.
+struct CommandParser::Command {
+    // How the next number token is read.
+    enum class Operator { None, And, Thru, Except, At, Cue, Record, Speed, Master, Blind, Live, End, Number };
+    Operator op = Operator::None;
+    bool rangeRemoves = false; // after an Except number, until the next Thru number
+    double lastNumber = 0;     // a range starts after it
+    int level = 100;           // percent
+    std::optional<double> cueNumber;
+    std::optional<double> recordNumber;
+    std::optional<double> speed;
+    bool masterMode = false;
+    bool sceneNamed = false;
+    SelectionSet newSelection{kHighestNumber};
+};
+
+CommandParser::CommandParser(CommandTarget& target, QObject* parent) : QObject(parent), target_(target) {}
+
+void CommandParser::setLiveMode(bool live)
+{
+    liveMode_ = live;
+}
+
+bool CommandParser::parseTokens(const QStringList& tokens)
+{
+    if (running_)
+        return false;
+    running_ = true;
+    Command command;
+    if (readTokens(tokens, command))
+        applyEffects(command);
+    running_ = false;
+    return true;
+}
+
+bool CommandParser::readTokens(const QStringList& tokens, Command& command)
+{
+    using Operator = Command::Operator;
+    for (const QString& token : tokens) {
+        if (token.isEmpty())
+            continue; // an operator with no digits before it
+        const QChar first = token.front();
+        if ((first >= u'0' && first <= u'9') || first == u'.') {
+            readNumber(token, command);
+        } else if (token == CommandLexer::kFull) {
+            command.level = 100;
+        } else if (token == CommandLexer::kAnd) {
+            command.op = Operator::And;
+        } else if (token == CommandLexer::kThru) {
+            command.op = Operator::Thru;
+        } else if (token == CommandLexer::kExcept) {
+            command.op = Operator::Except;
+        } else if (token == CommandLexer::kAt) {
+            command.op = Operator::At;
+        } else if (token == CommandLexer::kCue) {
+            command.op = Operator::Cue;
+        } else if (token == CommandLexer::kRecord) {
+            command.op = Operator::Record;
+        } else if (token == CommandLexer::kSpeed) {
+            command.op = Operator::Speed;
+        } else if (token == CommandLexer::kEnd) {
+            command.op = Operator::End;
+        } else if (token == CommandLexer::kMaster) {
+            command.masterMode = true;
+            command.op = Operator::Master;
+        } else if (token == CommandLexer::kBlind || token == CommandLexer::kLive) {
+            const bool live = token == CommandLexer::kLive;
+            command.op = live ? Operator::Live : Operator::Blind;
+            liveMode_ = live;
+            command.sceneNamed = true;
+            emit liveModeChanged(live);
+        } else if (token == CommandLexer::kGo) {
+            target_.go();
+            return false;
+        }
+        // Anything else (a bracket token) means nothing.
+    }
+    return true;
+}
+
+void CommandParser::readNumber(const QString& token, Command& command)
+{
+    using Operator = Command::Operator;
+    double v = values::numericValue(token);
+    switch (command.op) {
+    case Operator::None:
+    case Operator::And:
+    case Operator::Master:
+        v = std::floor(v);
+        command.newSelection.add(token, selectionNumber(v));
+        break;
+    case Operator::Thru: {
+        v = std::floor(v);
+        // Only numbers that can name something are visited; the rest would be skipped anyway.
+        const double first = command.lastNumber + 1;
+        const double last = std::min(v, double(kHighestNumber));
+        if (first <= last) {
+            for (int i = int(first); i <= int(last); ++i) {
+                if (command.rangeRemoves)
+                    command.newSelection.removeNumber(i);
+                else
+                    command.newSelection.addNumber(i);
+            }
+        }
+        command.rangeRemoves = false;
+        break;
+    }
+    case Operator::Except:
+        v = std::floor(v);
+        // Its key is the number's plain form.
+        if (v <= kHighestNumber)
+            command.newSelection.removeNumber(int(v));
+        else
+            command.newSelection.remove(values::plainForm(v));
+        command.rangeRemoves = true;
+        break;
+    case Operator::At:
+        v = std::floor(v);
+        // A single digit means tens (5 is 50 %), unless it is typed with a leading zero (05 is 5 %).
+        command.level = values::toIntegerClamped(token.startsWith(u'0') || v >= 10 ? v : v * 10);
+        break;
+    case Operator::Cue:
+        command.cueNumber = v;
+        break;
+    case Operator::Record:
+        command.recordNumber = v;
+        break;
+    case Operator::Speed:
+        command.speed = v;
+        break;
+    case Operator::Number:
+    case Operator::Blind:
+    case Operator::Live:
+    case Operator::End:
+        break;
+    }
+    command.op = Operator::Number;
+    command.lastNumber = values::nearest(v);
+}
+
+void CommandParser::applyEffects(const Command& command)
+{
+    if (!command.newSelection.isEmpty())
+        selectedChannels_ = command.newSelection.numbers();
+    if (command.speed)
+        target_.setFadeTimeText(values::plainForm(*command.speed));
+
+    // The command line counts crossfader positions up to 5 as Scene A live.
+    const bool liveIsB = target_.crossfaderPosition() >= 6;
+    const bool targetIsB = liveMode_ ? liveIsB : !liveIsB;
+    const auto scene = [](bool b) { return b ? CommandScene::B : CommandScene::A; };
+    if (command.recordNumber)
+        target_.recordCue(scene(targetIsB), values::paddedForm(*command.recordNumber));
+    // A plain Cue loads into the scene that is not live; with Live or Blind, into the target scene.
+    if (command.cueNumber)
+        target_.loadCue(scene(command.sceneNamed ? targetIsB : !liveIsB),
+                        values::paddedForm(*command.cueNumber));
+
+    target_.letPendingEventsRun();
+
+    const std::vector<int> selection = selectedChannels_;
+    if (command.masterMode)
+        applyMasters(selection, command.level);
+    else
+        applyLevels(selection, command.level, targetIsB);
+}
+
+void CommandParser::applyLevels(const std::vector<int>& selection, int level, bool sceneB)
+{
+    // Levels above 100 hold the fader at full.
+    const int position = std::clamp(100 - level, 0, 100);
+    const int channels = target_.channelCount();
+    bool moved = false;
+    for (const int channel : selection) {
+        if (channel < 1 || channel > channels)
+            continue;
+        target_.setFaderPosition(sceneB ? CommandScene::B : CommandScene::A, channel, position);
+        moved = true;
+    }
+    // One mixer run for the whole command, after its last fader.
+    if (moved)
+        target_.updateLevels();
+}
+
+void CommandParser::applyMasters(const std::vector<int>& selection, int level)
+{
+    // 2.5 per percent, not 2.55: full stands at position 5. Held within the master's 0..255.
+    const int position = int(std::clamp(values::nearest(255 - level * 2.5), 0.0, 255.0));
+    for (const int master : selection) {
+        if (!target_.hasMaster(master))
+            continue;
+        target_.showMessage(QStringLiteral("master: ") + values::paddedForm(master));
+        if (master == 0)
+            target_.setGrandMasterPosition(position);
+        else
+            target_.setSubmasterPosition(master, position);
+    }
+}

@@ -1,2 +1,0 @@
-// Placeholder so the layer library exists before its first class.
-namespace lw_command_layer {}

@@ -1,0 +1,110 @@
+#include "output/OlaOutput.h"
+
+#include "platform/DialogService.h"
+#include "platform/OlaLink.h"
+
+#include <chrono>
+
+OlaOutput::OlaOutput(OlaLink& link, DialogService& dialogs, SettingsStore& settings, QObject* parent)
+    : QObject(parent), link_(link), dialogs_(dialogs), settings_(settings), choice_(OlaChoice::read(settings))
+{
+}
+
+void OlaOutput::setChoice(const OlaChoice& choice)
+{
+    choice_ = choice;
+    choice_.write(settings_);
+}
+
+OlaOutput::~OlaOutput()
+{
+    close();
+}
+
+QString OlaOutput::absentMessage() const
+{
+    return QStringLiteral(
+               "The OLA daemon is not running (nothing answers on RPC port %1), so no output goes to "
+               "OLA. Start it with \"olad\", or as the system's service with \"sudo systemctl start "
+               "olad\". The console tries again every second and carries on by itself once olad runs.")
+        .arg(choice_.rpcPort);
+}
+
+void OlaOutput::open()
+{
+    if (opened())
+        return;
+    stopRequested_.store(false);
+    absenceReported_ = false;
+    framesSent_.store(0);
+    thread_ = std::thread([this, choice = choice_] { run(choice); });
+}
+
+void OlaOutput::close()
+{
+    if (!opened())
+        return;
+    {
+        std::lock_guard lock(wakeMutex_);
+        stopRequested_.store(true);
+    }
+    wake_.notify_one();
+    thread_.join();
+    connected_.store(false);
+}
+
+void OlaOutput::takeFrame(const DmxFrame& frame)
+{
+    handover_.publish(frame);
+    wake_.notify_one();
+}
+
+void OlaOutput::run(OlaChoice choice)
+{
+    using Clock = std::chrono::steady_clock;
+    bool up = false;
+    bool firstAttempt = true;
+    auto nextAttempt = Clock::now();
+    while (!stopRequested_.load()) {
+        bool fresh = false;
+        const DmxFrame& frame = handover_.takeNewest(&fresh);
+        if (!up && Clock::now() >= nextAttempt) {
+            nextAttempt = Clock::now() + std::chrono::milliseconds(kRetryMs);
+            up = link_.connect(choice.rpcPort);
+            if (up || firstAttempt)
+                reportConnection(up);
+            firstAttempt = false;
+            fresh = up; // a new connection gets the newest frame at once
+        }
+        if (up && fresh) {
+            if (link_.send(choice.universe, frame.data(), kDmxSlots)) {
+                framesSent_.fetch_add(1);
+            } else {
+                link_.disconnect();
+                up = false;
+                nextAttempt = Clock::now() + std::chrono::milliseconds(kRetryMs);
+                reportConnection(false);
+            }
+        }
+        std::unique_lock lock(wakeMutex_);
+        wake_.wait_for(lock, std::chrono::milliseconds(kWaitMs), [this] { return stopRequested_.load(); });
+    }
+    link_.disconnect();
+}
+
+void OlaOutput::reportConnection(bool connected)
+{
+    connected_.store(connected);
+    QMetaObject::invokeMethod(
+        this,
+        [this, connected] {
+            emit connectionChanged(connected);
+            if (connected) {
+                absenceReported_ = false;
+            } else if (!absenceReported_) {
+                absenceReported_ = true;
+                dialogs_.message(absentMessage());
+            }
+        },
+        Qt::QueuedConnection);
+}

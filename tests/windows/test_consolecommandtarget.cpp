@@ -1,0 +1,151 @@
+#include "command/CommandLine.h"
+#include "engine/Console.h"
+#include "playback/RunConsole.h"
+#include "submasters/SubmasterBank.h"
+#include "support/ManualClock.h"
+#include "support/RecordingOutput.h"
+#include "support/ScriptedDialogs.h"
+#include "windows/ConsoleCommandTarget.h"
+
+#include <QLocale>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+// The console with its run console and submaster bank (unless told otherwise, columns built for
+// a wide screen, eight to a page), the command line acting on them.
+struct Fixture {
+    explicit Fixture(bool submasterColumns = true)
+    {
+        console.setNumChannels(16);
+        console.resetFaderBank();
+        console.cueTable().resetCueTable();
+        console.setOutputRouting(&output);
+        if (!submasterColumns)
+            return;
+        submasters.buildColumns(20000);
+        submasters.layout(10545);
+    }
+    int level(int channel, RunConsole::Scene scene = RunConsole::Scene::A) const
+    {
+        return console.faderLevel((scene == RunConsole::Scene::B ? console.numChannels() : 0) + channel - 1);
+    }
+    Console console;
+    RecordingOutput output;
+    ScriptedDialogs dialogs;
+    ManualClock clock;
+    RunConsole run{console, clock, dialogs};
+    SubmasterBank submasters{console, dialogs};
+    ConsoleCommandTarget target{console, run, submasters, dialogs};
+    CommandLine line{target};
+};
+
+} // namespace
+
+class TestConsoleCommandTarget : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { QLocale::setDefault(QLocale::c()); }
+
+    // Many faders, one mixer run and one frame, after the last of them.
+    void levelsLandWithOneMixerRun()
+    {
+        Fixture f;
+        QSignalSpy mixed(&f.console, &Console::levelsUpdated);
+        QSignalSpy moved(&f.console, &Console::faderChanged);
+        f.line.execute(QStringLiteral("1/5@70"));
+        QCOMPARE(moved.size(), 5);
+        QCOMPARE(mixed.size(), 1);
+        QCOMPARE(f.output.calls, QStringList{"send"});
+        for (int c = 1; c <= 5; ++c)
+            QCOMPARE(f.level(c), 70);
+        QCOMPARE(f.level(6), 0);
+        QCOMPARE(int(f.console.dmxOut[1]), 178);
+        QCOMPARE(int(f.console.dmxOut[6]), 0);
+
+        // Beyond the live side of the crossfader the levels go to Scene B.
+        f.console.setCrossfader(6);
+        f.line.execute(QStringLiteral("3@40"));
+        QCOMPARE(f.level(3, RunConsole::Scene::B), 40);
+        QCOMPARE(f.level(3), 70);
+    }
+
+    void cuesFadeTimeAndGo()
+    {
+        Fixture f;
+        f.line.execute(QStringLiteral("2/3@60"));
+        f.line.execute(QStringLiteral("R7"));
+        QString seven = QStringLiteral("7");
+        const int row = f.console.cueTable().findCueRow(seven);
+        QVERIFY(row > 0);
+        QCOMPARE(f.console.cueTable().cell(row, 1), QStringLiteral("2"));
+        // Recorded first; then the command brings its selection (2 and 3) to full.
+        QCOMPARE(f.console.cueTable().cell(row, 3 + 1), QStringLiteral("60"));
+        QCOMPARE(f.level(2), 100);
+        f.line.execute(QStringLiteral("1@50"));
+        f.line.execute(QStringLiteral("C7"));
+        QCOMPARE(f.level(2, RunConsole::Scene::B), 60);
+        QCOMPARE(f.level(1), 100);
+        QCOMPARE(f.console.sceneCueB, QStringLiteral("7"));
+
+        f.line.execute(QStringLiteral("S2.5"));
+        QCOMPARE(f.console.fadeTimeText, QStringLiteral("2.5"));
+        QVERIFY(!f.run.fadeRunning());
+        f.line.execute(QStringLiteral("G"));
+        QVERIFY(f.run.fadeRunning());
+    }
+
+    void masters()
+    {
+        Fixture f;
+        f.line.execute(QStringLiteral("M0@80"));
+        QCOMPARE(f.dialogs.messages, QStringList{"master:  0"});
+        QCOMPARE(f.console.grandMaster(), 55);
+        f.line.execute(QStringLiteral("M0@150"));
+        QCOMPARE(f.console.grandMaster(), 0);
+
+        f.line.execute(QStringLiteral("M2@50"));
+        QCOMPARE(f.submasters.scrollerValue(1), 130);
+        QCOMPARE(f.console.subLevel[1], 125);
+        // The columns of the page shown: on the second page, master 2 is submaster 10.
+        f.submasters.selectPage(QStringLiteral("T9"));
+        f.line.execute(QStringLiteral("M2@F"));
+        QCOMPARE(f.console.subLevel[9], 250);
+        QCOMPARE(f.console.subLevel[1], 125);
+        QCOMPARE(f.dialogs.messages.size(), 4);
+
+        // Beyond the submasters in use: no message, nothing moves.
+        f.line.execute(QStringLiteral("M9@F"));
+        QCOMPARE(f.dialogs.messages.size(), 4);
+        QCOMPARE(f.console.subLevel[16], 0);
+    }
+
+    void noColumnsNoSubmasters()
+    {
+        Fixture f(false);
+        f.line.execute(QStringLiteral("M1+0@50"));
+        QCOMPARE(f.dialogs.messages, QStringList{"master:  0"});
+        QCOMPARE(f.console.subLevel[0], 0);
+    }
+
+    // Numbers out of range change nothing they do not name, and hold at the ends of what they do.
+    void outOfRange()
+    {
+        Fixture f;
+        f.line.execute(QStringLiteral("4@30"));
+        const auto frame = f.console.dmxOut;
+        for (const char* command : {"99999999@50", "17@50", "0@50", "70000/5", "@"})
+            f.line.execute(QString::fromLatin1(command));
+        QCOMPARE(f.console.dmxOut, frame);
+        f.line.execute(QStringLiteral("4@150"));
+        QCOMPARE(f.level(4), 100);
+        QCOMPARE(int(f.console.dmxOut[4]), 255);
+        f.line.execute(QStringLiteral("1/70000@20"));
+        for (int c = 1; c <= 16; ++c)
+            QCOMPARE(f.level(c), 20);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestConsoleCommandTarget)
+#include "test_consolecommandtarget.moc"
