@@ -7,6 +7,7 @@
 #include "platform/gui/Twips.h"
 
 #include <QButtonGroup>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -64,6 +65,18 @@ void colour(QWidget* widget, QPalette::ColorRole role, const QColor& colour)
     QPalette palette = widget->palette();
     palette.setColor(role, colour);
     widget->setPalette(palette);
+}
+
+// The keys' large type is kept where the caption fits its key; a longer caption ("Backspc" in a wide
+// desktop font) gets the largest size that still reads whole.
+void shrinkToFit(QPushButton* button)
+{
+    constexpr int kPadding = 6;
+    QFont font = button->font();
+    while (font.pointSizeF() > 6 &&
+           QFontMetrics(font).horizontalAdvance(button->text()) + kPadding > button->width())
+        font.setPointSizeF(font.pointSizeF() - 0.5);
+    button->setFont(font);
 }
 
 } // namespace
@@ -127,6 +140,7 @@ void CommandWindow::buildControls()
             button->setFont(large);
             colour(button, QPalette::Button, QColor::fromRgb(key.colour));
             place(button, left, kKeypadTop + row * kRowPitch, width, kKeyHeight);
+            shrinkToFit(button);
             connect(button, &QPushButton::clicked, this, [this, index] { pressKey(index); });
         }
     }
@@ -140,8 +154,11 @@ void CommandWindow::buildControls()
     blind_->setToolTip(QStringLiteral("affect inactive (blind) scene"));
     for (QRadioButton* option : {live_, blind_}) {
         scenes->addButton(option);
+        // A style sheet, because some desktop styles paint a radio button's panel in their own colour
+        // and the white caption would vanish on it.
         colour(option, QPalette::Window, kGrey);
         colour(option, QPalette::WindowText, Qt::white);
+        option->setStyleSheet(QStringLiteral("QRadioButton { background-color: rgb(128, 128, 128); color: white; }"));
         option->setAutoFillBackground(true);
     }
     live_->setChecked(true);

@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QFontMetrics>
 #include <QTest>
 #include <memory>
 
@@ -134,7 +135,13 @@ private slots:
         QCOMPARE(key->text(), caption);
         QCOMPARE(key->toolTip(), toolTip);
         QCOMPARE(key->palette().color(QPalette::Button), colour);
-        QCOMPARE(key->font().pointSizeF(), 13.5);
+        // Large type, made smaller only where the caption would not fit its key in this font.
+        const QFontMetrics large([&] { QFont f = key->font(); f.setPointSizeF(13.5); return f; }());
+        if (large.horizontalAdvance(key->text()) + 6 <= key->width())
+            QCOMPARE(key->font().pointSizeF(), 13.5);
+        else
+            QVERIFY(key->font().pointSizeF() < 13.5);
+        QVERIFY(QFontMetrics(key->font()).horizontalAdvance(key->text()) <= key->width());
     }
 
     // Rows top to bottom, columns left to right, as the operator finds them.

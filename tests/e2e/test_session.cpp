@@ -204,11 +204,12 @@ private slots:
         session.console().patchChanged = true;
 
         fakes.dialogs.yesNoCancelAnswers = {DialogService::Answer::Cancel};
+        const auto writesBefore = fakes.settings.writeOrder.size(); // start-up may store the sACN CID
         QVERIFY(!session.faders()->close());
         QCOMPARE(fakes.dialogs.questions, QStringList{"Save patch changes first?"});
         QVERIFY(session.faders() && session.faders()->isVisible());
         QVERIFY(session.window(kCueList));
-        QVERIFY(!fakes.settings.writeOrder.size());
+        QCOMPARE(fakes.settings.writeOrder.size(), writesBefore); // a cancelled close writes no settings
 
         fakes.dialogs.yesNoCancelAnswers = {DialogService::Answer::Yes};
         fakes.dialogs.promptAnswers = {"Saved rig"};
