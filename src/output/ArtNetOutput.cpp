@@ -94,7 +94,9 @@ void ArtNetOutput::readArtSocket()
         if (!running_ || !artnet::isArtPoll(datagram->data))
             continue;
         const QHostAddress sender(datagram->senderAddress);
-        if (sender.protocol() != QAbstractSocket::IPv4Protocol || !limiter_.allow(sender.toIPv4Address(), clock_.nowMs()))
+        if (sender.protocol() != QAbstractSocket::IPv4Protocol)
+            continue; // Art-Net runs on IPv4
+        if (!limiter_.allow(sender.toIPv4Address(), clock_.nowMs()))
             continue;
         artnet::PollReplyInfo info;
         info.ipv4 = QHostAddress(socket_.localAddressFor(datagram->senderAddress)).toIPv4Address();
