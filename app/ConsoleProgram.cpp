@@ -46,7 +46,7 @@ struct ConsoleProgram::Parts {
           monitorView(windows),
           usbPro(output, console, monitorView, platform.dialogs, platform.clock),
           openDmx(ftdi, platform.dialogs, platform.clock, microTimer),
-          artnet(console, artSocket, platform.dialogs),
+          artnet(console, artSocket, platform.dialogs, platform.clock),
           sacn(sacnSocket, platform.dialogs, platform.clock, platform.settings),
           ola(olaLink, platform.dialogs, platform.settings),
           deviceLogic(console, output, usbPro.driver(), platform.dialogs, &artnet),

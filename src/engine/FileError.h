@@ -13,4 +13,6 @@ struct FileError {
     static FileError typeMismatch() { return {13, QStringLiteral("Type mismatch")}; }
     static FileError overflow() { return {6, QStringLiteral("Overflow")}; }
     static FileError accessError() { return {75, QStringLiteral("Path/File access error")}; }
+    // A file far larger than any show or patch: refused before it is read.
+    static FileError outOfMemory() { return {7, QStringLiteral("Out of memory")}; }
 };

@@ -21,7 +21,30 @@ bool readText(const QString& path, QString& text, FileError& error)
         error = FileError::accessError();
         return false;
     }
-    text = windows1252::decode(file.readAll());
+    // A file is refused by its size before anything is read; a device or a pipe reports no size, so
+    // the reading itself stops too once it has passed the limit.
+    if (info.size() > kMaxFileBytes) {
+        error = FileError::outOfMemory();
+        return false;
+    }
+    QByteArray bytes;
+    for (;;) {
+        const QByteArray chunk = file.read(1 << 20);
+        if (chunk.isEmpty())
+            break;
+        bytes += chunk;
+        if (bytes.size() > kMaxFileBytes)
+            break;
+    }
+    if (bytes.size() > kMaxFileBytes) {
+        error = FileError::outOfMemory();
+        return false;
+    }
+    if (file.error() != QFileDevice::NoError) {
+        error = FileError::accessError();
+        return false;
+    }
+    text = windows1252::decode(bytes);
     return true;
 }
 

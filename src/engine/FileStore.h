@@ -8,7 +8,12 @@
 // Whole-file reads and safe writes for show and patch files.
 namespace file_store {
 
-// The file's text (Windows-1252); error 53 when it is missing, 75 when it cannot be read.
+// Show and patch files are a few megabytes at the most; anything larger is not one, and reading it
+// would only take the machine's memory.
+constexpr qint64 kMaxFileBytes = 64LL * 1024 * 1024;
+
+// The file's text (Windows-1252); error 53 when it is missing, 75 when it cannot be read, 7 when
+// it holds more than kMaxFileBytes (nothing beyond that is read, so a device or a pipe is safe too).
 bool readText(const QString& path, QString& text, FileError& error);
 
 // Writes a temporary file beside the target and renames it over, so a failed save leaves the old

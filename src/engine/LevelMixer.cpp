@@ -11,7 +11,7 @@ namespace {
 
 constexpr double kPercentToDmx = 2.55; // the binary64 value nearest to 2.55
 
-int heldInByte(double value) { return int(std::clamp(value, 0.0, 255.0)); }
+int heldInByte(double value) { return std::clamp(values::truncatedInt(value), 0, 255); }
 
 void writePatchedSlots(Console& console, const std::array<std::uint8_t, Console::kChannelIndexes>& value,
                        bool zeros)

@@ -1,6 +1,7 @@
 #include "engine/Values.h"
 
 #include <QLocale>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -40,9 +41,58 @@ double radixValue(const std::string& s, std::size_t pos, int radix)
             digit = c - 'A' + 10;
         if (digit < 0 || digit >= radix)
             break;
-        value = value * radix + digit;
+        // A long run of digits is held at the largest Double rather than running to infinity.
+        value = std::min(value * radix + digit, std::numeric_limits<double>::max());
     }
     return value;
+}
+
+// Whether a decimal text that the library found out of a Double's range is too small (rather
+// than too large): its first significant digit stands before the decimal point or after it,
+// moved by the exponent. The exponent is read with saturation, so any length of digits is safe.
+bool belowDoubleRange(const std::string& number)
+{
+    const std::size_t e = number.find('e');
+    const std::string mantissa = number.substr(0, e);
+    long long exponent = 0;
+    if (e != std::string::npos) {
+        std::size_t i = e + 1;
+        const bool negative = i < number.size() && number[i] == '-';
+        if (i < number.size() && (number[i] == '-' || number[i] == '+'))
+            ++i;
+        for (; i < number.size(); ++i)
+            exponent = std::min<long long>(exponent * 10 + (number[i] - '0'), 1'000'000'000LL);
+        if (negative)
+            exponent = -exponent;
+    }
+    // Decimal position of the first significant digit: the count of whole digits from it, or
+    // minus the zeros between the point and it.
+    long long position = 0;
+    bool seenPoint = false, significant = false;
+    for (const char c : mantissa) {
+        if (c == '.') {
+            seenPoint = true;
+        } else if (c >= '1' && c <= '9' && !significant) {
+            significant = true;
+            if (seenPoint)
+                break;
+            ++position;
+        } else if (c >= '0' && c <= '9') {
+            if (!seenPoint && significant)
+                ++position;
+            else if (seenPoint && !significant)
+                --position;
+        }
+    }
+    return position + exponent <= 0;
+}
+
+// A value every text form can write: NaN as 0, an infinity as the largest Double.
+double finiteOrHeld(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    return std::clamp(value, -std::numeric_limits<double>::max(), std::numeric_limits<double>::max());
 }
 
 } // namespace
@@ -95,8 +145,7 @@ double numericValue(QStringView text)
     if (result.ec == std::errc::result_out_of_range) {
         // Too large or too small for a Double: keep the sign and magnitude class.
         const bool negative = number[0] == '-';
-        const bool tiny = number.find("e-") != std::string::npos;
-        if (tiny)
+        if (belowDoubleRange(number))
             return negative ? -0.0 : 0.0;
         return negative ? -std::numeric_limits<double>::max() : std::numeric_limits<double>::max();
     }
@@ -143,6 +192,7 @@ std::string unsignedDigits(double magnitude)
 
 QString paddedForm(double value)
 {
+    value = finiteOrHeld(value);
     const std::string digits = unsignedDigits(std::fabs(value));
     const bool negative = value < 0 && digits != "0";
     return QString::fromLatin1((negative ? "-" : " ") + digits);
@@ -150,6 +200,7 @@ QString paddedForm(double value)
 
 QString plainForm(double value)
 {
+    value = finiteOrHeld(value);
     std::string digits = unsignedDigits(std::fabs(value));
     if (digits[0] == '.')
         digits.insert(digits.begin(), '0');
@@ -165,7 +216,15 @@ double nearest(double value) { return std::nearbyint(value); }
 
 double floorOf(double value) { return std::floor(value); }
 
-float single(double value) { return static_cast<float>(value); }
+float single(double value)
+{
+    // From this magnitude on, the nearest binary32 value is an infinity (what the hardware gives,
+    // spelled out, since the language leaves a conversion out of range undefined).
+    constexpr double kOverflow = 0x1.ffffffp127;
+    if (std::fabs(value) >= kOverflow)
+        return value < 0 ? -std::numeric_limits<float>::infinity() : std::numeric_limits<float>::infinity();
+    return static_cast<float>(value);
+}
 
 std::optional<std::int16_t> toInteger(double value)
 {
@@ -187,15 +246,33 @@ std::int16_t toIntegerClamped(double value)
     return static_cast<std::int16_t>(rounded);
 }
 
+int truncatedInt(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    if (value <= double(std::numeric_limits<int>::min()))
+        return std::numeric_limits<int>::min();
+    if (value >= double(std::numeric_limits<int>::max()))
+        return std::numeric_limits<int>::max();
+    return static_cast<int>(value);
+}
+
 QString hashPointZero(double value)
 {
-    // Format patterns round halves away from zero.
-    const double tenths = std::round(std::fabs(value) * 10.0);
-    const double whole = std::floor(tenths / 10.0);
-    const int decimal = int(tenths - whole * 10.0);
+    value = finiteOrHeld(value);
+    const double magnitude = std::fabs(value);
+    // Format patterns round halves away from zero. From 1E15 on a double carries no tenths (and
+    // ten times it may not fit), so the whole part is the number itself and the decimal 0.
+    double whole = std::round(magnitude);
+    int decimal = 0;
+    if (magnitude < 1e15) {
+        const double tenths = std::round(magnitude * 10.0);
+        whole = std::floor(tenths / 10.0);
+        decimal = static_cast<int>(tenths - whole * 10.0); // 0..9: tenths is a whole number below 1E16
+    }
     QString text = whole > 0 ? QString::number(whole, 'f', 0) : QString();
     text += u'.' + QString::number(decimal);
-    return value < 0 && tenths > 0 ? u'-' + text : text;
+    return value < 0 && (whole > 0 || decimal > 0) ? u'-' + text : text;
 }
 
 namespace {

@@ -12,10 +12,12 @@ namespace values {
 // Numeric value of a text. Blanks, tabs and line feeds are skipped wherever they stand; then an
 // optional sign, digits with at most one "." and an optional exponent (E or D) are read up to the
 // first character that cannot continue the number. "&H" and "&O" read hexadecimal and octal.
-// Never fails: a text with no leading number is 0.
+// Never fails: a text with no leading number is 0. The result is always finite: a number beyond
+// a Double is held at the largest Double with its sign, one too small for it reads as 0.
 double numericValue(QStringView text);
 
 // " 7", " .5", "-7", "-.5": a blank before a non-negative number, no zero before the point.
+// NaN is written as 0 and an infinity as the largest double (both forms).
 QString paddedForm(double value);
 
 // "7", "0.5": no blank, a zero before the point, the user's decimal separator.
@@ -30,7 +32,7 @@ double nearest(double value);
 // Round down.
 double floorOf(double value);
 
-// Round to the nearest binary32 value.
+// Round to the nearest binary32 value; beyond its range that is an infinity with the value's sign.
 float single(double value);
 
 // A 16-bit Integer field: the value rounded to nearest, or nothing when it does not fit.
@@ -39,8 +41,15 @@ std::optional<std::int16_t> toInteger(double value);
 // The same, held at the nearest end of the 16-bit range instead of failing.
 std::int16_t toIntegerClamped(double value);
 
+// The integer part (toward zero) as an int, held at the nearest end of int's range; NaN gives 0.
+// The one way a double becomes an int where the value is not known to fit (round it first when
+// the caller wants a rounding).
+int truncatedInt(double value);
+
 // The "###.0" pattern: digits of the whole part without a leading zero, a point, one decimal
-// (2.5 -> "2.5", 0.5 -> ".5", 10 -> "10.0", 0 -> ".0").
+// (2.5 -> "2.5", 0.5 -> ".5", 10 -> "10.0", 0 -> ".0"). Beyond 1E15 a double holds no tenths, so
+// the decimal is 0 ("1E300" gives its 301 digits and ".0"); NaN reads as 0 and an infinity as the
+// largest double.
 QString hashPointZero(double value);
 
 // Shortest decimal text of a number with the user's decimal separator, no blank ("3630", "12.5").

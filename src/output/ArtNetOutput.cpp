@@ -1,14 +1,16 @@
 #include "output/ArtNetOutput.h"
 
 #include "engine/Console.h"
+#include "platform/Clock.h"
 #include "platform/DialogService.h"
 #include "platform/UdpSocket.h"
 
 #include <QHostAddress>
 #include <algorithm>
 
-ArtNetOutput::ArtNetOutput(Console& console, UdpSocket& socket, DialogService& dialogs, ArtNetEndpoint endpoint)
-    : console_(console), socket_(socket), dialogs_(dialogs), endpoint_(std::move(endpoint))
+ArtNetOutput::ArtNetOutput(Console& console, UdpSocket& socket, DialogService& dialogs, Clock& clock,
+                           ArtNetEndpoint endpoint)
+    : console_(console), socket_(socket), dialogs_(dialogs), clock_(clock), endpoint_(std::move(endpoint))
 {
     socket_.setArrivalHandler([this] { readArtSocket(); });
 }
@@ -85,9 +87,22 @@ bool ArtNetOutput::sendArtDmx()
 
 void ArtNetOutput::readArtSocket()
 {
-    while (const auto datagram = socket_.receive()) {
-        if (running_ && artnet::isArtPoll(datagram->data))
-            socket_.send(artnet::artPollReplyPacket(console_.artnetUniverse), datagram->senderAddress,
-                         datagram->senderPort);
+    for (int read = 0; read < kDatagramsPerWakeUp; ++read) {
+        const auto datagram = socket_.receive();
+        if (!datagram)
+            return;
+        if (!running_ || !artnet::isArtPoll(datagram->data))
+            continue;
+        const QHostAddress sender(datagram->senderAddress);
+        if (sender.protocol() != QAbstractSocket::IPv4Protocol)
+            continue; // Art-Net runs on IPv4
+        if (!limiter_.allow(sender.toIPv4Address(), clock_.nowMs()))
+            continue;
+        artnet::PollReplyInfo info;
+        info.ipv4 = QHostAddress(socket_.localAddressFor(datagram->senderAddress)).toIPv4Address();
+        info.universe = console_.artnetUniverse;
+        info.replyCount = repliesSent_;
+        if (socket_.send(artnet::artPollReplyPacket(info), datagram->senderAddress, datagram->senderPort))
+            ++repliesSent_;
     }
 }

@@ -2,12 +2,14 @@
 
 #include "output/ArtNetControl.h"
 #include "output/ArtNetPackets.h"
+#include "output/ArtPollReplyLimiter.h"
 #include "output/FrameSink.h"
 
 #include <QString>
 #include <array>
 #include <cstdint>
 
+class Clock;
 class Console;
 class DialogService;
 class UdpSocket;
@@ -19,12 +21,19 @@ struct ArtNetEndpoint {
     std::uint16_t remotePort = artnet::kPort;
 };
 
-// Art-Net output: while running, every output tick's frame goes out as one ArtDmx packet
-// to the console's artnetHost, and an ArtPoll from the network is answered with an ArtPollReply.
-// Nothing that arrives from the network changes the console's output.
+// Art-Net output: while running, every output tick's frame goes out as one ArtDmx packet to the
+// console's artnetHost, and an ArtPoll from the network is answered with an ArtPollReply that
+// carries the console's own address. Nothing that arrives from the network changes the console's
+// output, and no amount of it can hold the window thread: each arrival reads a bounded number of
+// datagrams (the rest wait for the next turn of the event loop), and replies are limited per
+// sender and in all.
 class ArtNetOutput : public ArtNetControl, public FrameSink {
 public:
-    ArtNetOutput(Console& console, UdpSocket& socket, DialogService& dialogs, ArtNetEndpoint endpoint = ArtNetEndpoint());
+    // Datagrams read at one arrival.
+    static constexpr int kDatagramsPerWakeUp = 32;
+
+    ArtNetOutput(Console& console, UdpSocket& socket, DialogService& dialogs, Clock& clock,
+                 ArtNetEndpoint endpoint = ArtNetEndpoint());
     ~ArtNetOutput() override;
 
     // Starts Art-Net when the console's artnetEnabled is set (if it is not running yet), stops it
@@ -41,8 +50,11 @@ public:
     void artnetStage(const DmxFrame& frame);
     // Sends artnetData as one ArtDmx packet to artnetHost; false when the send failed.
     bool sendArtDmx();
-    // Handles every datagram that has arrived: an ArtPoll is answered, everything else dropped.
+    // Handles the datagrams that have arrived, at most kDatagramsPerWakeUp of them: an ArtPoll is
+    // answered (within the limits), everything else dropped.
     void readArtSocket();
+    // ArtPollReplies sent since the start.
+    int pollRepliesSent() const { return repliesSent_; }
 
     const std::array<std::uint8_t, artnet::kSlots + 1>& artnetData() const { return artnetData_; }
 
@@ -50,7 +62,10 @@ private:
     Console& console_;
     UdpSocket& socket_;
     DialogService& dialogs_;
+    Clock& clock_;
     ArtNetEndpoint endpoint_;
+    ArtPollReplyLimiter limiter_;
+    int repliesSent_ = 0;
     bool running_ = false;
     bool sendFailureReported_ = false;
     std::array<std::uint8_t, artnet::kSlots + 1> artnetData_{};

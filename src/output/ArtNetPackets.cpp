@@ -13,7 +13,7 @@ constexpr std::uint8_t kProtocolVersionLo = 14;
 
 const char kProductName[] = "Lanternworks";
 const char kLongNameCredit[] = " - DMX-512 lighting console";
-const char kNodeReport[] = "Lanternworks lighting console, one universe of DMX-512 out";
+const char kNodeReport[] = "Lanternworks console, one DMX-512 universe out";
 
 // Art-Net addresses 15 bits of universe (net, sub-net, universe); anything else is held in range.
 int portAddress(int universe) { return std::clamp(universe, 0, 0x7FFF); }
@@ -25,11 +25,11 @@ void putHeader(std::uint8_t* p, std::uint16_t opCode)
     p[9] = std::uint8_t(opCode >> 8);
 }
 
-// A text field padded with blanks to its full width.
-void putPadded(std::uint8_t* field, int width, const QByteArray& text)
+// A text field of `width` bytes: the text, cut to leave room for its terminating NUL, then NULs.
+void putTerminated(std::uint8_t* field, int width, const QByteArray& text)
 {
-    std::memset(field, ' ', std::size_t(width));
-    std::memcpy(field, text.constData(), std::size_t(std::min<qsizetype>(text.size(), width)));
+    std::memset(field, 0, std::size_t(width));
+    std::memcpy(field, text.constData(), std::size_t(std::clamp<qsizetype>(text.size(), 0, width - 1)));
 }
 
 } // namespace
@@ -52,30 +52,46 @@ QByteArray artDmxPacket(const std::uint8_t* levels, int universe)
     return packet;
 }
 
-QByteArray artPollReplyPacket(int universe)
+QByteArray nodeReport(int replyCount)
+{
+    // Status code 0x0001: the node powered up and works; the counter runs 0..9999.
+    return QByteArrayLiteral("#0001 [") + QByteArray::number(std::clamp(replyCount, 0, 0x7FFFFFFF) % 10000) +
+           QByteArrayLiteral("] ") + QByteArray(kNodeReport);
+}
+
+QByteArray artPollReplyPacket(const PollReplyInfo& info)
 {
     QByteArray packet(kArtPollReplySize, '\0');
     auto* p = reinterpret_cast<std::uint8_t*>(packet.data());
+    const int address = portAddress(info.universe);
     putHeader(p, kOpPollReply);
-    // 10..13 IP address and 14..15 port: left 0.
+    p[10] = std::uint8_t(info.ipv4 >> 24); // IP address, most significant byte first
+    p[11] = std::uint8_t(info.ipv4 >> 16);
+    p[12] = std::uint8_t(info.ipv4 >> 8);
+    p[13] = std::uint8_t(info.ipv4);
+    p[14] = std::uint8_t(kPort & 0xFF); // port 0x1936, low byte first
+    p[15] = std::uint8_t(kPort >> 8);
     p[16] = 0;  // firmware version, high
     p[17] = 14; // firmware version, low
-    // 18 net switch, 19 sub-switch: 0.
+    p[18] = std::uint8_t((address >> 8) & 0x7F); // net switch: Port-Address bits 14..8
+    p[19] = std::uint8_t((address >> 4) & 0x0F); // sub-switch: bits 7..4
     p[20] = 0x00; // OEM code, high
     p[21] = 0xFF; // OEM code, low
-    // 22 UBEA version, 23 status, 24..25 ESTA code: 0.
-    putPadded(p + 26, 18, QByteArray(kProductName));
-    putPadded(p + 44, 64, QByteArray(kProductName) + kLongNameCredit);
-    putPadded(p + 108, 64, QByteArray(kNodeReport));
+    // 22 UBEA version, 23 status 1, 24..25 ESTA code: 0.
+    putTerminated(p + 26, 18, QByteArray(kProductName));
+    putTerminated(p + 44, 64, QByteArray(kProductName) + kLongNameCredit);
+    putTerminated(p + 108, 64, nodeReport(info.replyCount));
     p[172] = 0; // port count, high
     p[173] = 1; // port count, low
-    p[174] = 0x80; // port 1 type: can output DMX-512 from the network
-    // 178..181 good input: 0.
-    p[182] = 0x80; // port 1 good output: data is being transmitted
-    p[186] = std::uint8_t(portAddress(universe) & 0xFF); // port 1 input switch
-    // 190..193 output switches, 194..199 video, macro, remote, spare: 0.
+    p[174] = 0x40; // port 1: DMX-512 input onto the network (the console sends what it mixes)
+    p[178] = 0x80; // port 1 good input: data received
+    // 182..185 good output: 0; this console takes no DMX from the network.
+    p[186] = std::uint8_t(address & 0x0F); // port 1 input switch: bits 3..0
+    // 190..193 output switches, 194..199 ACN priority, macro, remote, spare: 0.
     p[200] = 1; // style: lighting console
-    // 201..238 MAC address, bind address, bind index, status 2 and filler: 0.
+    // 201..206 MAC address, 207..210 bind IP, 211 bind index: 0.
+    p[212] = 0x08; // status 2: 15-bit Port-Addresses
+    // 213..238 good output B, status 3, responder UID, filler: 0.
     return packet;
 }
 

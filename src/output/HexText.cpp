@@ -1,5 +1,7 @@
 #include "output/HexText.h"
 
+#include <algorithm>
+
 QString hexText(QByteArrayView bytes)
 {
     const auto count = std::size_t(bytes.size());
@@ -15,4 +17,11 @@ QString hexText(QByteArrayView bytes)
     }
     text.truncate(qsizetype(out - text.constData()));
     return text;
+}
+
+QString hexText(QByteArrayView bytes, qsizetype maxBytes)
+{
+    if (bytes.size() <= maxBytes)
+        return hexText(bytes);
+    return hexText(bytes.first(std::max<qsizetype>(maxBytes, 0))) + QStringLiteral("...");
 }

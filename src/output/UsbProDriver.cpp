@@ -7,6 +7,7 @@
 #include "output/DeviceOutputView.h"
 #include "output/UsbProMessages.h"
 #include "output/WidgetReply.h"
+#include "output/WidgetReplyBuffer.h"
 #include "output/WidgetReportTarget.h"
 #include "platform/Clock.h"
 #include "platform/DialogService.h"
@@ -133,7 +134,9 @@ bool UsbProDriver::askSerialNumber(SerialPort& port, int waitMs, int& code)
     clock_.sleepMs(waitMs);
     if (port.bytesAvailable() <= 0)
         return false;
-    code = parseWidgetReply(port.readAll());
+    WidgetReplyBuffer received;
+    received.append(port.readAll());
+    code = parseWidgetReply(received.take());
     if (code == usbpro::kLabelSerialNumber)
         knownSerial_[port.portNumber()] = serialNumber_;
     return true;

@@ -9,6 +9,8 @@ namespace {
 constexpr int kShortest = 4;   // anything of 3 bytes or fewer is no message
 constexpr int kLongest = 600;  // a reply longer than this is not one of the widget's
 constexpr int kParameterCount = 5;
+// What the dialog and the messages show of the received bytes: a whole reply, not a flood.
+constexpr qsizetype kShownBytes = kLongest;
 
 // The message starting at received[0] (a start delimiter): up to the end delimiter that its
 // length field points to, or, when none stands there, up to the first end delimiter. A data
@@ -38,7 +40,7 @@ QString twoDigitHex(QByteArrayView text, qsizetype index)
 WidgetReply parseWidgetReply(QByteArrayView received)
 {
     WidgetReply reply;
-    reply.infoText = hexText(received);
+    reply.infoText = hexText(received, kShownBytes);
 
     QByteArrayView text = received;
     const qsizetype start = text.indexOf(char(usbpro::kStartDelimiter));
@@ -51,7 +53,7 @@ WidgetReply parseWidgetReply(QByteArrayView received)
     }
     if (std::uint8_t(text[0]) != usbpro::kStartDelimiter) {
         reply.message = QStringLiteral("Bad data received from widget, not start of message: ") +
-                        hexText(text);
+                        hexText(text, kShownBytes);
         reply.code = -2;
         return reply;
     }

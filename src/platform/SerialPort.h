@@ -24,6 +24,8 @@ public:
     virtual bool write(const QByteArray& bytes) = 0;
     // Number of bytes received so far and not yet read.
     virtual int bytesAvailable() = 0;
-    // Everything received so far; empties the receive buffer.
+    // Everything received so far; empties the receive buffer. A port holds a bounded amount of
+    // input and gathers it for a bounded time, so a device that never stops sending can neither
+    // fill the memory nor hold the caller.
     virtual QByteArray readAll() = 0;
 };

@@ -25,6 +25,10 @@ public:
     virtual bool send(const QByteArray& data, const QString& address, std::uint16_t port) = 0;
     // The next datagram that arrived, if any.
     virtual std::optional<Datagram> receive() = 0;
+    // This machine's IPv4 address on the network that reaches `remote` (an IPv4 text): the bound
+    // address when bound to one, else the address of the interface whose subnet holds `remote`,
+    // else the one the system would send from. "0.0.0.0" only when no address reaches it.
+    virtual QString localAddressFor(const QString& remote) const = 0;
     // Called (on the owner's thread) whenever datagrams have arrived.
     virtual void setArrivalHandler(std::function<void()> handler) = 0;
     virtual QString errorText() const = 0;

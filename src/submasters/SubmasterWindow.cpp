@@ -1,5 +1,6 @@
 #include "submasters/SubmasterWindow.h"
 
+#include "engine/Values.h"
 #include "platform/gui/Twips.h"
 #include "submasters/SubmasterBank.h"
 
@@ -292,7 +293,7 @@ void SubmasterWindow::showLayout()
             const int index = tabs_->addTab(tab.caption);
             tabs_->setTabData(index, tab.key);
         }
-        tabs_->setGeometry(twips::toPx(QRect(1, 1, int(bank_.windowWidth()), kTabHeight)));
+        tabs_->setGeometry(twips::toPx(QRect(1, 1, values::truncatedInt(bank_.windowWidth()), kTabHeight)));
     }
     setWindowTitle(bank_.caption());
     showPage();

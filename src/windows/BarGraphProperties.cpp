@@ -1,5 +1,7 @@
 #include "windows/BarGraphProperties.h"
 
+#include "engine/Values.h"
+
 #include <QVariant>
 #include <cmath>
 #include <limits>
@@ -177,5 +179,8 @@ int BarGraphProperties::fillBoundary(int pixels) const
     const double range = double(max_) - double(min_);
     const double d = double(value_) - double(min_);
     const double units = vertical_ ? range - d : d;
-    return int(std::lround(units * pixels / range));
+    // A bar whose maximum equals its minimum has no scale: nothing is filled.
+    if (range == 0)
+        return 0;
+    return values::truncatedInt(std::round(units * pixels / range));
 }

@@ -32,15 +32,15 @@ int FaderStripLayout::scrolledLeft(FaderControl control, int column, int scrollV
 }
 
 int FaderStripLayout::columnsThatFit(double windowWidth) {
-    return int(values::nearest(windowWidth)) / kPitch;
+    return values::truncatedInt(values::nearest(windowWidth)) / kPitch;
 }
 
 ScrollBarLayout FaderStripLayout::scrollBar(int numChannels, double windowWidth, double windowHeight,
                                             int barHeight, int clientHeight) {
     ScrollBarLayout bar;
-    const int byHeight = int(values::nearest(windowHeight)) - 1250 + barHeight;
+    const int byHeight = values::truncatedInt(values::nearest(windowHeight) - 1250 + barHeight);
     bar.top = std::max(kLowestControlBottom, std::min(byHeight, clientHeight - barHeight));
-    bar.width = std::max(0, int(values::nearest(windowWidth)) - 150);
+    bar.width = std::max(0, values::truncatedInt(values::nearest(windowWidth) - 150));
     const int fit = columnsThatFit(windowWidth);
     bar.maximum = fit < numChannels ? numChannels - fit : 1;
     // A window narrower than two columns still pages by one column.

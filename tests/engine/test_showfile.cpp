@@ -2,6 +2,7 @@
 #include "engine/ConsoleLifecycle.h"
 #include "engine/ConsoleWindows.h"
 #include "engine/CueTable.h"
+#include "engine/FileStore.h"
 #include "engine/ShowCommands.h"
 #include "engine/ShowFile.h"
 #include "patch/SoftPatch.h"
@@ -484,6 +485,25 @@ private slots:
         const QString saved = dir.filePath("saved.shw");
         QVERIFY(rig->commands.saveShowFile(saved));
         QCOMPARE(readBytes(saved), oldShowBytes);
+    }
+
+    // A file far larger than any show, or a device that never ends, is refused with the load
+    // message after reading no more than the limit; nothing in the console changes.
+    void oversizedFilesAndEndlessDevicesAreRefused()
+    {
+        QTemporaryDir dir;
+        const QString sparse = dir.filePath("huge.shw");
+        writeSparseFile(sparse, file_store::kMaxFileBytes + 1);
+        for (const QString& path : {sparse, QStringLiteral("/dev/zero")}) {
+            Rig rig(2);
+            rig.console.cueTable().insertRow(1, {"old"});
+            rig.console.cueTable().removeRow(2);
+            rig.console.showName = "kept";
+            QVERIFY(!rig.commands.loadShow(path));
+            QCOMPARE(rig.dialogs.messages, QStringList{"Can't load show file: " + path + " Error:  7Out of memory"});
+            QCOMPARE(rig.cueNumbers(), QStringList{"old"});
+            QCOMPARE(rig.console.showName, QString("kept"));
+        }
     }
 
     void aGrownChannelCountSavesEmptyLevelsAndNumberedLabels()

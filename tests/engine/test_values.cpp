@@ -34,6 +34,12 @@ private slots:
         QTest::newRow("comma is not a point") << "1,5" << 1.0;
         QTest::newRow("sign alone") << "-" << 0.0;
         QTest::newRow("huge") << "1E400" << std::numeric_limits<double>::max();
+        QTest::newRow("huge negative") << "-1E400" << -std::numeric_limits<double>::max();
+        QTest::newRow("tiny") << "1E-400" << 0.0;
+        QTest::newRow("tiny without exponent") << "0." + QString(400, '0') + "1" << 0.0;
+        QTest::newRow("huge without exponent") << "1" + QString(400, '0') << std::numeric_limits<double>::max();
+        QTest::newRow("huge exponent digits") << "1E99999999999999999999" << std::numeric_limits<double>::max();
+        QTest::newRow("long hex") << "&H" + QString(300, 'F') << std::numeric_limits<double>::max();
     }
     void numericValue()
     {
@@ -137,12 +143,50 @@ private slots:
         QTest::newRow("zero") << 0.0 << ".0";
         QTest::newRow("rounds") << 1.25 << "1.3";
         QTest::newRow("negative") << -2.5 << "-2.5";
+        QTest::newRow("negative rounding to zero") << -0.04 << ".0";
+        QTest::newRow("no tenths left") << 123456789012345678.0 << "123456789012345680.0";
+        QTest::newRow("largest double") << std::numeric_limits<double>::max()
+                                        << QString::number(std::numeric_limits<double>::max(), 'f', 0) + ".0";
+        QTest::newRow("infinity") << -std::numeric_limits<double>::infinity()
+                                  << "-" + QString::number(std::numeric_limits<double>::max(), 'f', 0) + ".0";
+        QTest::newRow("nan") << std::nan("") << ".0";
     }
     void hashPointZero()
     {
         QFETCH(double, value);
         QFETCH(QString, text);
         QCOMPARE(values::hashPointZero(value), text);
+    }
+
+    // Where a double cannot become an int as it is: held at the ends, NaN as 0.
+    void truncatedInt_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("fraction toward zero") << 2.9 << 2;
+        QTest::newRow("negative toward zero") << -2.9 << -2;
+        QTest::newRow("top") << 2147483647.0 << 2147483647;
+        QTest::newRow("above") << 1e300 << 2147483647;
+        QTest::newRow("below") << -1e300 << int(-2147483647 - 1);
+        QTest::newRow("infinity") << std::numeric_limits<double>::infinity() << 2147483647;
+        QTest::newRow("nan") << std::nan("") << 0;
+    }
+    void truncatedInt()
+    {
+        QFETCH(double, value);
+        QFETCH(int, expected);
+        QCOMPARE(values::truncatedInt(value), expected);
+    }
+
+    void textFormsOfNonNumbers()
+    {
+        const double largest = std::numeric_limits<double>::max();
+        QCOMPARE(values::paddedForm(std::nan("")), QString(" 0"));
+        QCOMPARE(values::plainForm(std::numeric_limits<double>::infinity()), values::plainForm(largest));
+        QCOMPARE(values::paddedForm(-std::numeric_limits<double>::infinity()), values::paddedForm(-largest));
+        QVERIFY(std::isinf(values::single(1e300)));
+        QVERIFY(values::single(-1e300) < 0);
+        QCOMPARE(double(values::single(3.4028234663852886e38)), 3.4028234663852886e38); // the largest Single
     }
 
     void localeNumbersRoundTrip()

@@ -1,6 +1,7 @@
 #include "output/HexText.h"
 #include "output/UsbProMessages.h"
 #include "output/WidgetReply.h"
+#include "output/WidgetReplyBuffer.h"
 
 #include <QTest>
 #include <array>
@@ -95,11 +96,50 @@ private slots:
 
         const WidgetReply reply = ::parseWidgetReply(received);
         QCOMPARE(reply.code, code);
-        QCOMPARE(reply.infoText, hexText(received));
+        // The dialog shows one reply's worth of what arrived.
+        QCOMPARE(reply.infoText, received.size() <= 600 ? hexText(received) : hexText(received.first(600)) + "...");
         QCOMPARE(reply.resultText.value_or(QStringLiteral("-")), result);
         QCOMPARE(reply.message.value_or(QString()), message);
         QCOMPARE(reply.serialNumber.value_or(QStringLiteral("-")), serial);
         QCOMPARE(reply.parameters, parameters);
+    }
+
+    void hexTextOfBytesFromOutsideIsCapped()
+    {
+        QCOMPARE(hexText(QByteArray::fromHex("7E0601"), 3), QString("7E 6 1 "));
+        QCOMPARE(hexText(QByteArray::fromHex("7E0601"), 2), QString("7E 6 ..."));
+        QCOMPARE(hexText(QByteArray(1 << 20, '\x7E'), 600).size(), 600 * 3 + 3);
+    }
+
+    // The reply buffer never holds more than its capacity; past it, what is kept starts at a start
+    // delimiter (or nothing is kept).
+    void replyBufferResynchronisesOnTheStartDelimiter_data()
+    {
+        const qsizetype capacity = WidgetReplyBuffer::kCapacity;
+        const QByteArray reply = QByteArray::fromHex("7E0A040056341200E7");
+        QTest::addColumn<QList<QByteArray>>("arrivals");
+        QTest::addColumn<QByteArray>("kept");
+        QTest::newRow("within capacity") << QList<QByteArray>{"ab", reply} << QByteArray("ab") + reply;
+        QTest::newRow("garbage then a reply")
+            << QList<QByteArray>{QByteArray(capacity, 'x'), reply} << reply;
+        QTest::newRow("garbage only") << QList<QByteArray>{QByteArray(capacity, 'x'), "yz"} << QByteArray();
+        QTest::newRow("one huge arrival ending in a reply")
+            << QList<QByteArray>{QByteArray(10 * capacity, 'x') + reply} << reply;
+        QTest::newRow("the oldest start is dropped first")
+            << QList<QByteArray>{reply + QByteArray(capacity - reply.size(), 'x'), reply}
+            << reply;
+    }
+    void replyBufferResynchronisesOnTheStartDelimiter()
+    {
+        QFETCH(QList<QByteArray>, arrivals);
+        QFETCH(QByteArray, kept);
+        WidgetReplyBuffer buffer;
+        for (const QByteArray& bytes : arrivals) {
+            buffer.append(bytes);
+            QVERIFY(buffer.bytes().size() <= WidgetReplyBuffer::kCapacity);
+        }
+        QCOMPARE(buffer.take(), kept);
+        QVERIFY(buffer.bytes().isEmpty());
     }
 };
 

@@ -9,7 +9,22 @@
 #include "support/RecordingDeviceOutputView.h"
 #include "support/ScriptedDialogs.h"
 
+#include <QElapsedTimer>
+#include <malloc.h>
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define LW_HAS_ASAN 1
+#endif
+#endif
+#ifndef LW_HAS_ASAN
+#define LW_HAS_ASAN 0
+#endif
+#if defined(__SANITIZE_ADDRESS__) || LW_HAS_ASAN
+#include <sanitizer/allocator_interface.h>
+#endif
 #include <QFile>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -72,6 +87,18 @@ struct Rig {
         QFile::link(device.slavePath(), link);
     }
 };
+
+// Bytes of heap this process holds now (live allocations: the sanitizer's quarantine of freed
+// memory does not count).
+qint64 heapInUse()
+{
+#if defined(__SANITIZE_ADDRESS__) || LW_HAS_ASAN
+    return qint64(__sanitizer_get_current_allocated_bytes());
+#else
+    const struct mallinfo2 info = mallinfo2();
+    return qint64(info.uordblks + info.hblkhd);
+#endif
+}
 
 } // namespace
 
@@ -145,6 +172,66 @@ private slots:
         QVERIFY(again.waitForReceived(6 + 518));
         QCOMPARE(again.takeReceived(), kStartPacket + frameWith(255));
         QCOMPARE(rig.dialogs.messages.size(), 1);
+    }
+
+    // A device that never stops sending, garbage or the start of a reply that never ends: the
+    // console's memory stays bounded, a timer on the window thread keeps firing, and Test and the
+    // scan come back in bounded time. Runs on real pseudo-terminals, so in wall time.
+    void aBabblingDeviceCannotHoldTheWindowThread_data()
+    {
+        QTest::addColumn<QByteArray>("pattern");
+        QTest::newRow("garbage") << QByteArray("\x01\x02garbage\xE7\xFF", 12);
+        QTest::newRow("half replies") << QByteArray::fromHex("7E0A0400563412");
+    }
+    void aBabblingDeviceCannotHoldTheWindowThread()
+    {
+        QFETCH(QByteArray, pattern);
+        Rig rig(true);
+        rig.dispatch.openOutputDevice();
+        QVERIFY(rig.driver.sending());
+        const qint64 memoryBefore = heapInUse();
+        rig.widget.startBabbling(pattern, 256LL << 20, 10000);
+
+        QElapsedTimer sinceLast;
+        qint64 longestGapMs = 0;
+        int fired = 0;
+        QTimer heartbeat;
+        QObject::connect(&heartbeat, &QTimer::timeout, [&] {
+            if (fired++ > 0)
+                longestGapMs = std::max(longestGapMs, sinceLast.elapsed());
+            sinceLast.start();
+            rig.dispatch.runOutputTick(); // the console keeps sending frames meanwhile
+        });
+        heartbeat.start(20);
+        QTest::qWait(600);
+
+        QElapsedTimer took;
+        took.start();
+        const auto test = rig.driver.testWidget();
+        const qint64 testMs = took.elapsed();
+        QTest::qWait(400);
+        took.start();
+        rig.driver.scanComPorts();
+        const qint64 scanMs = took.elapsed();
+        QTest::qWait(400);
+        heartbeat.stop();
+        rig.widget.stopBabbling();
+
+        QVERIFY2(rig.widget.babbled() > 64 * QtSerialPort::kReadBufferBytes,
+                 qPrintable(QString::number(rig.widget.babbled())));
+        QCOMPARE(test.outcome, UsbProDriver::TestOutcome::Replied);
+        QVERIFY2(testMs < 1000, qPrintable(QString::number(testMs)));
+        QVERIFY2(scanMs < 3000, qPrintable(QString::number(scanMs)));
+        QVERIFY2(longestGapMs < 1000 && fired > 20,
+                 qPrintable(QStringLiteral("%1 ms, %2 beats").arg(longestGapMs).arg(fired)));
+        QVERIFY(rig.port.bytesAvailable() <= QtSerialPort::kReadBufferBytes);
+        const qint64 grown = heapInUse() - memoryBefore;
+        QVERIFY2(grown < 16LL << 20, qPrintable(QString::number(grown)));
+        QVERIFY2(rig.driver.sending(), qPrintable(rig.dialogs.messages.join(" | ").left(300)));
+        // What the dialog shows of the flood is one reply's worth.
+        QVERIFY(rig.dialogs.messages.size() <= 2);
+        for (const QString& message : rig.dialogs.messages)
+            QVERIFY2(message.size() < 2000, qPrintable(message.left(200)));
     }
 };
 

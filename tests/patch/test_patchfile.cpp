@@ -1,4 +1,5 @@
 #include "engine/Console.h"
+#include "engine/FileStore.h"
 #include "patch/PatchEntry.h"
 #include "patch/PatchFile.h"
 #include "patch/PatchListing.h"
@@ -463,6 +464,20 @@ private slots:
         rig.soft.setFaderText(11, "not a number");
         QCOMPARE(rig.console.patch[11], 0);
         QCOMPARE(rig.soft.listing().row(11).faderText, QString("not a number"));
+    }
+
+    // A file far larger than any patch is refused before it is read, and changes nothing.
+    void anOversizedFileIsRefusedUnread()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("huge.patch");
+        writeSparseFile(path, file_store::kMaxFileBytes + 1);
+        Rig rig;
+        rig.soft.setFaderText(9, "4");
+        const auto table = rig.console.patch;
+        QVERIFY(!rig.soft.loadPatch(path));
+        QCOMPARE(rig.dialogs.messages, QStringList{"Can't load patch file: " + path + " Error:  7Out of memory"});
+        QCOMPARE(rig.console.patch, table);
     }
 
     void localDateTimeTextHasDateAndTime()

@@ -70,14 +70,34 @@ public:
     std::atomic<bool> answering{true};
     QByteArray serialReply = QByteArray::fromHex("7E0A040056341200E7");
 
+    // Makes the device send `pattern` over and over, as fast as the line takes it, as a faulty
+    // device (or something else on the port) might. It stops by itself after `limitBytes` or
+    // `limitMs`, whichever comes first, or at stopBabbling().
+    void startBabbling(const QByteArray& pattern, qint64 limitBytes = 1LL << 30, int limitMs = 20000)
+    {
+        {
+            std::lock_guard lock(mutex_);
+            babblePattern_ = pattern;
+            babbleLimitBytes_ = limitBytes;
+            babbleUntil_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+        }
+        babbled_ = 0;
+        babbling_ = true;
+    }
+    void stopBabbling() { babbling_ = false; }
+    // Bytes the device managed to send while babbling.
+    qint64 babbled() const { return babbled_; }
+
 private:
     void run()
     {
         QByteArray pending;
         while (!stop_) {
-            pollfd fd{master_, POLLIN, 0};
+            if (babbling_)
+                babble();
+            pollfd fd{master_, short(POLLIN | (babbling_ ? POLLOUT : 0)), 0};
             const int ready = ::poll(&fd, 1, 20);
-            if (ready <= 0)
+            if (ready <= 0 || !(fd.revents & POLLIN))
                 continue;
             char buffer[4096];
             const ssize_t n = ::read(master_, buffer, sizeof buffer);
@@ -94,6 +114,25 @@ private:
             pending.append(buffer, n);
             answerRequests(pending);
         }
+    }
+
+    // Writes as much of the pattern as the line takes now, without waiting.
+    void babble()
+    {
+        QByteArray chunk;
+        {
+            std::lock_guard lock(mutex_);
+            if (babbled_ >= babbleLimitBytes_ || std::chrono::steady_clock::now() >= babbleUntil_ ||
+                babblePattern_.isEmpty()) {
+                babbling_ = false;
+                return;
+            }
+            while (chunk.size() < 4096)
+                chunk += babblePattern_;
+        }
+        const ssize_t n = ::write(master_, chunk.constData(), std::size_t(chunk.size()));
+        if (n > 0)
+            babbled_ += n;
     }
 
     // Takes whole messages off the front of `pending` and answers the serial number request.
@@ -125,4 +164,9 @@ private:
     mutable std::mutex mutex_;
     mutable std::condition_variable arrived_;
     QByteArray received_;
+    std::atomic<bool> babbling_{false};
+    std::atomic<qint64> babbled_{0};
+    QByteArray babblePattern_;
+    qint64 babbleLimitBytes_ = 0;
+    std::chrono::steady_clock::time_point babbleUntil_;
 };

@@ -1,8 +1,22 @@
 #include "platform/devices/QtSerialPort.h"
 
+#include <QElapsedTimer>
 #include <QtGlobal>
 
-QtSerialPort::QtSerialPort(QString pattern) : pattern_(std::move(pattern)) {}
+QtSerialPort::QtSerialPort(QString pattern) : pattern_(std::move(pattern))
+{
+    // Bytes arriving while nobody reads them (all through output) are taken in by the event loop;
+    // only the newest are kept. (A read buffer limit on the port itself would make writes fail
+    // while input waits.)
+    QObject::connect(&port_, &QSerialPort::readyRead, [this] { dropOldInput(); });
+}
+
+void QtSerialPort::dropOldInput()
+{
+    const qint64 excess = port_.bytesAvailable() - kReadBufferBytes;
+    if (excess > 0)
+        port_.skip(excess);
+}
 
 QString QtSerialPort::patternFromEnvironment()
 {
@@ -79,10 +93,14 @@ void QtSerialPort::collectInput()
     if (!port_.isOpen())
         return;
     // A zero wait reads what the system holds for the port without blocking; it ends with a
-    // timeout error once nothing more is there, which is not a fault of the port.
-    while (port_.waitForReadyRead(0)) {
+    // timeout error once nothing more is there, which is not a fault of the port. A device that
+    // sends without pause would keep it going: the time budget ends it.
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (elapsed.elapsed() < kCollectBudgetMs && port_.waitForReadyRead(0)) {
     }
     port_.clearError();
+    dropOldInput();
 }
 
 int QtSerialPort::bytesAvailable()

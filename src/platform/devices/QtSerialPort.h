@@ -31,9 +31,15 @@ public:
 
     // How long a write may wait for the device to take its bytes.
     static constexpr int kWriteTimeoutMs = 500;
+    // Input the port keeps at most between reads: older bytes are dropped as newer ones come.
+    // Replies of a DMX USB Pro are a few hundred bytes.
+    static constexpr qint64 kReadBufferBytes = 4096;
+    // The longest one gathering of input may take, however fast bytes keep coming.
+    static constexpr int kCollectBudgetMs = 20;
 
 private:
     void collectInput();
+    void dropOldInput();
 
     QString pattern_;
     int number_ = 1;

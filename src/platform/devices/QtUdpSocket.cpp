@@ -64,6 +64,35 @@ std::optional<UdpSocket::Datagram> QtUdpSocket::receive()
     return Datagram{datagram.data(), sender, std::uint16_t(datagram.senderPort())};
 }
 
+QString QtUdpSocket::localAddressFor(const QString& remote) const
+{
+    const QHostAddress bound = socket_.localAddress();
+    if (bound.protocol() == QAbstractSocket::IPv4Protocol && bound != QHostAddress(QHostAddress::AnyIPv4))
+        return bound.toString();
+    const QHostAddress peer(remote);
+    if (peer.protocol() != QAbstractSocket::IPv4Protocol)
+        return QStringLiteral("0.0.0.0");
+    for (const QNetworkInterface& interface : QNetworkInterface::allInterfaces()) {
+        if (!interface.flags().testFlag(QNetworkInterface::IsUp))
+            continue;
+        for (const QNetworkAddressEntry& entry : interface.addressEntries()) {
+            if (entry.ip().protocol() == QAbstractSocket::IPv4Protocol &&
+                peer.isInSubnet(entry.ip(), entry.prefixLength()))
+                return entry.ip().toString();
+        }
+    }
+    // A peer behind a router: the address the system sends from. Connecting a UDP socket sends
+    // nothing; it only picks the route.
+    QUdpSocket probe;
+    probe.connectToHost(peer, 6454);
+    if (probe.state() == QAbstractSocket::ConnectedState || probe.waitForConnected(100)) {
+        const QHostAddress local = probe.localAddress();
+        if (local.protocol() == QAbstractSocket::IPv4Protocol)
+            return local.toString();
+    }
+    return QStringLiteral("0.0.0.0");
+}
+
 void QtUdpSocket::setArrivalHandler(std::function<void()> handler) { arrival_ = std::move(handler); }
 
 QString QtUdpSocket::errorText() const { return error_; }

@@ -14,6 +14,7 @@ public:
     bool isBound() const override;
     bool send(const QByteArray& data, const QString& address, std::uint16_t port) override;
     std::optional<Datagram> receive() override;
+    QString localAddressFor(const QString& remote) const override;
     void setArrivalHandler(std::function<void()> handler) override;
     QString errorText() const override;
     bool bindToInterface(const QString& interfaceName) override;
