@@ -1,3 +1,4 @@
+#include "SomeLevels.h"
 #include "output/ArtNetPackets.h"
 #include "output/OpenDmxDriver.h"
 #include "support/ManualClock.h"
@@ -11,14 +12,6 @@
 #include <array>
 
 namespace {
-
-DmxFrame someLevels()
-{
-    DmxFrame levels{};
-    for (std::size_t i = 0; i < levels.size(); ++i)
-        levels[i] = std::uint8_t(i * 37);
-    return levels;
-}
 
 void artDmxPacket(benchmark::State& state)
 {

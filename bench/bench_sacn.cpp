@@ -1,3 +1,4 @@
+#include "SomeLevels.h"
 #include "output/OlaOutput.h"
 #include "output/SacnOutput.h"
 #include "output/SacnPacket.h"
@@ -13,14 +14,6 @@
 #include <benchmark/benchmark.h>
 
 namespace {
-
-DmxFrame someLevels()
-{
-    DmxFrame levels{};
-    for (std::size_t i = 0; i < levels.size(); ++i)
-        levels[i] = std::uint8_t(i * 37);
-    return levels;
-}
 
 // Building one data packet from a frame (the fixed fields are laid out once per choice).
 void sacnDataPacket(benchmark::State& state)
