@@ -6,6 +6,7 @@ set -euo pipefail
 LW_PACKAGES=(build-essential cmake pkg-config qt6-base-dev qt6-serialport-dev libqt6serialport6
              libgl-dev libftdi1-dev libbenchmark-dev xvfb xauth poppler-utils
              tshark ola libola-dev
+             librtmidi-dev liblo-dev liblo-tools # show control by MIDI and OSC; oscsend in tests
              clang libclang-rt-14-dev llvm-14) # the sanitizer build and the fuzz targets
 
 lw_install_packages() {
