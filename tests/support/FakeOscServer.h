@@ -1,0 +1,44 @@
+#pragma once
+
+#include "platform/BoundedInbox.h"
+#include "platform/OscServer.h"
+
+// An OSC server in memory: the test delivers messages as if they had come from a client, and
+// reads what the console sent back.
+class FakeOscServer : public OscServer {
+public:
+    std::uint16_t port = 0;
+    bool allowNetwork = false;
+    QString allowedSenders;
+    std::vector<OscMessage> sent;
+    int starts = 0;
+
+    bool start(std::uint16_t p, bool network, const QString& senders, QString& /*error*/) override
+    {
+        port = p;
+        allowNetwork = network;
+        allowedSenders = senders;
+        running_ = true;
+        ++starts;
+        return true;
+    }
+    void stop() override { running_ = false; }
+    bool running() const override { return running_; }
+    std::vector<OscMessage> takeReceived(std::size_t limit, bool& more) override { return inbox_.take(limit, more); }
+    std::size_t takeDropped() override { return inbox_.takeDropped(); }
+    void send(const OscMessage& message) override { sent.push_back(message); }
+    void setArrivalHandler(std::function<void()> handler) override { handler_ = std::move(handler); }
+
+    void deliver(const OscMessage& message)
+    {
+        if (!running_)
+            return;
+        if (inbox_.push(message) && handler_)
+            handler_();
+    }
+
+private:
+    BoundedInbox<OscMessage> inbox_{4096};
+    std::function<void()> handler_;
+    bool running_ = false;
+};
