@@ -86,7 +86,7 @@ void MidiControl::channelMessage(const MidiMessage& message, RemoteActions& acti
                               message.channel, message.data1};
     const int row = map_.rowOf(binding);
     if (row < 0) {
-        log_.ignored(binding.text() + QStringLiteral(" (not mapped)"));
+        log_.ignored(QStringLiteral("MIDI ") + binding.text() + QStringLiteral(" (not mapped)"));
         return;
     }
     const MidiTarget& target = map_.target(row);
