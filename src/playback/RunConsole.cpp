@@ -65,6 +65,7 @@ void RunConsole::go()
     fadeStart_ = clock_.nowMs();
     fadeElapsed_ = 0;
     cutPending_ = false;
+    held_ = false;
     startTimer();
 }
 
@@ -75,7 +76,48 @@ void RunConsole::cut()
         chooseDirection();
         startTimer();
     }
+    held_ = false;
     cutPending_ = true;
+}
+
+void RunConsole::hold()
+{
+    if (!running_ || cutPending_)
+        return;
+    fadeElapsed_ = clock_.nowMs() - fadeStart_;
+    held_ = true;
+    stopTimer();
+}
+
+void RunConsole::resume()
+{
+    if (!held_)
+        return;
+    held_ = false;
+    fadeStart_ = clock_.nowMs() - fadeElapsed_;
+    startTimer();
+}
+
+void RunConsole::topOfShow()
+{
+    stopTimer();
+    held_ = false;
+    cutPending_ = false;
+    fadeElapsed_ = 0;
+    console_.fadeState = kIdle;
+    console_.blackout = false;
+    console_.setCrossfader(0);
+    CueTable& table = console_.cueTable();
+    int first = 1;
+    while (first <= table.rowCount() && isBlank(table.cell(first, 0)))
+        ++first;
+    if (first <= table.rowCount()) {
+        table.loadSceneA(table.cell(first, 0));
+        if (first < table.rowCount())
+            table.loadSceneB(table.cell(first + 1, 0));
+    }
+    console_.notifyRunDisplayChanged();
+    console_.updateLevels();
 }
 
 void RunConsole::back()
@@ -238,6 +280,7 @@ void RunConsole::moveGrandMaster(int position)
 void RunConsole::windowClosed()
 {
     stopTimer();
+    held_ = false;
     cutPending_ = false;
     resetRunValues();
 }

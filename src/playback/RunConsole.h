@@ -36,6 +36,15 @@ public:
     // Completes the running crossfade on the next tick, or cuts to the dark scene from idle.
     void cut();
     void toggleBlackout();
+    // Holds a running crossfade where it stands (the crossfader stays, the time left stops), and
+    // continues it from there. Nothing happens when no crossfade runs / none is held. Go, Back and
+    // Cut act on a held crossfade as on a running one.
+    void hold();
+    void resume();
+    bool fadeHeld() const { return held_; }
+    // Back to the top of the show: any crossfade ended where it stands, blackout off, Scene A live,
+    // the first cue of the table in Scene A and the one after it in Scene B.
+    void topOfShow();
     // One fade tick: the crossfader from the clock, the completion at the end, one mixer run.
     void tick();
     bool fadeRunning() const { return running_; }
@@ -84,6 +93,7 @@ private:
     DialogService& dialogs_;
     QTimer* timer_; // Timer1, a child so that it can be found by name
     bool running_ = false;
+    bool held_ = false;        // a crossfade stopped by hold(), resumed by resume()
     bool cutPending_ = false; // the next tick completes the crossfade
     std::int32_t fadeTime_ = 0;
     std::int64_t fadeStart_ = 0;

@@ -147,6 +147,20 @@ void SubmasterBank::applyScrollerValue(int column, int value)
     col.level = values::wholeNumber(255 - value);
 }
 
+bool SubmasterBank::setSubmasterLevel(int sub, int level)
+{
+    if (sub < 0 || sub >= std::min(console_.numSubmasters, kLastTableIndex + 1))
+        return false;
+    const int l = std::clamp(level, 0, 255);
+    console_.subLevel[std::size_t(sub)] = l;
+    const int column = sub - pageOffset_;
+    if (submasterInUse(column) == sub) {
+        applyScrollerValue(column, 255 - l);
+        emit columnChanged(column);
+    }
+    return true;
+}
+
 int SubmasterBank::scrollerValue(int column) const
 {
     return column >= 0 && column < columnCount() ? columns_[std::size_t(column)].scroller : -1;

@@ -78,6 +78,10 @@ public:
     // views told. A column that does not exist, or whose submaster is not in use, is left alone.
     // A value the scroller already has changes nothing unless the level differs from it.
     void setScrollerValue(int column, int value);
+    // Submaster `sub` (0-based) to a level 0..255, as a remote fader moves it: only a submaster in
+    // use; the column showing it on the current page follows. No mixer run: the caller mixes once
+    // after all the levels it sets. False when the submaster is not in use.
+    bool setSubmasterLevel(int sub, int level);
     // The value of column c's scroller; -1 for a column that does not exist.
     int scrollerValue(int column) const;
     void full(int column) { setScrollerValue(column, kFullValue); }

@@ -291,6 +291,74 @@ private slots:
         QCOMPARE(desk.levels(), (QList<int>{25, 51, 76, 102}));
     }
 
+    // A held crossfade keeps its place while the clock runs on, and resumes with the time it had
+    // left; holding or resuming when nothing runs changes nothing.
+    void holdKeepsTheCrossfadeWhereItStandsUntilResumed()
+    {
+        Desk desk;
+        desk.run.resume();
+        desk.run.hold();
+        QVERIFY(!desk.run.fadeHeld() && !desk.run.fadeRunning());
+
+        desk.run.setFadeTimeText(QStringLiteral("5"));
+        desk.run.go();
+        desk.tickAfter(2000);
+        QCOMPARE(desk.console.crossfader(), 102);
+        desk.run.hold();
+        QVERIFY(desk.run.fadeHeld() && !desk.run.fadeRunning());
+        desk.fakes.clock.advance(60000);
+        desk.run.tick();
+        QCOMPARE(desk.console.crossfader(), 102);
+        QCOMPARE(desk.run.timeText(), QStringLiteral("3.0"));
+
+        desk.run.resume();
+        QVERIFY(!desk.run.fadeHeld() && desk.run.fadeRunning());
+        desk.tickAfter(500); // 2.5 s of 5 s
+        QCOMPARE(desk.console.crossfader(), 127);
+        QCOMPARE(desk.runToEnd() - desk.fakes.clock.now, 0);
+        QCOMPARE(desk.console.crossfader(), 255);
+        QCOMPARE(desk.console.sceneCueA, QStringLiteral("3"));
+    }
+
+    void cutAndBackEndAHeldCrossfade()
+    {
+        for (const bool useBack : {false, true}) {
+            Desk desk;
+            desk.run.setFadeTimeText(QStringLiteral("5"));
+            desk.run.go();
+            desk.tickAfter(2000);
+            desk.run.hold();
+            if (useBack)
+                desk.run.back();
+            else
+                desk.run.cut();
+            QVERIFY(!desk.run.fadeHeld());
+            desk.tickAfter(10);
+            QVERIFY(!desk.run.fadeRunning());
+            QCOMPARE(desk.console.crossfader(), useBack ? 0 : 255);
+        }
+    }
+
+    void topOfShowPutsTheFirstCuesUpAndEndsEverything()
+    {
+        // The first row of a table may be empty; the first cue is the first row with a number.
+        QList<QStringList> cues = fourCues();
+        cues.prepend({"", "", "", "", "", "", ""});
+        Desk desk(cues);
+        desk.table().loadSceneA(QStringLiteral("3"));
+        desk.table().loadSceneB(QStringLiteral("4"));
+        desk.run.go();
+        desk.tickAfter(1000);
+        desk.run.toggleBlackout();
+        desk.run.topOfShow();
+        QVERIFY(!desk.run.fadeRunning() && !desk.console.blackout);
+        QCOMPARE(desk.console.fadeState, 0);
+        QCOMPARE(desk.console.crossfader(), 0);
+        QCOMPARE(desk.console.sceneCueA, QStringLiteral("1"));
+        QCOMPARE(desk.console.sceneCueB, QStringLiteral("2"));
+        QCOMPARE(desk.levels(), (QList<int>{25, 51, 76, 102}));
+    }
+
     void backFromIdleReturnsToThePreviousCue()
     {
         Desk desk;

@@ -1,0 +1,42 @@
+#include "windows/RemoteStateReader.h"
+
+#include "engine/Console.h"
+#include "engine/Values.h"
+#include "playback/RunConsole.h"
+
+#include <algorithm>
+
+RemoteStateReader::RemoteStateReader(const Console& console, const RunConsole& run) : console_(console), run_(run) {}
+
+RemoteState RemoteStateReader::read() const
+{
+    RemoteState s;
+    const int n = console_.numChannels();
+    s.sceneA.resize(std::size_t(n));
+    s.sceneB.resize(std::size_t(n));
+    s.live.assign(std::size_t(n), 0);
+    for (int c = 0; c < n; ++c) {
+        s.sceneA[std::size_t(c)] = console_.faderLevel(c);
+        s.sceneB[std::size_t(c)] = console_.faderLevel(n + c);
+    }
+    // A channel is on stage at the level of the first DMX slot patched to it; the others carry
+    // the same value.
+    std::vector<char> seen(std::size_t(n), 0);
+    for (int slot = 1; slot <= Console::kSlots; ++slot) {
+        const int channel = console_.patch[std::size_t(slot)];
+        if (channel < 1 || channel > n || seen[std::size_t(channel - 1)])
+            continue;
+        seen[std::size_t(channel - 1)] = 1;
+        s.live[std::size_t(channel - 1)] = int(values::nearest(console_.dmxOut[std::size_t(slot)] * 100.0 / 255.0));
+    }
+    const int subs = std::clamp(console_.numSubmasters, 0, Console::kSubmasterCapacity);
+    s.submasters.assign(console_.subLevel.begin(), console_.subLevel.begin() + subs);
+    s.crossfader = console_.crossfader();
+    s.grandMaster = 255 - console_.grandMaster();
+    s.blackout = console_.blackout;
+    s.fadeRunning = run_.fadeRunning();
+    s.cueA = console_.sceneCueA.trimmed();
+    s.cueB = console_.sceneCueB.trimmed();
+    s.fadeTimeLeft = run_.timeText();
+    return s;
+}
