@@ -16,6 +16,7 @@
 #include "output/UsbProDriver.h"
 #include "patch/PatchWindow.h"
 #include "patch/SoftPatch.h"
+#include "platform/DialogService.h"
 #include "platform/SteadyMicroTimer.h"
 #include "platform/devices/LibFtdiDevice.h"
 #include "platform/devices/LibOlaLink.h"

@@ -49,8 +49,16 @@ ShowControl::ShowControl(Console& console, RunConsole& run, SubmasterBank& subma
     connect(&feedbackTimer_, &QTimer::timeout, this, &ShowControl::sendFeedback);
 
     osc_.setChannelCount(console.numChannels());
-    osc_.setSubmasterCount(console.numSubmasters);
+    followSubmasterCount();
     midi_.configure(settings_, console.numChannels());
+}
+
+// The count of submasters in use changes with a show or the operator's choice in the submaster
+// window; the ranges follow it before messages are read.
+void ShowControl::followSubmasterCount()
+{
+    midi_.setSubmasterCount(console_.numSubmasters);
+    osc_.setSubmasterCount(console_.numSubmasters);
 }
 
 ShowControl::~ShowControl()
@@ -60,7 +68,7 @@ ShowControl::~ShowControl()
     oscServer_.setArrivalHandler({});
 }
 
-QStringList ShowControl::startFromSettings() { return apply(ShowControlSettings::read(store_)); }
+QStringList ShowControl::startFromSettings() { return open(ShowControlSettings::read(store_)); }
 
 void ShowControl::clearBinding(int row)
 {
@@ -76,13 +84,19 @@ void ShowControl::keepLearntMap()
 
 QStringList ShowControl::apply(const ShowControlSettings& settings)
 {
+    settings.write(store_);
+    return open(settings);
+}
+
+QStringList ShowControl::open(const ShowControlSettings& settings)
+{
     QStringList problems;
     settings_ = settings;
-    settings_.write(store_);
     midi_.configure(settings_, console_.numChannels());
 
     QString error;
     midiPorts_.closeInput();
+    midi_.resetStream();
     midiInputOpen_ = false;
     if (!settings_.midiInputPort.isEmpty()) {
         midiInputOpen_ = midiPorts_.openInput(settings_.midiInputPort, error);
@@ -98,6 +112,7 @@ QStringList ShowControl::apply(const ShowControlSettings& settings)
     }
 
     oscServer_.stop();
+    osc_.dropClients();
     if (settings_.oscEnabled &&
         !oscServer_.start(std::uint16_t(settings_.oscPort), settings_.oscAllowNetwork, settings_.oscAllowedSenders, error))
         problems << error;
@@ -116,7 +131,7 @@ ShowControlSettings ShowControl::currentSettings() const
 
 void ShowControl::showLoaded()
 {
-    osc_.setSubmasterCount(console_.numSubmasters);
+    followSubmasterCount();
     midi_.resendAll();
     queueFeedback();
 }
@@ -133,6 +148,7 @@ void ShowControl::stop()
 void ShowControl::takeMidi()
 {
     midiTakeQueued_ = false;
+    followSubmasterCount();
     bool more = false;
     for (const QByteArray& bytes : midiPorts_.takeReceived(kMessagesPerWakeup, more))
         runner_.run(midi_.receive(bytes));
@@ -146,7 +162,7 @@ void ShowControl::takeMidi()
 void ShowControl::takeOsc()
 {
     oscTakeQueued_ = false;
-    osc_.setSubmasterCount(console_.numSubmasters);
+    followSubmasterCount();
     bool more = false;
     for (const OscMessage& message : oscServer_.takeReceived(kMessagesPerWakeup, more))
         runner_.run(osc_.receive(message));

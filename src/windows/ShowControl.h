@@ -62,6 +62,7 @@ signals:
     void learnt();
 
 private:
+    QStringList open(const ShowControlSettings& settings);
     void takeMidi();
     void takeOsc();
     void queueFeedback();
@@ -69,6 +70,7 @@ private:
     void updateFeedbackTimer();
     void noteDropped(std::size_t dropped);
     void keepLearntMap();
+    void followSubmasterCount();
 
 
     Console& console_;

@@ -12,9 +12,14 @@ public:
     QString allowedSenders;
     std::vector<OscMessage> sent;
     int starts = 0;
+    QString refusal; // when set, start() fails with this text
 
-    bool start(std::uint16_t p, bool network, const QString& senders, QString& /*error*/) override
+    bool start(std::uint16_t p, bool network, const QString& senders, QString& error) override
     {
+        if (!refusal.isEmpty()) {
+            error = refusal;
+            return false;
+        }
         port = p;
         allowNetwork = network;
         allowedSenders = senders;
@@ -31,9 +36,16 @@ public:
 
     void deliver(const OscMessage& message)
     {
-        if (!running_)
-            return;
-        if (inbox_.push(message) && handler_)
+        if (queue(message) && handler_)
+            handler_();
+    }
+    // Queues a message as the server's thread would, without the wake-up yet (a burst); wake()
+    // then delivers the one wake-up the burst posts.
+    // True when the burst starts with this message.
+    bool queue(const OscMessage& message) { return running_ && inbox_.push(message); }
+    void wake()
+    {
+        if (handler_)
             handler_();
     }
 
