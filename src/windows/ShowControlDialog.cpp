@@ -108,7 +108,11 @@ void ShowControlDialog::buildMidi(QVBoxLayout* layout)
     learnTable_->setSelectionBehavior(QAbstractItemView::SelectRows);
     learnTable_->setSelectionMode(QAbstractItemView::SingleSelection);
     learnTable_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    learnTable_->setMinimumHeight(160);
+    // The longest control names read whole; rows as tall as their text, so that more show at once.
+    learnTable_->setColumnWidth(0, fontMetrics().horizontalAdvance(QStringLiteral("Scene B channel 512 ")) + 16);
+    learnTable_->setMinimumWidth(learnTable_->columnWidth(0) + fontMetrics().horizontalAdvance(QStringLiteral("Ch 16 Note C#-1 (127)")) + 40);
+    learnTable_->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    learnTable_->setMinimumHeight(8 * (fontMetrics().height() + 6));
     learnButton_ = new QPushButton(QStringLiteral("&Learn"), group);
     learnButton_->setObjectName(QStringLiteral("cmdLearn"));
     learnButton_->setToolTip(QStringLiteral("Arm the chosen control, then move a MIDI fader or press a key"));
@@ -143,7 +147,7 @@ void ShowControlDialog::buildOsc(QVBoxLayout* layout)
     oscNetwork_->setObjectName(QStringLiteral("chkOscNetwork"));
     oscSenders_ = new QLineEdit(group);
     oscSenders_->setObjectName(QStringLiteral("txtOscSenders"));
-    oscSenders_->setPlaceholderText(QStringLiteral("192.168.1.20, 192.168.1.0/24"));
+    oscSenders_->setPlaceholderText(QStringLiteral("e.g. 192.168.1.20, 10.0.0.0/24"));
     oscSenders_->setToolTip(QStringLiteral("Only these addresses may control the console over the network"));
     form->addRow(oscEnabled_);
     form->addRow(QStringLiteral("UDP port:"), oscPort_);
