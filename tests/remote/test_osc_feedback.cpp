@@ -1,7 +1,5 @@
-#include "remote/IgnoredMessageLog.h"
-#include "remote/OscControl.h"
-#include "support/ManualClock.h"
 #include "support/OscArgs.h"
+#include "support/OscControlRig.h"
 
 #include <QTest>
 #include <map>
@@ -45,16 +43,8 @@ RemoteState smallState()
 class TestOscFeedback : public QObject {
     Q_OBJECT
 
-    struct Rig {
-        ManualClock clock;
-        QStringList lines;
-        IgnoredMessageLog log{clock, [this](const QString& line) { lines << line; }};
-        OscControl control{log};
-        Rig()
-        {
-            control.setChannelCount(3);
-            control.setSubmasterCount(2);
-        }
+    struct Rig : OscControlRig {
+        Rig() : OscControlRig(3, 2) {}
         void subscribe(const QString& args = {}, const QString& host = QStringLiteral("10.0.0.5"),
                        std::uint16_t port = 9000)
         {
