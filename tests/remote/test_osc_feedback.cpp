@@ -223,6 +223,23 @@ private slots:
         QCOMPARE(livePathsSent["10.0.0.2"].size(), std::size_t(512));
     }
 
+    // A new subscriber may move a control before its first round of feedback went out: it still
+    // gets everything in that round.
+    void controlsBeforeTheFirstRound()
+    {
+        Rig rig;
+        rig.subscribe({}, "10.0.0.1", 9000);
+        QCOMPARE(rig.control.receive(oscMessage("/lanternworks/blackout", "T", "10.0.0.1", 9000)).size(),
+                 std::size_t(1));
+        QCOMPARE(rig.control.receive(oscMessage("/lanternworks/chan/3", "f:1", "10.0.0.1", 9000)).size(),
+                 std::size_t(1));
+        RemoteState state = smallState();
+        state.blackout = true;
+        const QStringList sent = sentLines(rig.control.feedback(state));
+        QVERIFY(sent.contains("10.0.0.1:9000 /lanternworks/blackout 1"));
+        QCOMPARE(sent.size(), 21);
+    }
+
     // A fader that sent a value shows it already: it is not sent back to that client (a finger's
     // fader would jump), but it is sent to the others, and so is everything else that moved with
     // it. A value the console did not take is sent back to correct the fader.
