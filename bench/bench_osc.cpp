@@ -1,3 +1,4 @@
+#include "CoreBenchmarkMain.h"
 #include "FullConsole.h"
 #include "command/CommandLine.h"
 #include "engine/Console.h"
@@ -254,11 +255,4 @@ void BM_Flood1000PerSecondFor10s(benchmark::State& state)
 BENCHMARK(BM_DatagramToFrame)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Flood1000PerSecondFor10s)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+LW_CORE_BENCHMARK_MAIN()

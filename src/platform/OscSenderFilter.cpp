@@ -1,7 +1,6 @@
 #include "platform/OscSenderFilter.h"
 
 #include <QRegularExpression>
-#include <QStringList>
 
 namespace {
 

@@ -2,6 +2,7 @@
 
 #include "remote/OscArguments.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 
@@ -45,14 +46,9 @@ constexpr std::array<Indexed, 6> kIndexed{{{u"chan", Kind::ChannelLevel, RemoteS
 // long to be any channel's.
 std::optional<int> positiveNumber(QStringView text)
 {
-    if (text.isEmpty() || text.size() > 6)
-        return std::nullopt;
-    int value = 0;
-    for (const QChar c : text) {
-        if (c < u'0' || c > u'9')
-            return std::nullopt;
-        value = value * 10 + (c.unicode() - u'0');
-    }
+    const bool digitsOnly =
+        std::all_of(text.begin(), text.end(), [](QChar c) { return c.isDigit() && c.unicode() < 128; });
+    const int value = digitsOnly && !text.isEmpty() && text.size() <= 6 ? text.toInt() : 0;
     return value > 0 ? std::optional<int>(value) : std::nullopt;
 }
 
@@ -163,7 +159,8 @@ RemoteActions OscAddressMap::mapFixed(QStringView name, const OscMessage& messag
         const std::optional<QString> line =
             isText ? osc_arguments::numberText(args[0], kLongestCommand) : std::nullopt;
         if (!line) {
-            refusal = isText ? QStringLiteral("a command must be one line of at most %1 characters")
+            refusal = isText ? QStringLiteral("a command is one line of 1 to %1 characters without control "
+                                              "characters")
                                    .arg(kLongestCommand)
                              : wrongArguments(message);
             return {};

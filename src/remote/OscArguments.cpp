@@ -48,6 +48,19 @@ std::optional<double> finiteReal(const OscArgument& a)
     return a.real;
 }
 
+// An int or a finite float not below zero as text: an int in its digits, a float or double as
+// `writeReal` writes it (told whether it came as a 32-bit float). None for any other argument.
+template <typename WriteReal>
+std::optional<QString> nonNegativeText(const OscArgument& a, WriteReal writeReal)
+{
+    if (isInteger(a))
+        return a.integer < 0 ? std::nullopt : std::optional<QString>(values::wholeNumber(a.integer));
+    const std::optional<double> real = finiteReal(a);
+    if (!real || *real < 0)
+        return std::nullopt;
+    return writeReal(*real, a.type == 'f');
+}
+
 } // namespace
 
 std::optional<double> levelFraction(const OscArgument& argument)
@@ -92,16 +105,9 @@ std::optional<bool> switchValue(const OscArgument& argument)
 
 std::optional<QString> numberText(const OscArgument& argument, int longestText)
 {
-    if (isInteger(argument)) {
-        if (argument.integer < 0)
-            return std::nullopt;
-        return values::wholeNumber(argument.integer);
-    }
-    if (const std::optional<double> real = finiteReal(argument)) {
-        if (*real < 0)
-            return std::nullopt;
-        return argument.type == 'f' ? pointText(float(*real)) : pointText(*real);
-    }
+    if (isInteger(argument) || isReal(argument))
+        return nonNegativeText(
+            argument, [](double v, bool isFloat) { return isFloat ? pointText(float(v)) : pointText(v); });
     if (!isText(argument))
         return std::nullopt;
     const QString text = argument.text.trimmed();
@@ -112,16 +118,10 @@ std::optional<QString> numberText(const OscArgument& argument, int longestText)
 
 std::optional<QString> secondsText(const OscArgument& argument)
 {
-    if (isInteger(argument)) {
-        if (argument.integer < 0)
-            return std::nullopt;
-        return values::wholeNumber(argument.integer);
-    }
-    if (const std::optional<double> real = finiteReal(argument)) {
-        if (*real < 0)
-            return std::nullopt;
-        return argument.type == 'f' ? values::localeNumber(float(*real)) : values::localeNumber(*real);
-    }
+    if (isInteger(argument) || isReal(argument))
+        return nonNegativeText(argument, [](double v, bool isFloat) {
+            return isFloat ? values::localeNumber(float(v)) : values::localeNumber(v);
+        });
     if (!isText(argument))
         return std::nullopt;
     const QString text = argument.text.trimmed();

@@ -81,9 +81,11 @@ void OscControl::noteShown(const OscMessage& message, const RemoteActions& actio
     if (message.arguments.size() != 1 || actions.size() != 1)
         return;
     OscSubscriptions::Client* client = subscriptions_.clientAt(message.host, message.port);
-    if (!client || client->sent.size() != layout_.size())
+    if (!client)
         return;
-    if (const auto shown = layout_.shownAfter(actions.front()))
+    // A client that has not been sent its first round yet gets everything anyway.
+    const auto shown = layout_.shownAfter(actions.front());
+    if (shown && client->sent.size() == layout_.size() && shown->item < client->sent.size())
         client->sent[shown->item] = shown->value;
 }
 

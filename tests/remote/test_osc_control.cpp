@@ -1,7 +1,5 @@
-#include "remote/IgnoredMessageLog.h"
-#include "remote/OscControl.h"
-#include "support/ManualClock.h"
 #include "support/OscArgs.h"
+#include "support/OscControlRig.h"
 
 #include <QTest>
 
@@ -10,16 +8,8 @@
 class TestOscControl : public QObject {
     Q_OBJECT
 
-    struct Rig {
-        ManualClock clock;
-        QStringList lines;
-        IgnoredMessageLog log{clock, [this](const QString& line) { lines << line; }};
-        OscControl control{log};
-        Rig()
-        {
-            control.setChannelCount(12);
-            control.setSubmasterCount(16);
-        }
+    struct Rig : OscControlRig {
+        Rig() : OscControlRig(12, 16) {}
     };
 
 private slots:

@@ -1,6 +1,4 @@
-#include "remote/IgnoredMessageLog.h"
-#include "remote/OscControl.h"
-#include "support/ManualClock.h"
+#include "support/OscControlRig.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -39,12 +37,9 @@ private slots:
         collectWidgets(session.object().value("content").toObject(), widgets);
         QVERIFY(widgets.size() > 10);
 
-        ManualClock clock;
-        QStringList lines;
-        IgnoredMessageLog log(clock, [&](const QString& line) { lines << line; });
-        OscControl control(log);
-        control.setChannelCount(8);
-        control.setSubmasterCount(16);
+        OscControlRig rig(8, 16);
+        OscControl& control = rig.control;
+        const QStringList& lines = rig.lines;
         control.receive({"/lanternworks/feedback", {}, "127.0.0.1", 9000});
         RemoteState state;
         state.sceneA.assign(8, 0);

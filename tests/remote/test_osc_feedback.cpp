@@ -1,7 +1,5 @@
-#include "remote/IgnoredMessageLog.h"
-#include "remote/OscControl.h"
-#include "support/ManualClock.h"
 #include "support/OscArgs.h"
+#include "support/OscControlRig.h"
 
 #include <QTest>
 #include <map>
@@ -45,16 +43,8 @@ RemoteState smallState()
 class TestOscFeedback : public QObject {
     Q_OBJECT
 
-    struct Rig {
-        ManualClock clock;
-        QStringList lines;
-        IgnoredMessageLog log{clock, [this](const QString& line) { lines << line; }};
-        OscControl control{log};
-        Rig()
-        {
-            control.setChannelCount(3);
-            control.setSubmasterCount(2);
-        }
+    struct Rig : OscControlRig {
+        Rig() : OscControlRig(3, 2) {}
         void subscribe(const QString& args = {}, const QString& host = QStringLiteral("10.0.0.5"),
                        std::uint16_t port = 9000)
         {
@@ -231,6 +221,23 @@ private slots:
         }
         QCOMPARE(livePathsSent["10.0.0.1"].size(), std::size_t(512));
         QCOMPARE(livePathsSent["10.0.0.2"].size(), std::size_t(512));
+    }
+
+    // A new subscriber may move a control before its first round of feedback went out: it still
+    // gets everything in that round.
+    void controlsBeforeTheFirstRound()
+    {
+        Rig rig;
+        rig.subscribe({}, "10.0.0.1", 9000);
+        QCOMPARE(rig.control.receive(oscMessage("/lanternworks/blackout", "T", "10.0.0.1", 9000)).size(),
+                 std::size_t(1));
+        QCOMPARE(rig.control.receive(oscMessage("/lanternworks/chan/3", "f:1", "10.0.0.1", 9000)).size(),
+                 std::size_t(1));
+        RemoteState state = smallState();
+        state.blackout = true;
+        const QStringList sent = sentLines(rig.control.feedback(state));
+        QVERIFY(sent.contains("10.0.0.1:9000 /lanternworks/blackout 1"));
+        QCOMPARE(sent.size(), 21);
     }
 
     // A fader that sent a value shows it already: it is not sent back to that client (a finger's
