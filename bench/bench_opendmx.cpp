@@ -1,3 +1,4 @@
+#include "CoreBenchmarkMain.h"
 #include "engine/Console.h"
 #include "output/OpenDmxDriver.h"
 #include "output/OpenDmxLink.h"
@@ -224,11 +225,5 @@ BENCHMARK(levelChangeReachesTheDevice)
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv); // the output thread's reports are queued to the window thread
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+// The output thread's reports are queued to the window thread.
+LW_CORE_BENCHMARK_MAIN()

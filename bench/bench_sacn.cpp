@@ -1,3 +1,4 @@
+#include "CoreBenchmarkMain.h"
 #include "SomeLevels.h"
 #include "output/OlaOutput.h"
 #include "output/SacnOutput.h"
@@ -77,11 +78,4 @@ BENCHMARK(sacnAndOlaFrame);
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+LW_CORE_BENCHMARK_MAIN()

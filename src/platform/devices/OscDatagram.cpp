@@ -1,0 +1,163 @@
+#include "platform/devices/OscDatagram.h"
+
+#include <lo/lo.h>
+
+#include <QtEndian>
+#include <cstring>
+#include <memory>
+
+namespace osc_datagram {
+
+namespace {
+
+const QByteArray kBundleTag("#bundle", 8); // with its terminating zero
+constexpr qsizetype kBundleHeader = 16;    // the tag and an 8-byte time tag
+// Bundles inside bundles are legal; this deep is more than any sender needs.
+constexpr int kDeepestBundle = 8;
+
+struct MessageFree {
+    void operator()(lo_message m) const { lo_message_free(m); }
+};
+using MessagePtr = std::unique_ptr<std::remove_pointer_t<lo_message>, MessageFree>;
+
+OscArgument argumentOf(char type, const lo_arg* arg)
+{
+    OscArgument a;
+    a.type = type;
+    switch (type) {
+    case 'i':
+        a.integer = arg->i;
+        break;
+    case 'h':
+        a.integer = arg->h;
+        break;
+    case 'f':
+        a.real = arg->f;
+        break;
+    case 'd':
+        a.real = arg->d;
+        break;
+    case 's':
+        a.text = QString::fromUtf8(&arg->s);
+        break;
+    case 'S':
+        a.text = QString::fromUtf8(&arg->S);
+        break;
+    case 'T':
+        a.integer = 1;
+        break;
+    case 'F':
+        a.integer = 0;
+        break;
+    default:
+        break; // kept with its letter only: no address of the console takes it
+    }
+    return a;
+}
+
+std::optional<OscMessage> decodeMessage(const char* data, qsizetype size)
+{
+    int result = 0;
+    // liblo copies the bytes it keeps; it reads them through a non-const pointer only.
+    MessagePtr message(lo_message_deserialise(const_cast<char*>(data), std::size_t(size), &result));
+    if (!message)
+        return std::nullopt;
+    OscMessage decoded;
+    // A deserialised message starts with its path, checked and terminated within `size`.
+    decoded.path = QString::fromUtf8(data);
+    const char* types = lo_message_get_types(message.get());
+    lo_arg** argv = lo_message_get_argv(message.get());
+    const int count = lo_message_get_argc(message.get());
+    decoded.arguments.reserve(std::size_t(count));
+    for (int i = 0; i < count; ++i)
+        decoded.arguments.push_back(argumentOf(types[i], argv[i]));
+    return decoded;
+}
+
+bool decodeInto(const char* data, qsizetype size, int depth, std::vector<OscMessage>& out)
+{
+    if (size < kBundleTag.size() ||
+        std::memcmp(data, kBundleTag.constData(), std::size_t(kBundleTag.size())) != 0) {
+        std::optional<OscMessage> message = decodeMessage(data, size);
+        if (!message)
+            return false;
+        out.push_back(std::move(*message));
+        return true;
+    }
+    if (depth >= kDeepestBundle || size < kBundleHeader)
+        return false;
+    for (qsizetype at = kBundleHeader; at < size;) {
+        if (size - at < 4)
+            return false;
+        const qint32 length = qFromBigEndian<qint32>(data + at);
+        at += 4;
+        if (length <= 0 || length % 4 != 0 || length > size - at)
+            return false;
+        if (!decodeInto(data + at, length, depth + 1, out))
+            return false;
+        at += length;
+    }
+    return true;
+}
+
+} // namespace
+
+std::optional<std::vector<OscMessage>> decode(const QByteArray& datagram)
+{
+    std::vector<OscMessage> messages;
+    if (!decodeInto(datagram.constData(), datagram.size(), 0, messages))
+        return std::nullopt;
+    return messages;
+}
+
+QByteArray encode(const OscMessage& message)
+{
+    const QByteArray path = message.path.toUtf8();
+    if (!path.startsWith('/') || path.contains('\0'))
+        return {};
+    MessagePtr m(lo_message_new());
+    for (const OscArgument& a : message.arguments) {
+        switch (a.type) {
+        case 'i':
+            if (a.integer >= INT32_MIN && a.integer <= INT32_MAX)
+                lo_message_add_int32(m.get(), std::int32_t(a.integer));
+            else
+                lo_message_add_int64(m.get(), a.integer);
+            break;
+        case 'h':
+            lo_message_add_int64(m.get(), a.integer);
+            break;
+        case 'f':
+            lo_message_add_float(m.get(), float(a.real));
+            break;
+        case 'd':
+            lo_message_add_double(m.get(), a.real);
+            break;
+        case 's':
+            lo_message_add_string(m.get(), a.text.toUtf8().constData());
+            break;
+        case 'S':
+            lo_message_add_symbol(m.get(), a.text.toUtf8().constData());
+            break;
+        case 'T':
+            lo_message_add_true(m.get());
+            break;
+        case 'F':
+            lo_message_add_false(m.get());
+            break;
+        case 'I':
+            lo_message_add_infinitum(m.get());
+            break;
+        default:
+            lo_message_add_nil(m.get());
+            break;
+        }
+    }
+    QByteArray bytes(qsizetype(lo_message_length(m.get(), path.constData())), Qt::Uninitialized);
+    std::size_t size = std::size_t(bytes.size());
+    lo_message_serialise(m.get(), path.constData(), bytes.data(), &size);
+    bytes.truncate(qsizetype(size));
+    return bytes;
+}
+
+} // namespace osc_datagram

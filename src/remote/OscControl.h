@@ -1,0 +1,58 @@
+#pragma once
+
+#include "platform/OscMessage.h"
+#include "remote/OscAddressMap.h"
+#include "remote/OscFeedbackLayout.h"
+#include "remote/OscSubscriptions.h"
+#include "remote/RemoteAction.h"
+#include "remote/RemoteState.h"
+
+#include <QString>
+#include <cstddef>
+#include <vector>
+
+class IgnoredMessageLog;
+
+// The OSC side of show control without a socket: messages in, console actions out, and the
+// console's state back to the clients that asked for it. Window thread only.
+//
+// A client asks for the state with /lanternworks/feedback: no argument or 1 subscribes the
+// sender's address and port, a second argument names the port it listens on instead, 0
+// unsubscribes. Every message it is sent then carries what changed since it was last sent.
+class OscControl {
+public:
+    static inline const QString kFeedbackPath = OscAddressMap::kPrefix + QStringLiteral("/feedback");
+    // A flood of changes (a crossfade of every channel, a new client on a large console) goes out
+    // over several calls instead of stalling the window thread; the clients share this many.
+    static constexpr std::size_t kMostFeedbackPerCall = 256;
+
+    explicit OscControl(IgnoredMessageLog& log);
+
+    // The ranges of /chan/<n> and /sub/<n>.
+    void setChannelCount(int channels);
+    void setSubmasterCount(int subs);
+
+    // One message -> the actions it asks for (an unknown address or wrong arguments: none,
+    // logged). Subscriptions are handled here and ask for no action.
+    RemoteActions receive(const OscMessage& message);
+
+    // Messages to send now: to every subscribed client, what changed since it was last sent (a new
+    // subscriber gets everything), at most kMostFeedbackPerCall in all.
+    std::vector<OscMessage> feedback(const RemoteState& state);
+
+    std::size_t clientCount() const { return subscriptions_.clients().size(); }
+    // Forgets every subscription (OSC was turned off).
+    void dropClients() { subscriptions_.clear(); }
+
+private:
+    void subscription(const OscMessage& message);
+    void noteShown(const OscMessage& message, const RemoteActions& actions);
+    void refuse(const OscMessage& message, const QString& why);
+    void feedbackTo(OscSubscriptions::Client& client, const std::vector<OscArgument>& values,
+                    std::size_t budget, std::vector<OscMessage>& out) const;
+
+    IgnoredMessageLog& log_;
+    OscAddressMap map_;
+    OscFeedbackLayout layout_;
+    OscSubscriptions subscriptions_;
+};
