@@ -2,6 +2,7 @@
 #include "engine/Console.h"
 #include "support/FakePlatform.h"
 #include "support/PtyWidget.h"
+#include "support/UsbProFrames.h"
 #include "windows/WindowNames.h"
 #include "windows/WindowSet.h"
 
@@ -12,37 +13,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-namespace {
-
-const QByteArray kFrameHeader = QByteArray::fromHex("7E06010200");
-constexpr qsizetype kFrameSize = 518;
-
-// The 512 slots of every whole frame in the bytes, in order.
-QList<QByteArray> framesIn(const QByteArray& bytes)
-{
-    QList<QByteArray> frames;
-    for (qsizetype at = bytes.indexOf(kFrameHeader); at >= 0 && at + kFrameSize <= bytes.size();
-         at = bytes.indexOf(kFrameHeader, at + kFrameSize)) {
-        if (std::uint8_t(bytes[at + kFrameSize - 1]) == 0xE7)
-            frames << bytes.sliced(at + kFrameHeader.size(), 512);
-    }
-    return frames;
-}
-
-// The frame the mixer makes for the given Scene A levels on a console of `channels` channels,
-// crossfader on Scene A, grand master full, one-to-one patch.
-QByteArray mixedFrame(int channels, const QList<std::pair<int, int>>& sceneALevels)
-{
-    Console console;
-    console.setNumChannels(channels);
-    console.resetFaderBank();
-    for (const auto& [channel, level] : sceneALevels)
-        console.setFaderPosition(channel - 1, 100 - level);
-    console.updateLevels();
-    return QByteArray(reinterpret_cast<const char*>(console.dmxOut.data() + 1), 512);
-}
-
-} // namespace
+using usbpro_frames::framesIn;
+using usbpro_frames::mixedSlots;
 
 // The whole console in this process, on fake dialogs, settings and clock but with the real
 // serial device layer talking to a DMX USB Pro on a pseudo-terminal: a command typed into the
@@ -67,7 +39,7 @@ private slots:
             program.windows().fadersWindow() && program.windows().fadersWindow()->isVisible(), 20000);
         const int channels = program.console().numChannels();
         QVERIFY(channels >= 5);
-        const QByteArray dark = mixedFrame(channels, {});
+        const QByteArray dark = mixedSlots(channels, {});
         QTRY_VERIFY_WITH_TIMEOUT(!framesIn(widget.received()).isEmpty(), 20000);
         QCOMPARE(framesIn(widget.received()).back(), dark);
 
@@ -87,7 +59,7 @@ private slots:
         QCOMPARE(window->findChild<QLabel*>(QStringLiteral("txtPrev"))->text(),
                  QStringLiteral("1 / 5 @ 70 "));
 
-        const QByteArray lit = mixedFrame(channels, {{1, 70}, {2, 70}, {3, 70}, {4, 70}, {5, 70}});
+        const QByteArray lit = mixedSlots(channels, {{1, 70}, {2, 70}, {3, 70}, {4, 70}, {5, 70}});
         QTRY_VERIFY_WITH_TIMEOUT(framesIn(before + widget.received()).contains(lit), 5000);
         // The frames go from dark to the five channels together: no frame shows part of the command.
         for (const QByteArray& frame : framesIn(before + widget.received()))
