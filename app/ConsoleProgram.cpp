@@ -16,6 +16,7 @@
 #include "output/UsbProDriver.h"
 #include "patch/PatchWindow.h"
 #include "patch/SoftPatch.h"
+#include "platform/DialogService.h"
 #include "platform/SteadyMicroTimer.h"
 #include "platform/devices/LibFtdiDevice.h"
 #include "platform/devices/LibOlaLink.h"
@@ -30,6 +31,8 @@
 #include "windows/ConsoleCommandTarget.h"
 #include "windows/MonitorOutputView.h"
 #include "windows/OutputMonitorWindow.h"
+#include "windows/ShowControl.h"
+#include "windows/ShowControlDialog.h"
 #include "windows/WindowNames.h"
 #include "windows/WindowSet.h"
 
@@ -42,7 +45,10 @@ struct ConsoleProgram::Parts {
     explicit Parts(Platform p)
         : platform(p), output(console), runConsole(console, platform.clock, platform.dialogs),
           submasters(console, platform.dialogs),
-          commandTarget(console, runConsole, submasters, platform.dialogs), windows(console, platform),
+          commandTarget(console, runConsole, submasters, platform.dialogs),
+          showControl(console, runConsole, submasters, platform.midi, platform.osc, platform.dialogs,
+                      platform.settings, platform.clock),
+          windows(console, platform),
           monitorView(windows),
           usbPro(output, console, monitorView, platform.dialogs, platform.clock),
           openDmx(ftdi, platform.dialogs, platform.clock, microTimer),
@@ -61,6 +67,7 @@ struct ConsoleProgram::Parts {
     RunConsole runConsole;    // before the window set: its windows forward to it until they go
     SubmasterBank submasters; // likewise for the submaster windows
     ConsoleCommandTarget commandTarget; // and the command windows
+    ShowControl showControl; // MIDI and OSC act through the same parts; its dialog is a window
     WindowSet windows;
     MonitorOutputView monitorView;
     UsbProDevice usbPro; // registers "DMXUSBpro"
@@ -104,6 +111,7 @@ ConsoleProgram::ConsoleProgram(Platform platform, QObject* parent)
 
     // ---- Show and patch ---------------------------------------------------------------------------
     p.shows.setPatchLoader([&p](const QString& path) { p.softPatch.loadPatch(path); });
+    p.shows.setShowLoadedHook([&p] { p.showControl.showLoaded(); });
     p.lifecycle.setShowOperations([&p](const QString& path) { p.shows.loadShow(path); },
                                   [&p] { p.shows.saveShow(); });
     p.lifecycle.setPatchSave([&p] { p.softPatch.savePatch(); });
@@ -127,6 +135,9 @@ ConsoleProgram::ConsoleProgram(Platform platform, QObject* parent)
         return new CommandWindow(p.commandTarget, p.platform.help, p.platform.dialogs);
     });
     windows.registerWindow(QString::fromLatin1(kPatch), [&p] { return new PatchWindow(p.softPatch, p.console, p.platform); });
+    windows.registerWindow(QString::fromLatin1(kShowControl), [&p] {
+        return new ShowControlDialog(p.showControl, p.platform.dialogs, p.windows.fadersWindow());
+    });
     windows.registerWindow(QString::fromLatin1(kDevice),
                            [&p] { return new DeviceDialog(p.deviceLogic, p.windows.fadersWindow()); });
     MenuHooks& menu = windows.menuHooks();
@@ -143,6 +154,13 @@ ConsoleProgram::~ConsoleProgram() = default;
 void ConsoleProgram::start()
 {
     parts_->sacn.startFromSettings();
+    // A port that is gone since the last run is said once the faders window is up; the console
+    // runs on without it.
+    QTimer::singleShot(0, this, [this] {
+        const QStringList problems = parts_->showControl.startFromSettings();
+        if (!problems.isEmpty())
+            parts_->platform.dialogs.message(QStringLiteral("Show control: ") + problems.join(QLatin1Char('\n')));
+    });
     QTimer::singleShot(0, &parts_->windows, &WindowSet::openFadersWindow);
 }
 
@@ -170,6 +188,7 @@ void ConsoleProgram::terminate()
 
 void ConsoleProgram::finish()
 {
+    parts_->showControl.stop();
     parts_->output.stopOutputTick();
     parts_->sacn.stop();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -7,6 +7,8 @@
 #include "platform/gui/HelpWindowViewer.h"
 #include "platform/gui/QtDialogService.h"
 #include "platform/gui/QtPrinter.h"
+#include "platform/devices/LibloOscServer.h"
+#include "platform/devices/RtMidiPorts.h"
 
 #include <QApplication>
 #include <csignal>
@@ -29,7 +31,9 @@ int main(int argc, char** argv)
     SteadyClock clock;
     HelpWindowViewer help(help_pages::folder());
     QtPrinter printer;
-    ConsoleProgram program(Platform{dialogs, settings, clock, help, printer});
+    RtMidiPorts midi;
+    LibloOscServer osc;
+    ConsoleProgram program(Platform{dialogs, settings, clock, help, printer, midi, osc});
 
     QObject::connect(&signalWatcher, &UnixSignalWatcher::signalReceived, &program, &ConsoleProgram::terminate);
     QObject::connect(&program, &ConsoleProgram::ended, &app, [&] {

@@ -60,6 +60,8 @@ bool ShowCommands::loadShow(const QString& path)
         if (console_.patchFile == resolved)
             console_.patchFile = named;
     }
+    if (showLoaded_)
+        showLoaded_();
     return true;
 }
 

@@ -18,6 +18,9 @@ public:
 
     // Called with the patch file's path after a show that names one has loaded.
     void setPatchLoader(std::function<void(const QString& path)> loadPatch);
+    // Called after a show (and the patch it names) has loaded, for those who show the console
+    // elsewhere (motorised faders, tablets) and must send it all again.
+    void setShowLoadedHook(std::function<void()> hook) { showLoaded_ = std::move(hook); }
     // The date and time text stamped into a saved show (the user's locale and the current time
     // unless replaced, e.g. by a test).
     void setDateText(std::function<QString()> dateText);
@@ -49,5 +52,6 @@ private:
     Console& console_;
     DialogService& dialogs_;
     std::function<void(const QString&)> loadPatch_;
+    std::function<void()> showLoaded_;
     std::function<QString()> dateText_;
 };

@@ -5,6 +5,8 @@ class SettingsStore;
 class Clock;
 class HelpViewer;
 class Printer;
+class MidiPorts;
+class OscServer;
 
 // The platform services one console runs on: the real ones in the program, fakes in tests.
 struct Platform {
@@ -13,4 +15,6 @@ struct Platform {
     Clock& clock;
     HelpViewer& help;
     Printer& printer;
+    MidiPorts& midi;
+    OscServer& osc;
 };

@@ -19,4 +19,5 @@ enum class FadersCommand {
     NameOfShow,
     Help,
     About,
+    ShowControl,
 };

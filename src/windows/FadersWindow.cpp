@@ -115,12 +115,14 @@ void FadersWindow::buildMenus() {
             connect(action, &QAction::triggered, this, [this, command] { emit commandChosen(command); });
         }
         if (menu.objectName == std::string_view("mnuSettingsMenu")) {
-            // Two items of their own: a check mark that only answers with a note, and a placeholder.
+            // Two items of their own: a check mark that only answers with a note, and show control.
             dmxLevels_ = m->addAction(QStringLiteral("Show DMX levels"));
             dmxLevels_->setObjectName(QStringLiteral("mnuShowDMXLevels"));
             dmxLevels_->setCheckable(true);
             connect(dmxLevels_, &QAction::triggered, this, &FadersWindow::toggleDmxLevels);
-            m->addAction(QStringLiteral("MIDI"))->setObjectName(QStringLiteral("mnuMIDI"));
+            QAction* midi = m->addAction(QStringLiteral("MIDI"));
+            midi->setObjectName(QStringLiteral("mnuMIDI"));
+            connect(midi, &QAction::triggered, this, [this] { emit commandChosen(FadersCommand::ShowControl); });
         }
     }
 }

@@ -11,4 +11,5 @@ inline constexpr const char* kCommandLine = "frmCommand";
 inline constexpr const char* kSubmasters = "frmSubmasters";
 inline constexpr const char* kAbout = "frmAbout";
 inline constexpr const char* kDevice = "frmDevice";
+inline constexpr const char* kShowControl = "frmShowControl";
 } // namespace window_names

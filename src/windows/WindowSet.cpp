@@ -257,7 +257,7 @@ WindowPlacement WindowSet::currentPlacement() const {
 void WindowSet::closeOtherWindows() {
     othersClosed_ = true;
     for (const char* name :
-         {kOutputMonitor, kCueList, kRunConsole, kPatch, kCommandLine, kSubmasters, kAbout, kDevice})
+         {kOutputMonitor, kCueList, kRunConsole, kPatch, kCommandLine, kSubmasters, kAbout, kDevice, kShowControl})
         if (QWidget* w = window(QString::fromLatin1(name)))
             w->close();
 }
@@ -337,6 +337,9 @@ void WindowSet::onCommand(FadersCommand command) {
         break;
     case FadersCommand::Device:
         showWindow(QString::fromLatin1(kDevice));
+        break;
+    case FadersCommand::ShowControl:
+        showWindow(QString::fromLatin1(kShowControl));
         break;
     case FadersCommand::SoftPatch:
         showWindow(QString::fromLatin1(kPatch));

@@ -2,6 +2,8 @@
 
 #include "platform/Platform.h"
 #include "support/FakeHelp.h"
+#include "support/FakeMidiPorts.h"
+#include "support/FakeOscServer.h"
 #include "support/FakePrinter.h"
 #include "support/ManualClock.h"
 #include "support/MemorySettings.h"
@@ -14,5 +16,9 @@ struct FakePlatform {
     ManualClock clock;
     FakeHelp help;
     FakePrinter printer;
-    Platform platform() { return Platform{dialogs, settings, clock, help, printer}; }
+    FakeMidiPorts midi;
+    FakeOscServer osc;
+    Platform platform() { return Platform{dialogs, settings, clock, help, printer, midi, osc}; }
+    // With a real OSC server, for tests that send datagrams to the console.
+    Platform platform(OscServer& oscServer) { return Platform{dialogs, settings, clock, help, printer, midi, oscServer}; }
 };

@@ -23,7 +23,7 @@ namespace {
 struct Rig {
     FakePlatform fake;
     HelpWindowViewer help{help_pages::folder()};
-    Platform platform{fake.dialogs, fake.settings, fake.clock, help, fake.printer};
+    Platform platform{fake.dialogs, fake.settings, fake.clock, help, fake.printer, fake.midi, fake.osc};
     RecordingOutput output;
     RecordingCommandTarget commandTarget;
     Console console;

@@ -1,0 +1,215 @@
+#include "windows/ShowControl.h"
+
+#include "engine/Console.h"
+#include "platform/MidiPorts.h"
+#include "platform/OscServer.h"
+#include "platform/SettingsStore.h"
+#include "playback/RunConsole.h"
+
+#include <QtGlobal>
+
+namespace {
+
+void writeLogLine(const QString& line) { qWarning("%s", qPrintable(line)); }
+
+} // namespace
+
+ShowControl::ShowControl(Console& console, RunConsole& run, SubmasterBank& submasters, MidiPorts& midiPorts,
+                         OscServer& oscServer, DialogService& dialogs, SettingsStore& store, const Clock& clock,
+                         QObject* parent)
+    : QObject(parent), console_(console), midiPorts_(midiPorts), oscServer_(oscServer), store_(store),
+      log_(clock, writeLogLine), commandTarget_(console, run, submasters, dialogs), commands_(commandTarget_),
+      runner_(console, run, submasters, commands_), reader_(console, run), midi_(clock, log_), osc_(log_)
+{
+    commandTarget_.setMessageLog([this](const QString& text) { log_.ignored(QStringLiteral("a command's message: ") + text); });
+
+    // The ports call back on this thread; a wake-up takes one batch and, while more wait, queues the
+    // next one behind whatever else the window thread has to do.
+    midiPorts_.setArrivalHandler([this] { takeMidi(); });
+    oscServer_.setArrivalHandler([this] { takeOsc(); });
+
+    connect(&console, &Console::levelsUpdated, this, &ShowControl::queueFeedback);
+    connect(&console, &Console::runDisplayChanged, this, &ShowControl::queueFeedback);
+    connect(&console, &Console::faderChanged, this, &ShowControl::queueFeedback);
+    connect(&console, &Console::channelCountChanged, this, [this] {
+        midi_.configure(currentSettings(), console_.numChannels());
+        osc_.setChannelCount(console_.numChannels());
+        queueFeedback();
+    });
+    connect(&run, &RunConsole::timeTextChanged, this, &ShowControl::queueFeedback);
+    // What is learnt is kept at once: it is the operator's work, and the dialog's Cancel is for the
+    // other fields.
+    connect(&midi_, &MidiControl::learnt, this, [this] {
+        keepLearntMap();
+        emit learnt();
+    });
+
+    // Feedback held back while the operator moves a control goes out when the hold ends.
+    feedbackTimer_.setInterval(kFeedbackIntervalMs);
+    connect(&feedbackTimer_, &QTimer::timeout, this, &ShowControl::sendFeedback);
+
+    osc_.setChannelCount(console.numChannels());
+    followSubmasterCount();
+    midi_.configure(settings_, console.numChannels());
+}
+
+// The count of submasters in use changes with a show or the operator's choice in the submaster
+// window; the ranges follow it before messages are read.
+void ShowControl::followSubmasterCount()
+{
+    midi_.setSubmasterCount(console_.numSubmasters);
+    osc_.setSubmasterCount(console_.numSubmasters);
+}
+
+ShowControl::~ShowControl()
+{
+    stop();
+    midiPorts_.setArrivalHandler({});
+    oscServer_.setArrivalHandler({});
+}
+
+QStringList ShowControl::startFromSettings() { return open(ShowControlSettings::read(store_)); }
+
+void ShowControl::clearBinding(int row)
+{
+    midi_.clearBinding(row);
+    keepLearntMap();
+}
+
+void ShowControl::keepLearntMap()
+{
+    settings_.midiMap = midi_.mapText();
+    settings_.write(store_);
+}
+
+QStringList ShowControl::apply(const ShowControlSettings& settings)
+{
+    settings.write(store_);
+    return open(settings);
+}
+
+QStringList ShowControl::open(const ShowControlSettings& settings)
+{
+    QStringList problems;
+    settings_ = settings;
+    midi_.configure(settings_, console_.numChannels());
+
+    QString error;
+    midiPorts_.closeInput();
+    midi_.resetStream();
+    midiInputOpen_ = false;
+    if (!settings_.midiInputPort.isEmpty()) {
+        midiInputOpen_ = midiPorts_.openInput(settings_.midiInputPort, error);
+        if (!midiInputOpen_)
+            problems << error;
+    }
+    midiPorts_.closeOutput();
+    if (!settings_.midiOutputPort.isEmpty()) {
+        if (midiPorts_.openOutput(settings_.midiOutputPort, error))
+            midi_.resendAll();
+        else
+            problems << error;
+    }
+
+    oscServer_.stop();
+    osc_.dropClients();
+    if (settings_.oscEnabled &&
+        !oscServer_.start(std::uint16_t(settings_.oscPort), settings_.oscAllowNetwork, settings_.oscAllowedSenders, error))
+        problems << error;
+
+    updateFeedbackTimer();
+    queueFeedback();
+    return problems;
+}
+
+ShowControlSettings ShowControl::currentSettings() const
+{
+    ShowControlSettings s = settings_;
+    s.midiMap = midi_.mapText();
+    return s;
+}
+
+void ShowControl::showLoaded()
+{
+    followSubmasterCount();
+    midi_.resendAll();
+    queueFeedback();
+}
+
+void ShowControl::stop()
+{
+    feedbackTimer_.stop();
+    midiPorts_.closeInput();
+    midiPorts_.closeOutput();
+    oscServer_.stop();
+    midiInputOpen_ = false;
+}
+
+void ShowControl::takeMidi()
+{
+    midiTakeQueued_ = false;
+    followSubmasterCount();
+    bool more = false;
+    for (const QByteArray& bytes : midiPorts_.takeReceived(kMessagesPerWakeup, more))
+        runner_.run(midi_.receive(bytes));
+    noteDropped(midiPorts_.takeDropped());
+    if (more && !midiTakeQueued_) {
+        midiTakeQueued_ = true;
+        QTimer::singleShot(0, this, &ShowControl::takeMidi);
+    }
+}
+
+void ShowControl::takeOsc()
+{
+    oscTakeQueued_ = false;
+    followSubmasterCount();
+    bool more = false;
+    for (const OscMessage& message : oscServer_.takeReceived(kMessagesPerWakeup, more))
+        runner_.run(osc_.receive(message));
+    noteDropped(oscServer_.takeDropped());
+    if (more && !oscTakeQueued_) {
+        oscTakeQueued_ = true;
+        QTimer::singleShot(0, this, &ShowControl::takeOsc);
+    }
+    // A new subscriber is waiting for its first state.
+    queueFeedback();
+}
+
+void ShowControl::noteDropped(std::size_t dropped)
+{
+    if (dropped > 0)
+        log_.ignored(QStringLiteral("messages beyond what the console can queue"), int(dropped));
+}
+
+void ShowControl::updateFeedbackTimer()
+{
+    if (midiPorts_.outputOpen() || oscServer_.running())
+        feedbackTimer_.start();
+    else
+        feedbackTimer_.stop();
+}
+
+// Many changes in one turn of the event loop (a mix, its readouts, the run display) are sent once.
+void ShowControl::queueFeedback()
+{
+    if (feedbackQueued_ || !feedbackTimer_.isActive())
+        return;
+    feedbackQueued_ = true;
+    QTimer::singleShot(0, this, &ShowControl::sendFeedback);
+}
+
+void ShowControl::sendFeedback()
+{
+    feedbackQueued_ = false;
+    const bool midiOut = midiPorts_.outputOpen();
+    const bool oscOn = oscServer_.running();
+    if (!midiOut && !oscOn)
+        return;
+    const RemoteState state = reader_.read();
+    if (midiOut)
+        for (const QByteArray& message : midi_.feedback(state))
+            midiPorts_.send(message);
+    if (oscOn)
+        for (const OscMessage& message : osc_.feedback(state))
+            oscServer_.send(message);
+}

@@ -1,0 +1,93 @@
+#pragma once
+
+#include "command/CommandLine.h"
+#include "remote/IgnoredMessageLog.h"
+#include "remote/MidiControl.h"
+#include "remote/OscControl.h"
+#include "remote/ShowControlSettings.h"
+#include "windows/RemoteActionRunner.h"
+#include "windows/RemoteCommandTarget.h"
+#include "windows/RemoteStateReader.h"
+
+#include <QObject>
+#include <QStringList>
+#include <QTimer>
+
+class Clock;
+class Console;
+class DialogService;
+class SettingsStore;
+class MidiPorts;
+class OscServer;
+class RunConsole;
+class SubmasterBank;
+
+// Show control from outside, put together: MIDI and OSC messages taken from their ports in bounded
+// batches, turned into console actions and run on the window thread; the console's state sent back
+// to fader boxes and tablets when it changes. Nothing listens until the settings turn it on.
+class ShowControl : public QObject {
+    Q_OBJECT
+public:
+    // Messages taken per wake-up of the window thread: a flood is worked through a batch at a time,
+    // with the output tick and the windows served in between.
+    static constexpr std::size_t kMessagesPerWakeup = 64;
+    static constexpr int kFeedbackIntervalMs = 100;
+
+    ShowControl(Console& console, RunConsole& run, SubmasterBank& submasters, MidiPorts& midiPorts,
+                OscServer& oscServer, DialogService& dialogs, SettingsStore& store, const Clock& clock,
+                QObject* parent = nullptr);
+    ~ShowControl() override;
+
+    // Opens the ports the stored settings name, at start-up. Returns what could not be done.
+    QStringList startFromSettings();
+    // Keeps the settings in the store and opens, reopens or closes the ports they name. Returns what
+    // could not be done, one message each (empty when all went well); what could be done is done.
+    QStringList apply(const ShowControlSettings& settings);
+    const ShowControlSettings& settings() const { return settings_; }
+    // The settings as they stand, with what MIDI learn mode has learnt.
+    ShowControlSettings currentSettings() const;
+
+    MidiControl& midi() { return midi_; }
+    // Removes what row `row` of MIDI learn was bound to, and keeps that.
+    void clearBinding(int row);
+    MidiPorts& midiPorts() { return midiPorts_; }
+
+    // After a show has loaded: everything is sent again to fader boxes and tablets.
+    void showLoaded();
+    // Stops listening (the console is ending).
+    void stop();
+
+signals:
+    // A MIDI control was learnt for the armed row.
+    void learnt();
+
+private:
+    QStringList open(const ShowControlSettings& settings);
+    void takeMidi();
+    void takeOsc();
+    void queueFeedback();
+    void sendFeedback();
+    void updateFeedbackTimer();
+    void noteDropped(std::size_t dropped);
+    void keepLearntMap();
+    void followSubmasterCount();
+
+
+    Console& console_;
+    MidiPorts& midiPorts_;
+    OscServer& oscServer_;
+    SettingsStore& store_;
+    ShowControlSettings settings_;
+    IgnoredMessageLog log_;
+    RemoteCommandTarget commandTarget_;
+    CommandLine commands_;
+    RemoteActionRunner runner_;
+    RemoteStateReader reader_;
+    MidiControl midi_;
+    OscControl osc_;
+    QTimer feedbackTimer_;
+    bool midiInputOpen_ = false;
+    bool feedbackQueued_ = false;
+    bool midiTakeQueued_ = false;
+    bool oscTakeQueued_ = false;
+};
