@@ -1,8 +1,7 @@
 #include "ConsoleProgram.h"
 #include "engine/Console.h"
 #include "support/DemoShowMix.h"
-#include "support/FakePlatform.h"
-#include "support/PtyWidget.h"
+#include "support/DemoShowOnUsbPro.h"
 #include "support/UsbProFrames.h"
 #include "windows/FadersWindow.h"
 #include "windows/WindowNames.h"
@@ -28,17 +27,11 @@ class TestGoProgram : public QObject {
 private slots:
     void goCrossfadesOnTheWire()
     {
-        PtyWidget widget;
-        QVERIFY(widget.ok());
-        // No %1: every port number names the emulated widget's device.
-        qputenv("LANTERNWORKS_SERIAL_DEVICE", widget.slavePath().toLocal8Bit());
-        DemoShowFolder folder;
-        QVERIFY(folder.copied);
-        const QString show = folder.showPath();
-
-        FakePlatform fakes;
-        fakes.settings.values[QStringLiteral("DeviceType")] = QStringLiteral("DMXUSBpro");
-        fakes.settings.values[QStringLiteral("PortNumber")] = QStringLiteral("1");
+        DemoShowOnUsbPro rig;
+        QVERIFY(rig.ready());
+        FakePlatform& fakes = rig.fakes;
+        const PtyWidget& widget = rig.widget;
+        const QString& show = rig.show;
         fakes.clock.now = 1'000'000;
         ConsoleProgram program(fakes.platform());
         program.start();
@@ -105,7 +98,6 @@ private slots:
 
         program.windows().closeFadersWindow();
         program.finish();
-        qunsetenv("LANTERNWORKS_SERIAL_DEVICE");
     }
 };
 

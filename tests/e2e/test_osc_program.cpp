@@ -2,8 +2,7 @@
 #include "engine/Console.h"
 #include "platform/devices/LibloOscServer.h"
 #include "platform/devices/OscDatagram.h"
-#include "support/FakePlatform.h"
-#include "support/PtyWidget.h"
+#include "support/DemoShowOnUsbPro.h"
 #include "support/UsbProFrames.h"
 #include "windows/WindowNames.h"
 #include "windows/WindowSet.h"
@@ -64,18 +63,13 @@ class TestOscProgram : public QObject {
 private slots:
     void oscDrivesTheWire()
     {
-        PtyWidget widget;
-        QVERIFY(widget.ok());
-        qputenv("LANTERNWORKS_SERIAL_DEVICE", widget.slavePath().toLocal8Bit());
-        DemoShowFolder folder;
-        QVERIFY(folder.copied);
-        const QString show = folder.showPath();
+        DemoShowOnUsbPro rig;
+        QVERIFY(rig.ready());
+        FakePlatform& fakes = rig.fakes;
+        const PtyWidget& widget = rig.widget;
+        const QString& show = rig.show;
         const std::uint16_t port = freePort();
         QVERIFY(port != 0);
-
-        FakePlatform fakes;
-        fakes.settings.values[QStringLiteral("DeviceType")] = QStringLiteral("DMXUSBpro");
-        fakes.settings.values[QStringLiteral("PortNumber")] = QStringLiteral("1");
         fakes.settings.values[QStringLiteral("OscEnabled")] = QStringLiteral("1");
         fakes.settings.values[QStringLiteral("OscPort")] = QString::number(port);
         fakes.clock.now = 1'000'000;
@@ -126,7 +120,6 @@ private slots:
         program.windows().closeFadersWindow();
         program.finish();
         QVERIFY(!osc.running());
-        qunsetenv("LANTERNWORKS_SERIAL_DEVICE");
     }
 };
 

@@ -3,10 +3,7 @@
 #include "support/DemoShowMix.h"
 
 #include <QByteArray>
-#include <QDir>
-#include <QFile>
 #include <QString>
-#include <QTemporaryDir>
 
 // What the console writes to a DMX USB Pro, as a test on the far side of the serial line reads it.
 namespace usbpro_frames {
@@ -15,7 +12,10 @@ inline const QByteArray kFrameHeader = QByteArray::fromHex("7E06010200");
 constexpr int kFrameSize = 518;
 
 // The DMX USB Pro frame of 512 slots.
-inline QByteArray frameOf(const QByteArray& dmxSlots) { return kFrameHeader + dmxSlots + QByteArray::fromHex("E7"); }
+inline QByteArray frameOf(const QByteArray& dmxSlots)
+{
+    return kFrameHeader + dmxSlots + QByteArray::fromHex("E7");
+}
 
 // The DMX USB Pro frame of the mixer's levels for the show with the crossfader at `crossfader`.
 inline QByteArray mixedFrame(const QString& showPath, int crossfader)
@@ -27,25 +27,10 @@ inline QByteArray mixedFrame(const QString& showPath, int crossfader)
 inline QByteArray lastFrame(const QByteArray& received)
 {
     for (qsizetype at = received.size() - kFrameSize; at >= 0; --at)
-        if (received.sliced(at, kFrameHeader.size()) == kFrameHeader && quint8(received[at + kFrameSize - 1]) == 0xE7)
+        if (received.sliced(at, kFrameHeader.size()) == kFrameHeader &&
+            quint8(received[at + kFrameSize - 1]) == 0xE7)
             return received.sliced(at, kFrameSize);
     return {};
 }
 
 } // namespace usbpro_frames
-
-// A temporary working folder holding the demo show and its patch, left again afterwards.
-struct DemoShowFolder {
-    DemoShowFolder() : previous(QDir::currentPath())
-    {
-        QDir::setCurrent(dir.path());
-        for (const char* name : {"default.shw", "default.patch"})
-            copied = QFile::copy(QStringLiteral(LW_EXAMPLES_DIR "/") + name, dir.filePath(name)) && copied;
-    }
-    ~DemoShowFolder() { QDir::setCurrent(previous); }
-    QString showPath() const { return dir.filePath("default.shw"); }
-
-    QTemporaryDir dir;
-    QString previous;
-    bool copied = true;
-};
