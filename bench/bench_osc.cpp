@@ -1,19 +1,17 @@
 #include "CoreBenchmarkMain.h"
 #include "FullConsole.h"
-#include "command/CommandLine.h"
 #include "engine/Console.h"
 #include "engine/OutputRouting.h"
 #include "platform/SteadyClock.h"
 #include "platform/devices/LibloOscServer.h"
 #include "platform/devices/OscDatagram.h"
 #include "playback/RunConsole.h"
-#include "remote/IgnoredMessageLog.h"
 #include "remote/OscControl.h"
 #include "submasters/SubmasterBank.h"
+#include "support/FakeMidiPorts.h"
+#include "support/MemorySettings.h"
 #include "support/ScriptedDialogs.h"
-#include "windows/RemoteActionRunner.h"
-#include "windows/RemoteCommandTarget.h"
-#include "windows/RemoteStateReader.h"
+#include "windows/ShowControl.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -76,72 +74,83 @@ QByteArray channelMessage(int channel, double level)
         {QStringLiteral("/lanternworks/chan/%1").arg(channel), {OscArgument::ofFloat(level)}, {}, 0});
 }
 
-// The console of 512 channels and 256 submasters behind the real OSC server on loopback, taking
-// messages as the window thread does: a bounded batch per wake-up, the batch's actions run (one
-// mixer run), the feedback to one subscribed client sent, another wake-up posted while more wait.
-struct Rig {
-    static constexpr std::size_t kBatch = 256;
+// The real OSC server, watched: how many messages wait when the window thread takes them.
+class WatchedOscServer : public OscServer {
+public:
+    bool start(std::uint16_t port, bool allowNetwork, const QString& allowedSenders, QString& error) override
+    {
+        return server.start(port, allowNetwork, allowedSenders, error);
+    }
+    void stop() override { server.stop(); }
+    bool running() const override { return server.running(); }
+    std::vector<OscMessage> takeReceived(std::size_t limit, bool& more) override
+    {
+        std::vector<OscMessage> taken = server.takeReceived(limit, more);
+        received += long(taken.size());
+        deepestInbox = std::max(deepestInbox, taken.size() + (more ? 1 : 0));
+        backlogWakeUps += more ? 1 : 0;
+        return taken;
+    }
+    std::size_t takeDropped() override
+    {
+        const std::size_t n = server.takeDropped();
+        dropped += long(n);
+        return n;
+    }
+    void send(const OscMessage& message) override { server.send(message); }
+    void setArrivalHandler(std::function<void()> handler) override
+    {
+        server.setArrivalHandler([this, handler = std::move(handler)] {
+            const Steady::time_point start = Steady::now();
+            if (handler)
+                handler();
+            slowestWakeUpMs = std::max(
+                slowestWakeUpMs, std::chrono::duration<double, std::milli>(Steady::now() - start).count());
+        });
+    }
 
+    LibloOscServer server;
+    std::size_t deepestInbox = 0; // the most messages waiting at one take (a full batch and more: batch + 1)
+    long backlogWakeUps = 0;      // takes that left messages for the next wake-up
+    long received = 0;
+    long dropped = 0;
+    double slowestWakeUpMs = 0; // the window thread's work on one wake-up: the batch, its mix, its feedback
+};
+
+// The console of 512 channels and 256 submasters with show control as the program assembles it,
+// OSC on over loopback, and a tablet subscribed to the feedback (its answers go to a port nobody
+// reads).
+struct Rig {
     Rig()
     {
         loadFullConsole(console);
         console.setOutputRouting(&output);
         console.resetPatch();
-        submasters.buildColumns(20000);
-        submasters.layout(10545);
-        control.setChannelCount(console.numChannels());
-        control.setSubmasterCount(console.numSubmasters);
-        QString error;
-        if (!server.start(0, false, {}, error))
-            qFatal("OSC server: %s", qPrintable(error));
-        server.setArrivalHandler([this] { drain(); });
-        // A tablet that asked for feedback (its answers go to a port nobody reads).
-        control.receive({OscControl::kFeedbackPath, {}, QStringLiteral("127.0.0.1"), 9});
-        sendFeedback();
-    }
-
-    void drain()
-    {
-        bool more = false;
-        const std::vector<OscMessage> batch = server.takeReceived(kBatch, more);
-        deepestInbox = std::max(deepestInbox, batch.size() + (more ? 1 : 0));
-        RemoteActions actions;
-        for (const OscMessage& message : batch) {
-            const RemoteActions some = control.receive(message);
-            actions.insert(actions.end(), some.begin(), some.end());
-        }
-        received += long(batch.size());
-        runner.run(actions);
-        sendFeedback();
-        if (more) {
-            ++backlogWakeUps;
-            QMetaObject::invokeMethod(
-                qApp, [this] { drain(); }, Qt::QueuedConnection);
-        }
-    }
-
-    void sendFeedback()
-    {
-        for (const OscMessage& reply : control.feedback(reader.read()))
-            server.send(reply);
+        ShowControlSettings settings;
+        settings.oscEnabled = true;
+        settings.oscPort = 0; // a free port
+        const QStringList problems = showControl.apply(settings);
+        if (!problems.isEmpty())
+            qFatal("OSC: %s", qPrintable(problems.join(' ')));
+        port = osc.server.boundPort();
+        Sender(port).send(osc_datagram::encode(
+            {OscControl::kFeedbackPath, {OscArgument::ofInt(1), OscArgument::ofInt(9)}, {}, 0}));
+        while (osc.received == 0)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        osc.received = 0;
     }
 
     Console console;
     TimedOutput output;
     SteadyClock clock;
     ScriptedDialogs dialogs;
+    MemorySettings settings;
+    FakeMidiPorts midi;
+    WatchedOscServer osc;
     RunConsole run{console, clock, dialogs};
     SubmasterBank submasters{console, dialogs};
-    RemoteCommandTarget commandTarget{console, run, submasters, dialogs};
-    CommandLine commands{commandTarget};
-    RemoteActionRunner runner{console, run, submasters, commands};
-    RemoteStateReader reader{console, run};
-    IgnoredMessageLog log{clock, {}};
-    OscControl control{log};
-    LibloOscServer server;
-    std::size_t deepestInbox = 0; // the most messages waiting at one wake-up (more than a batch: kBatch + 1)
-    long backlogWakeUps = 0;
-    long received = 0;
+    ShowControl showControl{console, run, submasters, midi, osc, dialogs, settings, clock};
+    std::uint16_t port = 0;
 };
 
 // A 10 ms timer on this thread (the fade tick's pace) that notes the largest gap between its ticks.
@@ -181,7 +190,7 @@ double quietTickGapMs(int ms)
 void BM_DatagramToFrame(benchmark::State& state)
 {
     Rig rig;
-    Sender sender(rig.server.boundPort());
+    Sender sender(rig.port);
     std::vector<double> latenciesMs;
     int channel = 0;
     for (auto _ : state) {
@@ -211,12 +220,11 @@ void BM_Flood1000PerSecondFor10s(benchmark::State& state)
     constexpr int kSeconds = 10;
     Rig rig;
     double largestGapMs = 0;
-    long dropped = 0;
     const double quietGapMs = quietTickGapMs(2000); // the same timer without messages, for comparison
     for (auto _ : state) {
         std::atomic<bool> done{false};
         std::thread producer([&] {
-            Sender sender(rig.server.boundPort());
+            Sender sender(rig.port);
             const Steady::time_point start = Steady::now();
             for (int i = 0; i < kPerSecond * kSeconds; ++i) {
                 std::this_thread::sleep_until(start + std::chrono::microseconds(i * 1'000'000 / kPerSecond));
@@ -229,8 +237,7 @@ void BM_Flood1000PerSecondFor10s(benchmark::State& state)
         QEventLoop loop;
         QTimer check;
         QObject::connect(&check, &QTimer::timeout, [&] {
-            dropped += long(rig.server.takeDropped());
-            if (done && rig.received + dropped >= kPerSecond * kSeconds)
+            if (done && rig.osc.received + rig.osc.dropped >= kPerSecond * kSeconds)
                 loop.quit();
             if (done && Steady::now() - wallStart > std::chrono::seconds(kSeconds + 5))
                 loop.quit(); // some were lost before the server read them (the kernel's socket buffer)
@@ -241,11 +248,12 @@ void BM_Flood1000PerSecondFor10s(benchmark::State& state)
         producer.join();
         state.SetIterationTime(std::chrono::duration<double>(Steady::now() - wallStart).count());
     }
-    state.counters["received"] = double(rig.received);
-    state.counters["dropped"] = double(dropped);
-    state.counters["lost"] = double(kPerSecond * kSeconds - rig.received - dropped);
-    state.counters["deepest_inbox"] = double(rig.deepestInbox);
-    state.counters["backlog_wakeups"] = double(rig.backlogWakeUps);
+    state.counters["received"] = double(rig.osc.received);
+    state.counters["dropped"] = double(rig.osc.dropped);
+    state.counters["lost"] = double(kPerSecond * kSeconds - rig.osc.received - rig.osc.dropped);
+    state.counters["deepest_inbox"] = double(rig.osc.deepestInbox);
+    state.counters["backlog_wakeups"] = double(rig.osc.backlogWakeUps);
+    state.counters["slowest_wakeup_ms"] = rig.osc.slowestWakeUpMs;
     state.counters["largest_tick_gap_ms"] = largestGapMs;
     state.counters["quiet_tick_gap_ms"] = quietGapMs;
 }

@@ -1,8 +1,8 @@
 #include "ConsoleProgram.h"
 #include "engine/Console.h"
 #include "support/DemoShowMix.h"
-#include "support/FakePlatform.h"
-#include "support/PtyWidget.h"
+#include "support/DemoShowOnUsbPro.h"
+#include "support/UsbProFrames.h"
 #include "windows/FadersWindow.h"
 #include "windows/WindowNames.h"
 #include "windows/WindowSet.h"
@@ -17,36 +17,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-namespace {
-
-const QByteArray kFrameHeader = QByteArray::fromHex("7E06010200");
-constexpr int kFrameSize = 518;
-
-// The DMX USB Pro frame of the mixer's levels for the show with the crossfader at `crossfader`.
-QByteArray mixedFrame(const QString& showPath, int crossfader)
-{
-    return kFrameHeader + mixedSlotsOfShow(showPath, crossfader) + QByteArray::fromHex("E7");
-}
-
-// The last whole DMX frame in what the widget received.
-QByteArray lastFrame(const QByteArray& received)
-{
-    for (qsizetype at = received.size() - kFrameSize; at >= 0; --at)
-        if (received.sliced(at, kFrameHeader.size()) == kFrameHeader &&
-            quint8(received[at + kFrameSize - 1]) == 0xE7)
-            return received.sliced(at, kFrameSize);
-    return {};
-}
-
-// The working folder for one test, left again afterwards.
-struct WorkingFolder {
-    WorkingFolder() : previous(QDir::currentPath()) { QDir::setCurrent(dir.path()); }
-    ~WorkingFolder() { QDir::setCurrent(previous); }
-    QTemporaryDir dir;
-    QString previous;
-};
-
-} // namespace
+using namespace usbpro_frames;
 
 // The whole console in this process, on fake dialogs, settings and clock but the real output
 // path: a DMX USB Pro on a pseudo-terminal. Go on the run console crossfades the demo show's
@@ -56,18 +27,11 @@ class TestGoProgram : public QObject {
 private slots:
     void goCrossfadesOnTheWire()
     {
-        PtyWidget widget;
-        QVERIFY(widget.ok());
-        // No %1: every port number names the emulated widget's device.
-        qputenv("LANTERNWORKS_SERIAL_DEVICE", widget.slavePath().toLocal8Bit());
-        WorkingFolder folder;
-        for (const char* name : {"default.shw", "default.patch"})
-            QVERIFY(QFile::copy(QStringLiteral(LW_EXAMPLES_DIR "/") + name, folder.dir.filePath(name)));
-        const QString show = folder.dir.filePath("default.shw");
-
-        FakePlatform fakes;
-        fakes.settings.values[QStringLiteral("DeviceType")] = QStringLiteral("DMXUSBpro");
-        fakes.settings.values[QStringLiteral("PortNumber")] = QStringLiteral("1");
+        DemoShowOnUsbPro rig;
+        QVERIFY(rig.ready());
+        FakePlatform& fakes = rig.fakes;
+        const PtyWidget& widget = rig.widget;
+        const QString& show = rig.show;
         fakes.clock.now = 1'000'000;
         ConsoleProgram program(fakes.platform());
         program.start();
@@ -134,7 +98,6 @@ private slots:
 
         program.windows().closeFadersWindow();
         program.finish();
-        qunsetenv("LANTERNWORKS_SERIAL_DEVICE");
     }
 };
 

@@ -7,11 +7,14 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 
 // The 512 DMX slots the console's mixer makes for a show as it loads (its first cue in Scene A,
-// its second in Scene B, through its patch) with the crossfader at `crossfader`: computed on a
-// console of its own, to compare with what the program under test puts out.
-inline QByteArray mixedSlotsOfShow(const QString& showPath, int crossfader = 0)
+// its second in Scene B, through its patch) with the crossfader at `crossfader`, after `change`
+// if one is given: computed on a console of its own, to compare with what the program under test
+// puts out.
+inline QByteArray mixedSlotsOfShow(const QString& showPath, int crossfader = 0,
+                                   const std::function<void(Console&)>& change = {})
 {
     Console console;
     ScriptedDialogs dialogs;
@@ -22,6 +25,8 @@ inline QByteArray mixedSlotsOfShow(const QString& showPath, int crossfader = 0)
     console.resetFaderBank();
     shows.loadShow(showPath);
     console.setCrossfader(crossfader);
+    if (change)
+        change(console);
     console.updateLevels();
     return QByteArray(reinterpret_cast<const char*>(console.dmxOut.data() + 1), Console::kSlots);
 }
