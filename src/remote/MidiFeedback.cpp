@@ -10,10 +10,6 @@ namespace {
 
 using K = MidiTarget::Kind;
 
-// The run console takes Scene B as the live scene once the crossfader has left Scene A's end by
-// more than this.
-constexpr int kSceneALiveUpTo = 4;
-
 struct Value {
     int value;
     int range;
@@ -30,7 +26,7 @@ std::optional<Value> fromList(const std::vector<int>& list, int index, int range
 // their own (Back, Cut, bump and flash buttons).
 std::optional<Value> currentValue(const MidiTarget& target, const RemoteState& state)
 {
-    const bool sceneBLive = state.crossfader > kSceneALiveUpTo;
+    const bool sceneBLive = state.sceneBLive;
     switch (target.kind) {
     case K::Go:
         return Value{state.fadeRunning ? 1 : 0, 1};

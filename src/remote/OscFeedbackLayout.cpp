@@ -76,7 +76,7 @@ std::vector<OscArgument> OscFeedbackLayout::values(const RemoteState& state) con
     v.push_back(OscArgument::ofString(state.cueA));
     v.push_back(OscArgument::ofString(state.cueB));
     v.push_back(OscArgument::ofString(state.fadeTimeLeft));
-    const bool sceneBLive = state.crossfader > kSceneALiveUpTo;
+    const bool sceneBLive = state.sceneBLive;
     for (std::size_t c = 0; c < channels_; ++c) {
         v.push_back(percent(at(sceneBLive ? state.sceneB : state.sceneA, c)));
         v.push_back(percent(at(state.sceneA, c)));

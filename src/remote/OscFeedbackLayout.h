@@ -19,9 +19,6 @@
 // on stage) and one per submaster.
 class OscFeedbackLayout {
 public:
-    // The run console counts Scene A live while the crossfader is at or below this position.
-    static constexpr int kSceneALiveUpTo = 4;
-
     // Fits the layout to the state's channels and submasters; true when that changed it.
     bool fit(const RemoteState& state);
 

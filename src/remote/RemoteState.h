@@ -11,6 +11,7 @@ struct RemoteState {
     std::vector<int> live;       // level 0..100 on stage of channels 1..n (first DMX slot patched to it)
     std::vector<int> submasters; // levels of the submasters in use, 1..numSubmasters, as stored (255 full)
     int crossfader = 0;          // 0 (all Scene A) .. 255 (all Scene B)
+    bool sceneBLive = false;     // Scene B is on stage, as the run console tells it from the crossfader
     int grandMaster = 255;       // level, 255 full
     bool blackout = false;
     bool fadeRunning = false;

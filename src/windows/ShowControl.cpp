@@ -150,8 +150,13 @@ void ShowControl::takeMidi()
     midiTakeQueued_ = false;
     followSubmasterCount();
     bool more = false;
-    for (const QByteArray& bytes : midiPorts_.takeReceived(kMessagesPerWakeup, more))
-        runner_.run(midi_.receive(bytes));
+    // The batch's actions run in order with one mixer run at the end.
+    RemoteActions actions;
+    for (const QByteArray& bytes : midiPorts_.takeReceived(kMessagesPerWakeup, more)) {
+        const RemoteActions some = midi_.receive(bytes);
+        actions.insert(actions.end(), some.begin(), some.end());
+    }
+    runner_.run(actions);
     noteDropped(midiPorts_.takeDropped());
     if (more && !midiTakeQueued_) {
         midiTakeQueued_ = true;
@@ -164,8 +169,12 @@ void ShowControl::takeOsc()
     oscTakeQueued_ = false;
     followSubmasterCount();
     bool more = false;
-    for (const OscMessage& message : oscServer_.takeReceived(kMessagesPerWakeup, more))
-        runner_.run(osc_.receive(message));
+    RemoteActions actions;
+    for (const OscMessage& message : oscServer_.takeReceived(kMessagesPerWakeup, more)) {
+        const RemoteActions some = osc_.receive(message);
+        actions.insert(actions.end(), some.begin(), some.end());
+    }
+    runner_.run(actions);
     noteDropped(oscServer_.takeDropped());
     if (more && !oscTakeQueued_) {
         oscTakeQueued_ = true;
@@ -178,7 +187,9 @@ void ShowControl::takeOsc()
 void ShowControl::noteDropped(std::size_t dropped)
 {
     if (dropped > 0)
-        log_.ignored(QStringLiteral("messages beyond what the console can queue"), int(dropped));
+        log_.ignored(QStringLiteral("messages the console did not take (a flood beyond its queue, a sender not "
+                                    "allowed, or no OSC at all)"),
+                     int(dropped));
 }
 
 void ShowControl::updateFeedbackTimer()

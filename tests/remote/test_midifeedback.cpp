@@ -92,7 +92,8 @@ private slots:
                                                       "b0010d", "b00200", "b1010d", "b10272"}));
         state.blackout = true;
         state.fadeRunning = true;
-        state.crossfader = 255; // Scene B is live now
+        state.crossfader = 255;
+        state.sceneBLive = true; // Scene B is live now
         QCOMPARE(sorted(rig.feedback(state)), sorted({"903c7f", "903d7f", "b0657f", "b10172", "b1020d"}));
 
         // A control learnt anew is sent on the next call.

@@ -87,6 +87,7 @@ private slots:
         // the channel faders show Scene B, the live scene.
         state.sceneB = {100, 0, 0};
         state.crossfader = 128;
+        state.sceneBLive = true;
         state.live = {50, 0, 25};
         state.fadeRunning = true;
         state.fadeTimeLeft = QStringLiteral("2.5");

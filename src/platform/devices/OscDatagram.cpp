@@ -20,28 +20,36 @@ struct MessageFree {
 };
 using MessagePtr = std::unique_ptr<std::remove_pointer_t<lo_message>, MessageFree>;
 
+// liblo hands the arguments back in host order but only 4-byte aligned inside its buffer, so
+// 64-bit values are copied out byte-wise rather than read through the lo_arg union.
+template <typename T> T readAt(const char* bytes)
+{
+    T value;
+    std::memcpy(&value, bytes, sizeof value);
+    return value;
+}
+
 OscArgument argumentOf(char type, const lo_arg* arg)
 {
+    const char* bytes = reinterpret_cast<const char*>(arg);
     OscArgument a;
     a.type = type;
     switch (type) {
     case 'i':
-        a.integer = arg->i;
+        a.integer = readAt<std::int32_t>(bytes);
         break;
     case 'h':
-        a.integer = arg->h;
+        a.integer = readAt<std::int64_t>(bytes);
         break;
     case 'f':
-        a.real = arg->f;
+        a.real = readAt<float>(bytes);
         break;
     case 'd':
-        a.real = arg->d;
+        a.real = readAt<double>(bytes);
         break;
     case 's':
-        a.text = QString::fromUtf8(&arg->s);
-        break;
     case 'S':
-        a.text = QString::fromUtf8(&arg->S);
+        a.text = QString::fromUtf8(bytes);
         break;
     case 'T':
         a.integer = 1;
