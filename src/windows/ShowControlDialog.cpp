@@ -116,7 +116,7 @@ void ShowControlDialog::buildMidi(QVBoxLayout* layout)
     learnButton_ = new QPushButton(QStringLiteral("&Learn"), group);
     learnButton_->setObjectName(QStringLiteral("cmdLearn"));
     learnButton_->setToolTip(QStringLiteral("Arm the chosen control, then move a MIDI fader or press a key"));
-    clearButton_ = new QPushButton(QStringLiteral("C&lear"), group);
+    clearButton_ = new QPushButton(QStringLiteral("Clea&r"), group);
     clearButton_->setObjectName(QStringLiteral("cmdClearBinding"));
     learnStatus_ = new QLabel(group);
     learnStatus_->setObjectName(QStringLiteral("lblLearn"));
@@ -140,10 +140,10 @@ void ShowControlDialog::buildOsc(QVBoxLayout* layout)
     auto* group = new QGroupBox(QStringLiteral("OSC"), this);
     group->setObjectName(QStringLiteral("fraOsc"));
     auto* form = new QFormLayout(group);
-    oscEnabled_ = new QCheckBox(QStringLiteral("&Listen for OSC messages"), group);
+    oscEnabled_ = new QCheckBox(QStringLiteral("Listen for &OSC messages"), group);
     oscEnabled_->setObjectName(QStringLiteral("chkOsc"));
     oscPort_ = numberBox(QStringLiteral("spnOscPort"), 1024, 65535, group);
-    oscNetwork_ = new QCheckBox(QStringLiteral("Allow other &computers (otherwise this computer only)"), group);
+    oscNetwork_ = new QCheckBox(QStringLiteral("Allo&w other computers (otherwise this computer only)"), group);
     oscNetwork_->setObjectName(QStringLiteral("chkOscNetwork"));
     oscSenders_ = new QLineEdit(group);
     oscSenders_->setObjectName(QStringLiteral("txtOscSenders"));
