@@ -1,6 +1,7 @@
 #include "windows/ShowControl.h"
 
 #include "engine/Console.h"
+#include "platform/Clock.h"
 #include "platform/MidiPorts.h"
 #include "platform/OscServer.h"
 #include "platform/SettingsStore.h"
@@ -17,7 +18,7 @@ void writeLogLine(const QString& line) { qWarning("%s", qPrintable(line)); }
 ShowControl::ShowControl(Console& console, RunConsole& run, SubmasterBank& submasters, MidiPorts& midiPorts,
                          OscServer& oscServer, DialogService& dialogs, SettingsStore& store, const Clock& clock,
                          QObject* parent)
-    : QObject(parent), console_(console), midiPorts_(midiPorts), oscServer_(oscServer), store_(store),
+    : QObject(parent), console_(console), clock_(clock), midiPorts_(midiPorts), oscServer_(oscServer), store_(store),
       log_(clock, writeLogLine), commandTarget_(console, run, submasters, dialogs), commands_(commandTarget_),
       runner_(console, run, submasters, commands_), reader_(console, run), midi_(clock, log_), osc_(log_)
 {
@@ -206,12 +207,15 @@ void ShowControl::queueFeedback()
     if (feedbackQueued_ || !feedbackTimer_.isActive())
         return;
     feedbackQueued_ = true;
-    QTimer::singleShot(0, this, &ShowControl::sendFeedback);
+    const std::int64_t since = clock_.nowMs() - lastFeedbackMs_;
+    QTimer::singleShot(since >= kFeedbackMinGapMs ? 0 : int(kFeedbackMinGapMs - since), this,
+                       &ShowControl::sendFeedback);
 }
 
 void ShowControl::sendFeedback()
 {
     feedbackQueued_ = false;
+    lastFeedbackMs_ = clock_.nowMs();
     const bool midiOut = midiPorts_.outputOpen();
     const bool oscOn = oscServer_.running();
     if (!midiOut && !oscOn)

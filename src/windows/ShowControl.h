@@ -12,6 +12,8 @@
 #include <QObject>
 #include <QStringList>
 #include <QTimer>
+#include <cstdint>
+#include <limits>
 
 class Clock;
 class Console;
@@ -32,6 +34,9 @@ public:
     // with the output tick and the windows served in between.
     static constexpr std::size_t kMessagesPerWakeup = 64;
     static constexpr int kFeedbackIntervalMs = 100;
+    // Feedback after a change goes out at once, but at most this often: a flood of messages, each
+    // with its own mix, does not also read and send the whole state each time.
+    static constexpr int kFeedbackMinGapMs = 20;
 
     ShowControl(Console& console, RunConsole& run, SubmasterBank& submasters, MidiPorts& midiPorts,
                 OscServer& oscServer, DialogService& dialogs, SettingsStore& store, const Clock& clock,
@@ -74,6 +79,7 @@ private:
 
 
     Console& console_;
+    const Clock& clock_;
     MidiPorts& midiPorts_;
     OscServer& oscServer_;
     SettingsStore& store_;
@@ -88,6 +94,7 @@ private:
     QTimer feedbackTimer_;
     bool midiInputOpen_ = false;
     bool feedbackQueued_ = false;
+    std::int64_t lastFeedbackMs_ = std::numeric_limits<std::int64_t>::min() / 2;
     bool midiTakeQueued_ = false;
     bool oscTakeQueued_ = false;
 };

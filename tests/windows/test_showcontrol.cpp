@@ -152,20 +152,20 @@ private slots:
         rig.fakes.osc.sent.clear();
         rig.fakes.midi.sent.clear();
 
+        // Feedback follows a change within moments (at most every 20 ms of the console's clock,
+        // which stands still here: the next send waits that long in real time).
         rig.console.moveFader(2, 50); // channel 3 to 50 % from the screen
-        settle();
         const auto sentTo = [&](const QString& path) {
             return std::any_of(rig.fakes.osc.sent.begin(), rig.fakes.osc.sent.end(),
-                               [&](const OscMessage& m) { return m.path.startsWith(path); });
+                               [&](const OscMessage& m) { return m.path == path; });
         };
-        QVERIFY(sentTo(QStringLiteral("/lanternworks/")));
-        QVERIFY(std::find(rig.fakes.midi.sent.begin(), rig.fakes.midi.sent.end(), QByteArray::fromHex("b00340")) !=
-                rig.fakes.midi.sent.end());
+        QTRY_VERIFY(sentTo(QStringLiteral("/lanternworks/chan/3")));
+        QTRY_VERIFY(std::find(rig.fakes.midi.sent.begin(), rig.fakes.midi.sent.end(), QByteArray::fromHex("b00340")) !=
+                    rig.fakes.midi.sent.end());
 
         rig.fakes.midi.sent.clear();
         rig.control.showLoaded();
-        settle();
-        QVERIFY(rig.fakes.midi.sent.size() >= 8); // every fader of the default map, at least
+        QTRY_VERIFY(rig.fakes.midi.sent.size() >= 8); // every fader of the default map, at least
     }
 
     // The dialog shows the settings, and OK keeps what the form holds.
