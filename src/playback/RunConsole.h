@@ -48,6 +48,8 @@ public:
     // One fade tick: the crossfader from the clock, the completion at the end, one mixer run.
     void tick();
     bool fadeRunning() const { return running_; }
+    // Scene B is on stage: the crossfader has left Scene A's end.
+    bool sceneBLive() const;
 
     // ---- Fade time box -----------------------------------------------------------------------------
     void setFadeTimeText(const QString& text);
@@ -85,7 +87,6 @@ private:
     void startTimer();
     void stopTimer();
     void completeFade();
-    bool sceneBLive() const;
     void setTimeText(const QString& text);
 
     Console& console_;

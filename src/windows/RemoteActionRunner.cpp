@@ -59,7 +59,7 @@ bool RemoteActionRunner::apply(const RemoteAction& action)
 
 bool RemoteActionRunner::isSceneB(RemoteScene scene) const
 {
-    const bool bLive = console_.crossfader() > RunConsole::kSceneALiveUpTo;
+    const bool bLive = run_.sceneBLive();
     switch (scene) {
     case RemoteScene::A: return false;
     case RemoteScene::B: return true;

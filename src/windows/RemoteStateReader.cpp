@@ -32,7 +32,7 @@ RemoteState RemoteStateReader::read() const
     const int subs = std::clamp(console_.numSubmasters, 0, Console::kSubmasterCapacity);
     s.submasters.assign(console_.subLevel.begin(), console_.subLevel.begin() + subs);
     s.crossfader = console_.crossfader();
-    s.sceneBLive = s.crossfader > RunConsole::kSceneALiveUpTo;
+    s.sceneBLive = run_.sceneBLive();
     s.grandMaster = 255 - console_.grandMaster();
     s.blackout = console_.blackout;
     s.fadeRunning = run_.fadeRunning();

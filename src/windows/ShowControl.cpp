@@ -13,6 +13,18 @@ namespace {
 
 void writeLogLine(const QString& line) { qWarning("%s", qPrintable(line)); }
 
+// The actions of a batch of messages, in the order they came.
+template <typename Message, typename Decode>
+RemoteActions actionsOf(const std::vector<Message>& batch, Decode decode)
+{
+    RemoteActions actions;
+    for (const Message& message : batch) {
+        const RemoteActions some = decode(message);
+        actions.insert(actions.end(), some.begin(), some.end());
+    }
+    return actions;
+}
+
 } // namespace
 
 ShowControl::ShowControl(Console& console, RunConsole& run, SubmasterBank& submasters, MidiPorts& midiPorts,
@@ -98,12 +110,8 @@ QStringList ShowControl::open(const ShowControlSettings& settings)
     QString error;
     midiPorts_.closeInput();
     midi_.resetStream();
-    midiInputOpen_ = false;
-    if (!settings_.midiInputPort.isEmpty()) {
-        midiInputOpen_ = midiPorts_.openInput(settings_.midiInputPort, error);
-        if (!midiInputOpen_)
-            problems << error;
-    }
+    if (!settings_.midiInputPort.isEmpty() && !midiPorts_.openInput(settings_.midiInputPort, error))
+        problems << error;
     midiPorts_.closeOutput();
     if (!settings_.midiOutputPort.isEmpty()) {
         if (midiPorts_.openOutput(settings_.midiOutputPort, error))
@@ -143,44 +151,30 @@ void ShowControl::stop()
     midiPorts_.closeInput();
     midiPorts_.closeOutput();
     oscServer_.stop();
-    midiInputOpen_ = false;
 }
 
+// One wake-up takes one batch from a port; its actions run in order with one mixer run at the end.
+// While more wait, the next batch is queued behind whatever else the window thread has to do.
 void ShowControl::takeMidi()
 {
-    midiTakeQueued_ = false;
     followSubmasterCount();
     bool more = false;
-    // The batch's actions run in order with one mixer run at the end.
-    RemoteActions actions;
-    for (const QByteArray& bytes : midiPorts_.takeReceived(kMessagesPerWakeup, more)) {
-        const RemoteActions some = midi_.receive(bytes);
-        actions.insert(actions.end(), some.begin(), some.end());
-    }
-    runner_.run(actions);
+    runner_.run(actionsOf(midiPorts_.takeReceived(kMessagesPerWakeup, more),
+                          [this](const QByteArray& bytes) { return midi_.receive(bytes); }));
     noteDropped(midiPorts_.takeDropped());
-    if (more && !midiTakeQueued_) {
-        midiTakeQueued_ = true;
+    if (more)
         QTimer::singleShot(0, this, &ShowControl::takeMidi);
-    }
 }
 
 void ShowControl::takeOsc()
 {
-    oscTakeQueued_ = false;
     followSubmasterCount();
     bool more = false;
-    RemoteActions actions;
-    for (const OscMessage& message : oscServer_.takeReceived(kMessagesPerWakeup, more)) {
-        const RemoteActions some = osc_.receive(message);
-        actions.insert(actions.end(), some.begin(), some.end());
-    }
-    runner_.run(actions);
+    runner_.run(actionsOf(oscServer_.takeReceived(kMessagesPerWakeup, more),
+                          [this](const OscMessage& message) { return osc_.receive(message); }));
     noteDropped(oscServer_.takeDropped());
-    if (more && !oscTakeQueued_) {
-        oscTakeQueued_ = true;
+    if (more)
         QTimer::singleShot(0, this, &ShowControl::takeOsc);
-    }
     // A new subscriber is waiting for its first state.
     queueFeedback();
 }

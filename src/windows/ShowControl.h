@@ -92,9 +92,6 @@ private:
     MidiControl midi_;
     OscControl osc_;
     QTimer feedbackTimer_;
-    bool midiInputOpen_ = false;
     bool feedbackQueued_ = false;
     std::int64_t lastFeedbackMs_ = std::numeric_limits<std::int64_t>::min() / 2;
-    bool midiTakeQueued_ = false;
-    bool oscTakeQueued_ = false;
 };
