@@ -1,24 +1,53 @@
 // The printed listings: building the patch listings' lines for all 512 DMX channels (the work done
-// when Print is chosen in the patch window), and a cue listing of 1,000 cues over 512 channels
-// laid out and written as a PDF file through QPrinter, from building its lines to the closed file.
+// when Print is chosen in the patch window), a cue listing of 1,000 cues over 512 channels built
+// (the part of a print that stays on the window thread) and written as a PDF file through QPrinter,
+// and the fade ticks while that listing prints: the largest gap between two ticks of a running fade
+// from the Print command to the written file, for the console's way (the pages laid out on the
+// printer's own thread) and, for comparison, with the pages laid out on the window thread.
 #include "LargeCueRows.h"
 #include "WidgetBenchmarkMain.h"
 #include "engine/Console.h"
 #include "engine/CueTable.h"
 #include "patch/PatchListing.h"
 #include "patch/PatchListings.h"
+#include "platform/SteadyClock.h"
+#include "platform/gui/PrintDocumentPainter.h"
 #include "platform/gui/QtPrinter.h"
 #include "playback/CueListing.h"
+#include "playback/RunConsole.h"
 #include "support/RecordingOutput.h"
+#include "support/ScriptedDialogs.h"
+#include "support/WaitForPrint.h"
 
+#include <QEventLoop>
 #include <QFileInfo>
+#include <QPrinter>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <chrono>
 
 namespace {
 
 constexpr int kChannels = 512;
 constexpr int kCues = 1000;
+
+struct LargeShow {
+    LargeShow()
+    {
+        console.setOutputRouting(&output);
+        console.setNumChannels(kChannels);
+        console.cueTable().resetCueTable();
+        console.cueTable().replaceRows(largeCueRows(kCues, kChannels));
+    }
+    PrintDocument listing() const
+    {
+        return CueListing(console.cueTable(), kChannels).document(QStringLiteral("Cue Listing"));
+    }
+    RecordingOutput output;
+    Console console;
+};
 
 void BM_PatchListingLines512(benchmark::State& state)
 {
@@ -31,26 +60,99 @@ void BM_PatchListingLines512(benchmark::State& state)
 }
 BENCHMARK(BM_PatchListingLines512)->Unit(benchmark::kMicrosecond);
 
+void BM_CueListingDocument(benchmark::State& state)
+{
+    const LargeShow show;
+    for (auto _ : state) {
+        const PrintDocument document = show.listing();
+        benchmark::DoNotOptimize(document.steps().size());
+    }
+}
+BENCHMARK(BM_CueListingDocument)->Unit(benchmark::kMillisecond);
+
 void BM_CueListingToPdf(benchmark::State& state)
 {
-    RecordingOutput output;
-    Console console;
-    console.setOutputRouting(&output);
-    console.setNumChannels(kChannels);
-    console.cueTable().resetCueTable();
-    console.cueTable().replaceRows(largeCueRows(kCues, kChannels));
+    const LargeShow show;
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("cues.pdf"));
     QtPrinter printer;
     for (auto _ : state) {
-        const PrintDocument document =
-            CueListing(console.cueTable(), kChannels).document(QStringLiteral("Cue Listing"));
-        if (!printer.printToPdf(document, path))
+        if (!printToPdfAndWait(printer, show.listing(), path))
             state.SkipWithError("the PDF could not be written");
     }
     state.counters["pdf_kB"] = double(QFileInfo(path).size()) / 1024;
 }
 BENCHMARK(BM_CueListingToPdf)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A fade of a minute runs on the real clock and its 10 ms timer while `print` is started; the
+// largest gap between two fade ticks from the command to the end of the print is reported.
+template <typename Print>
+void fadeTickGaps(benchmark::State& state, Print print)
+{
+    LargeShow show;
+    SteadyClock clock;
+    ScriptedDialogs dialogs;
+    RunConsole run(show.console, clock, dialogs);
+    show.console.fadeTimeText = QStringLiteral("60");
+    QTimer* ticks = run.findChild<QTimer*>(QStringLiteral("Timer1"));
+    using Steady = std::chrono::steady_clock;
+    Steady::time_point last;
+    double largestMs = 0, sumLargestMs = 0;
+    int tickCount = 0;
+    QObject::connect(ticks, &QTimer::timeout, [&] {
+        const Steady::time_point now = Steady::now();
+        largestMs = std::max(largestMs, std::chrono::duration<double, std::milli>(now - last).count());
+        last = now;
+        ++tickCount;
+    });
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("cues.pdf"));
+    for (auto _ : state) {
+        run.go();
+        QEventLoop settle; // a few ticks before the command, so the gap before it counts
+        QTimer::singleShot(50, &settle, &QEventLoop::quit);
+        settle.exec();
+        largestMs = 0;
+        tickCount = 0;
+        if (!print(show, path))
+            state.SkipWithError("the PDF could not be written");
+        // One more tick after the end, so that a stall at the very end counts too.
+        const int ticksAtEnd = tickCount;
+        QEventLoop after;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (tickCount > ticksAtEnd)
+                after.quit();
+        });
+        poll.start(1);
+        after.exec();
+        sumLargestMs += largestMs;
+        run.cut();
+    }
+    state.counters["largest_gap_ms"] = benchmark::Counter(sumLargestMs, benchmark::Counter::kAvgIterations);
+    state.counters["ticks"] = tickCount;
+}
+
+void BM_FadeTickGapWhilePrintingToPdf(benchmark::State& state)
+{
+    QtPrinter printer;
+    fadeTickGaps(state, [&](const LargeShow& show, const QString& path) {
+        return printToPdfAndWait(printer, show.listing(), path);
+    });
+}
+BENCHMARK(BM_FadeTickGapWhilePrintingToPdf)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+
+// The same listing with its pages laid out on the window thread, as a print did before.
+void BM_FadeTickGapPrintingOnTheWindowThread(benchmark::State& state)
+{
+    fadeTickGaps(state, [](const LargeShow& show, const QString& path) {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(path);
+        return PrintDocumentPainter::paint(show.listing(), printer);
+    });
+}
+BENCHMARK(BM_FadeTickGapPrintingOnTheWindowThread)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 } // namespace
 

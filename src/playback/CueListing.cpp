@@ -4,29 +4,57 @@
 #include "platform/ListingPrinter.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
+
 constexpr int kFirstLevelColumn = 3; // cue-table column of channel 1
+
+// Appends text right-aligned in a field of `width` (a longer text whole), without a temporary.
+void appendRightAligned(QString& out, QStringView text, int width)
+{
+    static constexpr char16_t kBlanks[] = u"        ";
+    constexpr qsizetype kRoom = qsizetype(std::size(kBlanks)) - 1;
+    for (qsizetype pad = width - text.size(); pad > 0; pad -= kRoom)
+        out.append(QStringView(kBlanks, std::min(pad, kRoom)));
+    out.append(text);
+}
+
 } // namespace
 
 CueListing::CueListing(const CueTable& table, int channels) : table_(table), channels_(std::max(0, channels))
 {
 }
 
+// A listing of a large show has hundreds of thousands of level fields, all laid out while the
+// operator waits for the print to start, so they are copied straight into place.
 QString CueListing::line(const QString& number, const QString& time, const QString& title, int row) const
 {
     QString out;
     out.reserve(kLevelsColumn + kLevelWidth * channels_);
-    out += number.rightJustified(kNumberWidth);
-    out += time.rightJustified(kTimeWidth);
+    appendRightAligned(out, number, kNumberWidth);
+    appendRightAligned(out, time, kTimeWidth);
     const int overflow = int(out.size()) - (kNumberWidth + kTimeWidth);
     const int titleWidth = std::max(0, kTitleWidth - overflow);
     out += QLatin1Char(' ');
     out += title.left(titleWidth).leftJustified(titleWidth);
-    for (int channel = 1; channel <= channels_; ++channel) {
-        const QString level =
-            row > 0 ? table_.cell(row, kFirstLevelColumn + channel - 1) : QString::number(channel);
-        out += level.rightJustified(kLevelWidth);
+    if (row == 0) {
+        for (int channel = 1; channel <= channels_; ++channel)
+            appendRightAligned(out, QString::number(channel), kLevelWidth);
+        return out;
+    }
+    // The level fields are laid into a line of blanks made at its usual length at once; a level
+    // longer than its field (never in a saved show) makes room for itself.
+    qsizetype at = out.size();
+    out.resize(at + qsizetype(kLevelWidth) * channels_, QLatin1Char(' '));
+    for (int channel = 1; channel <= channels_; ++channel, at += kLevelWidth) {
+        const QString& text = table_.cell(row, kFirstLevelColumn + channel - 1);
+        if (text.size() > kLevelWidth) {
+            out.insert(at, text.left(text.size() - kLevelWidth));
+            at += text.size() - kLevelWidth;
+        }
+        const qsizetype shown = std::min<qsizetype>(text.size(), kLevelWidth);
+        std::copy(text.cend() - shown, text.cend(), out.data() + at + kLevelWidth - shown);
     }
     return out;
 }

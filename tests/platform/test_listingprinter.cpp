@@ -119,6 +119,30 @@ private slots:
         QCOMPARE(rig.dialogs.messages, messages);
     }
 
+    // Jobs end later than the command that gave them: the next copy goes once the one before has
+    // gone out, and a PDF that could not be written is told when its job has ended.
+    void jobsEndLater()
+    {
+        Rig copies;
+        copies.printer.printerPresent = true;
+        copies.printer.copiesChosen = 3;
+        copies.printer.holdJobs = true;
+        copies.listings.printWithDialog(sample(), "x.pdf");
+        QCOMPARE(copies.destinations(), QStringList{"chosen"});
+        copies.printer.endHeldJobs();
+        QCOMPARE(copies.destinations(), QStringList(3, "chosen"));
+
+        Rig pdf;
+        pdf.dialogs.yesNoAnswers = {true};
+        pdf.dialogs.fileAnswers = {"/nowhere/x.pdf"};
+        pdf.printer.failAfterJobs = 0;
+        pdf.printer.holdJobs = true;
+        pdf.listings.printWithDialog(sample(), "x.pdf");
+        QVERIFY(pdf.dialogs.messages.isEmpty());
+        pdf.printer.endHeldJobs();
+        QCOMPARE(pdf.dialogs.messages, QStringList{"Can't save PDF file: /nowhere/x.pdf"});
+    }
+
     // A line wider than the page continues below, broken where its columns allow.
     void wrappingKeepsColumns_data()
     {

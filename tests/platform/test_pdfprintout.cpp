@@ -4,12 +4,14 @@
 #include "platform/gui/QtPrinter.h"
 #include "playback/CueListFixture.h"
 #include "playback/CueListing.h"
+#include "support/WaitForPrint.h"
 
 #include <QFontInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 namespace {
 
@@ -61,7 +63,7 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath("cues.pdf");
         QtPrinter printer;
-        QVERIFY(printer.printToPdf(document, path));
+        QVERIFY(printToPdfAndWait(printer, document, path));
         const QList<QStringList> pages = pdfPages(path);
         QCOMPARE(pages.size(), 1);
         QCOMPARE(pages[0], collapsed(document.lines()));
@@ -74,7 +76,8 @@ private slots:
             f.table().setCell(1, 3 + c, QString::number(c));
         QTemporaryDir dir;
         const QString path = dir.filePath("wide.pdf");
-        QVERIFY(QtPrinter().printToPdf(CueListing(f.table(), 60).document("Cue Listing"), path));
+        QtPrinter printer;
+        QVERIFY(printToPdfAndWait(printer, CueListing(f.table(), 60).document("Cue Listing"), path));
         const QStringList lines = pdfPages(path).value(0);
         // 24 channels to a line: the heading and the cue take three lines each, every level kept.
         QCOMPARE(lines.size(), 1 + 3 + 1 + 3);
@@ -91,7 +94,8 @@ private slots:
         const PrintDocument document = PatchListings(listing, "SoftPatch", "Rig", 80).document();
         QTemporaryDir dir;
         const QString path = dir.filePath("patch.pdf");
-        QVERIFY(QtPrinter().printToPdf(document, path));
+        QtPrinter printer;
+        QVERIFY(printToPdfAndWait(printer, document, path));
         const QList<QStringList> pages = pdfPages(path);
         QCOMPARE(pages.size(), 3); // the DMX page, faders 1..80, and a page holding only its head
         const QList<QStringList> expected = document.pages();
@@ -103,8 +107,40 @@ private slots:
     void unwritableFileFails()
     {
         PatchListing listing;
-        QVERIFY(!QtPrinter().printToPdf(PatchListings(listing, "SoftPatch", "", 8).document(),
-                                        "/nonexistent/dir/x.pdf"));
+        QtPrinter printer;
+        QVERIFY(!printToPdfAndWait(printer, PatchListings(listing, "SoftPatch", "", 8).document(),
+                                   "/nonexistent/dir/x.pdf"));
+    }
+
+    // The pages are laid out on the printer's own thread: the command returns at once, each job's
+    // end comes later on the thread that gave it, in the order given, and a printer taken down with
+    // jobs still running finishes them first, so no file is left cut off.
+    void jobsRunInTheBackground()
+    {
+        QTemporaryDir dir;
+        CueListFixture f(4, threeCues());
+        const PrintDocument cues = CueListing(f.table(), 4).document("Cue Listing");
+        PatchListing listing;
+        const PrintDocument patch = PatchListings(listing, "SoftPatch", "Rig", 8).document();
+        QStringList ends;
+        {
+            QtPrinter printer;
+            for (const QString& name : {QString("cues"), QString("patch"), QString("cues again")}) {
+                printer.printToPdf(name == "patch" ? patch : cues, dir.filePath(name + ".pdf"), [&, name](bool ok) {
+                    QCOMPARE(QThread::currentThread(), qApp->thread());
+                    ends << name + (ok ? "" : " failed");
+                });
+            }
+            QVERIFY(ends.isEmpty());
+            QCOMPARE(printer.jobsInProgress(), 3);
+            QTRY_VERIFY(!ends.isEmpty());
+            QCOMPARE(ends.first(), QString("cues"));
+            // Taken down while the rest may still be laid out.
+        }
+        const QStringList order{"cues", "patch", "cues again"};
+        QCOMPARE(ends, order.first(ends.size()));
+        QCOMPARE(pdfPages(dir.filePath("cues again.pdf")).value(0), collapsed(cues.lines()));
+        QCOMPARE(pdfPages(dir.filePath("patch.pdf")).size(), 2);
     }
 
     void missingFontsFallBackToTheSamePitch()

@@ -22,7 +22,7 @@ bool QtPrinter::hasPrinter()
 
 int QtPrinter::choosePrinter()
 {
-    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
     QPrintDialog dialog(printer.get(), QApplication::activeWindow());
     if (dialog.exec() != QDialog::Accepted)
         return 0;
@@ -34,30 +34,40 @@ int QtPrinter::choosePrinter()
     return copies;
 }
 
-bool QtPrinter::printOnChosen(const PrintDocument& document)
+// QPainter on a QPrinter may work on another thread as long as only that thread paints on it; the
+// fonts and the document are the job's own.
+void QtPrinter::paintLater(std::shared_ptr<QPrinter> printer, PrintDocument document, Finished finished)
 {
-    return chosen_ && PrintDocumentPainter::paint(document, *chosen_);
+    jobs_.post(
+        [printer = std::move(printer), document = std::move(document)] {
+            return printer && PrintDocumentPainter::paint(document, *printer);
+        },
+        std::move(finished));
 }
 
-bool QtPrinter::printOnDefault(const PrintDocument& document)
+void QtPrinter::printOnChosen(PrintDocument document, Finished finished)
+{
+    paintLater(chosen_, std::move(document), std::move(finished));
+}
+
+void QtPrinter::printOnDefault(PrintDocument document, Finished finished)
 {
     QPrinterInfo target = QPrinterInfo::defaultPrinter();
     if (target.isNull()) {
         const QList<QPrinterInfo> printers = QPrinterInfo::availablePrinters();
-        if (printers.isEmpty())
-            return false;
-        target = printers.first();
+        if (!printers.isEmpty())
+            target = printers.first();
     }
-    QPrinter printer(target, QPrinter::HighResolution);
-    return PrintDocumentPainter::paint(document, printer);
+    auto printer = target.isNull() ? nullptr : std::make_shared<QPrinter>(target, QPrinter::HighResolution);
+    paintLater(std::move(printer), std::move(document), std::move(finished));
 }
 
-bool QtPrinter::printToPdf(const PrintDocument& document, const QString& path)
+void QtPrinter::printToPdf(PrintDocument document, const QString& path, Finished finished)
 {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(path);
-    printer.setPageMargins(QMarginsF(kPdfMarginMm, kPdfMarginMm, kPdfMarginMm, kPdfMarginMm),
-                           QPageLayout::Millimeter);
-    return PrintDocumentPainter::paint(document, printer);
+    auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setOutputFileName(path);
+    printer->setPageMargins(QMarginsF(kPdfMarginMm, kPdfMarginMm, kPdfMarginMm, kPdfMarginMm),
+                            QPageLayout::Millimeter);
+    paintLater(std::move(printer), std::move(document), std::move(finished));
 }

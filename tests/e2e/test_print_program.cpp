@@ -1,0 +1,146 @@
+#include "ConsoleProgram.h"
+#include "engine/Console.h"
+#include "engine/CueTable.h"
+#include "platform/gui/QtPrinter.h"
+#include "playback/CueListing.h"
+#include "support/DemoShowOnUsbPro.h"
+#include "support/UsbProFrames.h"
+#include "windows/WindowNames.h"
+#include "windows/WindowSet.h"
+
+#include <QAction>
+#include <QProcess>
+#include <QPushButton>
+#include <QTest>
+#include <QRegularExpression>
+#include <QSet>
+
+using namespace usbpro_frames;
+
+namespace {
+
+// The real printer's layout, writing PDF files: as on a computer without a printer, whatever this
+// one has set up.
+class PdfOnlyPrinter : public QtPrinter {
+public:
+    bool hasPrinter() override { return false; }
+};
+
+// A long show: every cue a line of its own and a level on every channel, long enough to print that
+// its layout takes many fade ticks.
+std::vector<CueTable::Row> manyCues(int cues, int channels)
+{
+    std::vector<CueTable::Row> rows;
+    for (int cue = 1; cue <= cues; ++cue) {
+        CueTable::Row row;
+        row.cells = {QString::number(cue), QStringLiteral("5"), QStringLiteral("Cue ") + QString::number(cue)};
+        for (int c = 0; c < channels; ++c)
+            row.cells.push_back(CueTable::levelText((cue * 7 + c * 13) % 101));
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+QStringList pdfLines(const QString& path)
+{
+    QProcess pdftotext;
+    pdftotext.start("pdftotext", {"-layout", path, "-"});
+    if (!pdftotext.waitForFinished(60000) || pdftotext.exitCode() != 0)
+        return {};
+    QStringList lines;
+    for (const QString& line : QString::fromUtf8(pdftotext.readAllStandardOutput()).split(QRegularExpression("[\n\f]")))
+        if (!line.simplified().isEmpty())
+            lines << line.simplified();
+    return lines;
+}
+
+} // namespace
+
+// The whole console in this process, with the real printer layout and a DMX USB Pro on a
+// pseudo-terminal: a cue listing printed to PDF while a crossfade runs. The fade keeps its ticks
+// while the pages are laid out, the wire carries exactly the crossfade, and the file holds the
+// listing as it stood when Print was chosen.
+class TestPrintProgram : public QObject {
+    Q_OBJECT
+private slots:
+    void printingKeepsTheFadeGoing()
+    {
+        DemoShowOnUsbPro rig;
+        QVERIFY(rig.ready());
+        FakePlatform& fakes = rig.fakes;
+        PdfOnlyPrinter printer;
+        fakes.clock.now = 1'000'000;
+        ConsoleProgram program(
+            Platform{fakes.dialogs, fakes.settings, fakes.clock, fakes.help, printer, fakes.midi, fakes.osc});
+        program.start();
+        QWidget* run = nullptr;
+        QTRY_VERIFY((run = program.windows().window(window_names::kRunConsole)) && run->isVisible());
+        QWidget* cueList = program.windows().window(window_names::kCueList);
+        QVERIFY(cueList);
+        Console& console = program.console();
+        const int channels = console.numChannels();
+        console.cueTable().replaceRows(manyCues(20'000, channels));
+        QCOMPARE(console.fadeTimeText, QStringLiteral("5"));
+
+        const auto frameAt = [&](int position) {
+            if (!QTest::qWaitFor([&] { return console.crossfader() == position; }, 10000))
+                return QByteArray();
+            const qsizetype sent = rig.widget.received().size();
+            if (!QTest::qWaitFor([&] { return rig.widget.received().size() >= sent + 2 * kFrameSize; }, 10000))
+                return QByteArray();
+            return lastFrame(rig.widget.received());
+        };
+        QCOMPARE(frameAt(0), mixedFrame(rig.show, 0));
+
+        // Every frame the crossfade may put on the wire.
+        QSet<QByteArray> crossfadeFrames;
+        for (int position = 0; position <= 255; ++position)
+            crossfadeFrames << mixedSlotsOfShow(rig.show, position);
+        const qsizetype sentBeforeGo = rig.widget.received().size();
+
+        QTest::mouseClick(run->findChild<QPushButton*>("cmdGo"), Qt::LeftButton);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("cues.pdf");
+        fakes.dialogs.yesNoAnswers = {true};
+        fakes.dialogs.fileAnswers = {path};
+        const PrintDocument expected =
+            CueListing(console.cueTable(), channels).document(console.cueTable().captionText());
+        cueList->findChild<QAction*>("mnuPrint")->trigger();
+        QCOMPARE(printer.jobsInProgress(), 1); // the command is back before the pages are laid out
+        // Changed under the print in progress: the file keeps the listing as it was.
+        console.cueTable().setCell(1, 2, QStringLiteral("Changed after Print"));
+
+        // The fade clock steps on while the pages are laid out: each step moves the crossfader.
+        int stepsWhilePrinting = 0;
+        for (int ms = 50; ms <= 5000; ms += 50) {
+            const bool printing = printer.jobsInProgress() > 0;
+            const int before = console.crossfader();
+            fakes.clock.now = 1'000'000 + ms;
+            QTRY_VERIFY(console.crossfader() > before);
+            stepsWhilePrinting += printing && printer.jobsInProgress() > 0;
+            if (ms % 1000 == 0)
+                QCOMPARE(frameAt(console.crossfader()), mixedFrame(rig.show, console.crossfader()));
+        }
+        QCOMPARE(frameAt(255), mixedFrame(rig.show, 255));
+        QTRY_COMPARE_WITH_TIMEOUT(printer.jobsInProgress(), 0, 60000);
+        QVERIFY2(stepsWhilePrinting >= 3, qPrintable(QString::number(stepsWhilePrinting)));
+        // Nothing but the crossfade reached the wire.
+        for (const QByteArray& frame : framesIn(rig.widget.received().mid(sentBeforeGo)))
+            QVERIFY(crossfadeFrames.contains(frame));
+        QVERIFY(fakes.dialogs.messages.isEmpty());
+
+        const QStringList printed = pdfLines(path);
+        QStringList lines;
+        for (const QString& line : expected.lines())
+            if (!line.simplified().isEmpty())
+                lines << line.simplified();
+        QCOMPARE(printed.size(), lines.size());
+        QCOMPARE(printed, lines);
+
+        program.windows().closeFadersWindow();
+        program.finish();
+    }
+};
+
+QTEST_MAIN(TestPrintProgram)
+#include "test_print_program.moc"
