@@ -14,6 +14,7 @@
 #include "platform/gui/PrintDocumentPainter.h"
 #include "platform/gui/QtPrinter.h"
 #include "playback/CueListing.h"
+#include "playback/CueListingBuilder.h"
 #include "playback/RunConsole.h"
 #include "support/RecordingOutput.h"
 #include "support/ScriptedDialogs.h"
@@ -27,6 +28,7 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <optional>
 
 namespace {
 
@@ -84,6 +86,9 @@ void BM_CueListingToPdf(benchmark::State& state)
 }
 BENCHMARK(BM_CueListingToPdf)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// When the print command gave the window thread back.
+std::chrono::steady_clock::time_point firstReturn;
+
 // A fade of a minute runs on the real clock and its 10 ms timer while `print` is started; the
 // largest gap between two fade ticks from the command to the end of the print is reported.
 template <typename Print>
@@ -97,7 +102,8 @@ void fadeTickGaps(benchmark::State& state, Print print)
     QTimer* ticks = run.findChild<QTimer*>(QStringLiteral("Timer1"));
     using Steady = std::chrono::steady_clock;
     Steady::time_point last;
-    double largestMs = 0, sumLargestMs = 0;
+    double largestMs = 0, worstMs = 0, sumLargestMs = 0, commandMs = 0;
+    firstReturn = {};
     int tickCount = 0;
     QObject::connect(ticks, &QTimer::timeout, [&] {
         const Steady::time_point now = Steady::now();
@@ -114,8 +120,10 @@ void fadeTickGaps(benchmark::State& state, Print print)
         settle.exec();
         largestMs = 0;
         tickCount = 0;
+        const Steady::time_point command = Steady::now();
         if (!print(show, path))
             state.SkipWithError("the PDF could not be written");
+        commandMs = std::max(commandMs, std::chrono::duration<double, std::milli>(firstReturn - command).count());
         // One more tick after the end, so that a stall at the very end counts too.
         const int ticksAtEnd = tickCount;
         QEventLoop after;
@@ -127,20 +135,52 @@ void fadeTickGaps(benchmark::State& state, Print print)
         poll.start(1);
         after.exec();
         sumLargestMs += largestMs;
+        worstMs = std::max(worstMs, largestMs);
         run.cut();
     }
-    state.counters["largest_gap_ms"] = benchmark::Counter(sumLargestMs, benchmark::Counter::kAvgIterations);
+    // The largest gap of all runs, and the mean of each run's largest.
+    state.counters["largest_gap_ms"] = worstMs;
+    state.counters["mean_largest_gap_ms"] = benchmark::Counter(sumLargestMs, benchmark::Counter::kAvgIterations);
     state.counters["ticks"] = tickCount;
+    // How long the command itself held the window thread (building the listing, handing it over).
+    state.counters["command_ms"] = commandMs;
 }
 
 void BM_FadeTickGapWhilePrintingToPdf(benchmark::State& state)
 {
     QtPrinter printer;
     fadeTickGaps(state, [&](const LargeShow& show, const QString& path) {
-        return printToPdfAndWait(printer, show.listing(), path);
+        // As the cue list window prints: the listing made in slices, then handed to the printer.
+        std::optional<bool> written;
+        QEventLoop loop;
+        CueListingBuilder::start(
+            show.console.cueTable(), kChannels, QStringLiteral("Cue Listing"),
+            [&](PrintDocument document) {
+                printer.printToPdf(std::move(document), path, [&](bool ok) {
+                    written = ok;
+                    loop.quit();
+                });
+            },
+            nullptr);
+        firstReturn = std::chrono::steady_clock::now();
+        loop.exec();
+        return written.value_or(false);
     });
 }
 BENCHMARK(BM_FadeTickGapWhilePrintingToPdf)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+
+// The fade alone for as long, to tell the machine's own scheduling gaps from the print's.
+void BM_FadeTickGapWithoutPrinting(benchmark::State& state)
+{
+    fadeTickGaps(state, [](const LargeShow&, const QString&) {
+        firstReturn = std::chrono::steady_clock::now();
+        QEventLoop wait;
+        QTimer::singleShot(400, &wait, &QEventLoop::quit);
+        wait.exec();
+        return true;
+    });
+}
+BENCHMARK(BM_FadeTickGapWithoutPrinting)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
 // The same listing with its pages laid out on the window thread, as a print did before.
 void BM_FadeTickGapPrintingOnTheWindowThread(benchmark::State& state)
@@ -149,7 +189,9 @@ void BM_FadeTickGapPrintingOnTheWindowThread(benchmark::State& state)
         QPrinter printer(QPrinter::HighResolution);
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(path);
-        return PrintDocumentPainter::paint(show.listing(), printer);
+        const bool written = PrintDocumentPainter::paint(show.listing(), printer);
+        firstReturn = std::chrono::steady_clock::now();
+        return written;
     });
 }
 BENCHMARK(BM_FadeTickGapPrintingOnTheWindowThread)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();

@@ -2,6 +2,12 @@
 
 #include <QMetaObject>
 
+#ifdef __linux__
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
+
 JobThread::JobThread() : thread_([this] { run(); }) {}
 
 JobThread::~JobThread()
@@ -27,6 +33,10 @@ void JobThread::post(Work work, Finished finished)
 
 void JobThread::run()
 {
+#ifdef __linux__
+    // Where the two compete for a processor, the window thread (fades, output) goes first.
+    setpriority(PRIO_PROCESS, id_t(syscall(SYS_gettid)), kNiceness);
+#endif
     for (;;) {
         Job job;
         {

@@ -20,6 +20,9 @@ public:
     using Work = std::function<bool()>;
     using Finished = std::function<void(bool)>;
 
+    // The jobs' thread runs at this niceness, below the window thread.
+    static constexpr int kNiceness = 10;
+
     JobThread();
     ~JobThread();
     JobThread(const JobThread&) = delete;

@@ -6,6 +6,7 @@
 #include "platform/gui/FixedColumnTableView.h"
 #include "playback/CueListGridModel.h"
 #include "playback/CueListing.h"
+#include "playback/CueListingBuilder.h"
 #include "platform/ListingPrinter.h"
 #include "platform/gui/Twips.h"
 
@@ -188,9 +189,15 @@ void CueListWindow::applyColumnWidths()
 
 void CueListWindow::printListing()
 {
-    const CueListing listing(controller_->table(), console_.numChannels());
-    ListingPrinter(platform_.printer, platform_.dialogs)
-        .printWithDialog(listing.document(controller_->caption()), CueListing::pdfName(console_.showName));
+    // A large show's listing takes longer to make than a fade tick: it is made in slices, and the
+    // printer's questions come once it is complete.
+    Printer& printer = platform_.printer;
+    DialogService& dialogs = platform_.dialogs;
+    const QString pdfName = CueListing::pdfName(console_.showName);
+    const auto print = [&printer, &dialogs, pdfName](PrintDocument document) {
+        ListingPrinter(printer, dialogs).printWithDialog(std::move(document), pdfName);
+    };
+    CueListingBuilder::start(controller_->table(), console_.numChannels(), controller_->caption(), print, this);
 }
 
 // ---- Layout -----------------------------------------------------------------------------------------

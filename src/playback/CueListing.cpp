@@ -77,7 +77,7 @@ bool CueListing::isBlank(int row) const
     return true;
 }
 
-PrintDocument CueListing::document(const QString& caption) const
+PrintDocument CueListing::begin(const QString& caption) const
 {
     PrintDocument document(caption);
     document.addLine(caption);
@@ -85,11 +85,22 @@ PrintDocument CueListing::document(const QString& caption) const
     document.setFont(QString::fromLatin1(kTableFont), PrintDocument::Pitch::Fixed);
     document.addTableLine(headingLine(), kLevelsColumn, kLevelWidth);
     document.addLine(QString::fromLatin1(kRule));
-    for (int row = 1; row <= table_.rowCount(); ++row)
-        if (!isBlank(row))
-            document.addTableLine(cueLine(row), kLevelsColumn, kLevelWidth);
     const int widest = std::max(int(qstrlen(kRule)), kLevelsColumn + kLevelWidth * channels_);
     document.setFitColumns(std::min(widest, kFitColumns));
+    return document;
+}
+
+void CueListing::addCue(PrintDocument& document, int row) const
+{
+    if (!isBlank(row))
+        document.addTableLine(cueLine(row), kLevelsColumn, kLevelWidth);
+}
+
+PrintDocument CueListing::document(const QString& caption) const
+{
+    PrintDocument document = begin(caption);
+    for (int row = 1; row <= table_.rowCount(); ++row)
+        addCue(document, row);
     return document;
 }
 

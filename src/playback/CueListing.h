@@ -35,6 +35,9 @@ public:
     // Caption, empty line, heading, rule and every cue; rows with no text at all (the empty row of
     // an empty table) are left out.
     PrintDocument document(const QString& caption) const;
+    // The same in pieces: the document up to the rule, then the line of each row (1..R) in turn.
+    PrintDocument begin(const QString& caption) const;
+    void addCue(PrintDocument& document, int row) const;
 
     // The file name proposed when the listing is saved as a PDF.
     static QString pdfName(const QString& showName);

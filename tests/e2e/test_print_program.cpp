@@ -106,7 +106,8 @@ private slots:
         const PrintDocument expected =
             CueListing(console.cueTable(), channels).document(console.cueTable().captionText());
         cueList->findChild<QAction*>("mnuPrint")->trigger();
-        QCOMPARE(printer.jobsInProgress(), 1); // the command is back before the pages are laid out
+        // The listing is made in slices, then handed to the printer whole.
+        QTRY_COMPARE(printer.jobsInProgress(), 1);
         // Changed under the print in progress: the file keeps the listing as it was.
         console.cueTable().setCell(1, 2, QStringLiteral("Changed after Print"));
 

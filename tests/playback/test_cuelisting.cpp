@@ -1,7 +1,11 @@
 #include "CueListFixture.h"
 #include "playback/CueListing.h"
+#include "playback/CueListingBuilder.h"
+
+#include <QPointer>
 
 #include <QTest>
+#include <optional>
 
 namespace {
 QString blanks(int n)
@@ -102,6 +106,37 @@ private slots:
         QCOMPARE(CueListing::pdfName(""), QString("Cue Listing.pdf"));
         QCOMPARE(CueListing::pdfName("Hamlet"), QString("Hamlet - Cue Listing.pdf"));
         QCOMPARE(CueListing::pdfName("Act 1/2"), QString("Act 1-2 - Cue Listing.pdf"));
+    }
+
+    // A large listing is made in slices, one turn of the event loop each, and comes out as the whole
+    // listing of the table. A change before it is complete starts it again: the listing shows the
+    // table as it stood at one moment, never a mixture.
+    void largeListingIsMadeInSlices()
+    {
+        QList<QStringList> cues;
+        for (int cue = 1; cue <= 2000; ++cue) {
+            QStringList cells{QString::number(cue), "5", "Cue " + QString::number(cue)};
+            for (int c = 0; c < 512; ++c)
+                cells << QString::number((cue + c) % 101);
+            cues << cells;
+        }
+        CueListFixture f(512, cues);
+        std::optional<PrintDocument> made;
+        QPointer<CueListingBuilder> builder = CueListingBuilder::start(
+            f.table(), 512, "Cue Listing", [&](PrintDocument document) { made = std::move(document); }, this);
+        int turns = 0;
+        for (; !made && turns < 100000; ++turns) {
+            QCoreApplication::processEvents();
+            if (turns == 1)
+                f.table().setCell(1, 2, "Changed while it was made");
+        }
+        QVERIFY(made);
+        QVERIFY2(turns > 3, qPrintable(QString::number(turns)));
+        QCOMPARE(made->lines(), documentOf(f).lines());
+        QVERIFY(made->lines().join('\n').contains("Changed while it was made"));
+        QCOMPARE(made->fitColumns(), documentOf(f).fitColumns());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(builder.isNull());
     }
 };
 

@@ -271,7 +271,7 @@ private slots:
         w.fakes.printer.printerPresent = true;
         w.fakes.printer.copiesChosen = 2;
         w.action("mnuPrint")->trigger();
-        QCOMPARE(w.fakes.printer.jobs.size(), std::size_t(2));
+        QTRY_COMPARE(w.fakes.printer.jobs.size(), std::size_t(2));
         const QStringList lines = w.fakes.printer.jobs[0].document.lines();
         QCOMPARE(lines.size(), 2 + 2 + 3);
         QCOMPARE(lines[0], QString("Cue Listing: Demo saved: today"));

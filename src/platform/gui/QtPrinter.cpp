@@ -12,7 +12,13 @@ namespace {
 constexpr double kPdfMarginMm = 15;
 } // namespace
 
-QtPrinter::QtPrinter() = default;
+QtPrinter::QtPrinter()
+{
+    // Qt's print support sets itself up on first use (the printer plugin, the print system), which
+    // takes tens of milliseconds: better here, as the console starts, than at a print during a fade.
+    QPrinter warmUp(QPrinter::HighResolution);
+}
+
 QtPrinter::~QtPrinter() = default;
 
 bool QtPrinter::hasPrinter()
