@@ -9,7 +9,7 @@
 
 namespace file_store {
 
-bool readText(const QString& path, QString& text, FileError& error)
+bool readBytes(const QString& path, QByteArray& bytes, FileError& error)
 {
     const QFileInfo info(path);
     if (path.isEmpty() || !info.exists()) {
@@ -27,7 +27,8 @@ bool readText(const QString& path, QString& text, FileError& error)
         error = FileError::outOfMemory();
         return false;
     }
-    QByteArray bytes;
+    bytes.clear();
+    bytes.reserve(qsizetype(info.size())); // held once at its size, never regrown on the way
     for (;;) {
         const QByteArray chunk = file.read(1 << 20);
         if (chunk.isEmpty())
@@ -44,6 +45,14 @@ bool readText(const QString& path, QString& text, FileError& error)
         error = FileError::accessError();
         return false;
     }
+    return true;
+}
+
+bool readText(const QString& path, QString& text, FileError& error)
+{
+    QByteArray bytes;
+    if (!readBytes(path, bytes, error))
+        return false;
     text = windows1252::decode(bytes);
     return true;
 }

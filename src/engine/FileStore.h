@@ -12,8 +12,10 @@ namespace file_store {
 // would only take the machine's memory.
 constexpr qint64 kMaxFileBytes = 64LL * 1024 * 1024;
 
-// The file's text (Windows-1252); error 53 when it is missing, 75 when it cannot be read, 7 when
-// it holds more than kMaxFileBytes (nothing beyond that is read, so a device or a pipe is safe too).
+// The file's bytes; error 53 when it is missing, 75 when it cannot be read, 7 when it holds more
+// than kMaxFileBytes (nothing beyond that is read, so a device or a pipe is safe too).
+bool readBytes(const QString& path, QByteArray& bytes, FileError& error);
+// The same, decoded as Windows-1252 text.
 bool readText(const QString& path, QString& text, FileError& error);
 
 // Writes a temporary file beside the target and renames it over, so a failed save leaves the old

@@ -63,11 +63,11 @@ ShowLoadResult ShowFile::load(Console& console, const QString& path)
 {
     // The whole file is read before anything reaches the console: a load that fails part-way
     // leaves the show in use as it was, so the next save cannot write a mixture of two shows.
-    QString text;
+    QByteArray bytes;
     FileError error;
-    if (!file_store::readText(path, text, error))
+    if (!file_store::readBytes(path, bytes, error))
         return failed(error);
-    ShowFileReader reader(std::move(text));
+    ShowFileReader reader(std::move(bytes));
     ShowContent show;
     if (!reader.readHeader(show, error))
         return failed(error);

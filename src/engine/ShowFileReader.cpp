@@ -6,25 +6,40 @@
 namespace {
 
 // Level texts as a saved show holds them ("0".."100") share one copy each, so a large show costs
-// little memory; any other text is kept as it was read.
-QString shared(QString&& text)
+// little memory; any other text is kept as it was read, and its characters are added to `cost`.
+QString shared(QString&& text, qint64& cost)
 {
-    if (text.isEmpty() || text.size() > 3)
+    const auto own = [&]() -> QString {
+        cost += ReadBudget::textCost(text);
         return std::move(text);
+    };
+    if (text.isEmpty() || text.size() > 3)
+        return own();
     int value = 0;
     for (const QChar c : text) {
         if (c < u'0' || c > u'9')
-            return std::move(text);
+            return own();
         value = value * 10 + (c.unicode() - u'0');
     }
     if (value > 100 || (text.size() > 1 && text[0] == u'0'))
-        return std::move(text);
+        return own();
     return CueTable::levelText(value);
 }
 
+// A cue row beyond its cells: its place in the rows read, in the cue table and in the table's sort.
+constexpr qint64 kRowCost = 4 * qint64(sizeof(CueTable::Row)) + 64;
+
 } // namespace
 
-ShowFileReader::ShowFileReader(QString text) : fields_(std::move(text)) {}
+ShowFileReader::ShowFileReader(QByteArray bytes) : budget_(bytes.size()), fields_(std::move(bytes)) {}
+
+bool ShowFileReader::takeFromBudget(qint64 bytes, FileError& error)
+{
+    if (budget_.take(bytes))
+        return true;
+    error = FileError::outOfMemory();
+    return false;
+}
 
 bool ShowFileReader::readHeader(ShowContent& show, FileError& error)
 {
@@ -116,15 +131,21 @@ bool ShowFileReader::readSubmaster(ShowContent::Submaster& sub, FileError& error
 // column 2 and the levels columns 3 onwards.
 bool ShowFileReader::readCue(QString number, int channels, CueTable::Row& row, FileError& error)
 {
+    qint64 cost = kRowCost + (qint64(channels) + 3) * qint64(sizeof(QString)) + ReadBudget::textCost(number);
+    if (!takeFromBudget(cost, error))
+        return false;
     row.cells.resize(std::size_t(channels) + 3);
     row.cells[0] = std::move(number);
     if (!fields_.readText(row.cells[1], error))
         return false;
+    cost = ReadBudget::textCost(row.cells[1]);
     for (int c = 0; c < channels; ++c) {
         QString level;
         if (!fields_.readText(level, error))
             return false;
-        row.cells[std::size_t(3 + c)] = shared(std::move(level));
+        row.cells[std::size_t(3 + c)] = shared(std::move(level), cost);
     }
-    return fields_.readText(row.cells[2], error);
+    if (!fields_.readText(row.cells[2], error))
+        return false;
+    return takeFromBudget(cost + ReadBudget::textCost(row.cells[2]), error);
 }

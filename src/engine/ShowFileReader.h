@@ -1,15 +1,18 @@
 #pragma once
 
 #include "engine/FileError.h"
+#include "engine/ReadBudget.h"
 #include "engine/ShowContent.h"
 #include "engine/TextFieldReader.h"
 
 // Reads the fields of a show file into a ShowContent: the header first (so that a show too large
 // for the console can be refused before the rest is read), then the body. Either read stops at
-// the first field that is missing, not a number where one must be, or too large for its field.
+// the first field that is missing, not a number where one must be, or too large for its field, and
+// once what it has read would take more memory than its ReadBudget (error 7).
 class ShowFileReader {
 public:
-    explicit ShowFileReader(QString text);
+    // The file's bytes (Windows-1252).
+    explicit ShowFileReader(QByteArray bytes);
 
     // Header: the first field, then name, date, channel count, submaster count and patch file
     // (current format) or name, date and channel count (older format).
@@ -22,5 +25,8 @@ private:
     bool readSubmaster(ShowContent::Submaster& sub, FileError& error);
     bool readCue(QString number, int channels, CueTable::Row& row, FileError& error);
 
+    bool takeFromBudget(qint64 bytes, FileError& error);
+
+    ReadBudget budget_;
     TextFieldReader fields_;
 };

@@ -1,72 +1,80 @@
 #include "engine/TextFieldReader.h"
 
 #include "engine/Values.h"
+#include "engine/Windows1252.h"
 
 #include <QRegularExpression>
 #include <cmath>
 
-TextFieldReader::TextFieldReader(QString text) : text_(std::move(text)) {}
+TextFieldReader::TextFieldReader(QByteArray windows1252) : bytes_(std::move(windows1252)) {}
+
+TextFieldReader::TextFieldReader(const QString& text) : bytes_(windows1252::encode(text)) {}
 
 namespace {
-bool isBlank(QChar c) { return c == u' ' || c == u'\t'; }
-bool isLineEnd(QChar c) { return c == u'\r' || c == u'\n'; }
-} // namespace
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+bool isLineEnd(char c) { return c == '\r' || c == '\n'; }
 
-void TextFieldReader::skipBlanks()
+QString decoded(const char* data, qsizetype size)
 {
-    while (pos_ < text_.size() && isBlank(text_[pos_]))
-        ++pos_;
+    return windows1252::decode(QByteArray::fromRawData(data, size));
 }
+} // namespace
 
 bool TextFieldReader::atEnd() const
 {
-    for (qsizetype i = pos_; i < text_.size(); ++i)
-        if (!isBlank(text_[i]) && !isLineEnd(text_[i]))
+    for (qsizetype i = pos_; i < bytes_.size(); ++i)
+        if (!isBlank(bytes_[i]) && !isLineEnd(bytes_[i]))
             return false;
     return true;
 }
 
 bool TextFieldReader::readText(QString& field, FileError& error)
 {
+    const char* data = bytes_.constData();
+    const qsizetype size = bytes_.size();
     // A line end left over from the previous field belongs to that field's separator.
-    while (pos_ < text_.size() && (isBlank(text_[pos_]) || isLineEnd(text_[pos_])))
+    while (pos_ < size && (isBlank(data[pos_]) || isLineEnd(data[pos_])))
         ++pos_;
-    if (pos_ >= text_.size()) {
+    if (pos_ >= size) {
         error = FileError::pastEndOfFile();
         return false;
     }
-    field.clear();
-    if (text_[pos_] == u'"') {
-        ++pos_;
-        while (pos_ < text_.size()) {
-            const QChar c = text_[pos_++];
-            if (c != u'"') {
-                field.append(c);
-                continue;
-            }
-            if (pos_ < text_.size() && text_[pos_] == u'"') {
-                field.append(u'"');
+    if (data[pos_] == '"') {
+        // The closing quote is found first, so the field is decoded once at its full length.
+        const qsizetype start = ++pos_;
+        bool doubled = false;
+        while (pos_ < size) {
+            if (data[pos_] != '"') {
                 ++pos_;
-                continue;
+            } else if (pos_ + 1 < size && data[pos_ + 1] == '"') {
+                doubled = true;
+                pos_ += 2;
+            } else {
+                break;
             }
-            break;
         }
+        field = decoded(data + start, pos_ - start);
+        if (doubled)
+            field.replace(QStringLiteral("\"\""), QStringLiteral("\""));
+        if (pos_ < size)
+            ++pos_; // the closing quote
         // Anything between the closing quote and the separator is not part of the field.
-        while (pos_ < text_.size() && text_[pos_] != u',' && !isLineEnd(text_[pos_]))
+        while (pos_ < size && data[pos_] != ',' && !isLineEnd(data[pos_]))
             ++pos_;
     } else {
         const qsizetype start = pos_;
-        while (pos_ < text_.size() && text_[pos_] != u',' && !isLineEnd(text_[pos_]))
+        while (pos_ < size && data[pos_] != ',' && !isLineEnd(data[pos_]))
             ++pos_;
-        field = text_.mid(start, pos_ - start);
-        while (!field.isEmpty() && isBlank(field.back()))
-            field.chop(1);
+        qsizetype end = pos_;
+        while (end > start && isBlank(data[end - 1]))
+            --end;
+        field = decoded(data + start, end - start);
     }
-    if (pos_ < text_.size() && text_[pos_] == u',')
+    if (pos_ < size && data[pos_] == ',')
         ++pos_;
-    else if (pos_ < text_.size() && text_[pos_] == u'\r')
-        pos_ += (pos_ + 1 < text_.size() && text_[pos_ + 1] == u'\n') ? 2 : 1;
-    else if (pos_ < text_.size() && text_[pos_] == u'\n')
+    else if (pos_ < size && data[pos_] == '\r')
+        pos_ += (pos_ + 1 < size && data[pos_ + 1] == '\n') ? 2 : 1;
+    else if (pos_ < size && data[pos_] == '\n')
         ++pos_;
     return true;
 }

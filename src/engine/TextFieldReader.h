@@ -2,6 +2,7 @@
 
 #include "engine/FileError.h"
 
+#include <QByteArray>
 #include <QString>
 #include <cstdint>
 
@@ -9,9 +10,14 @@
 // fields; blanks before a field are skipped; a quoted field runs to its closing quote (a doubled
 // quote inside stands for one quote) and loses its quotes; an unquoted field runs to the next
 // comma or line end and loses trailing blanks. Every read that fails returns a FileError.
+//
+// The reader works on the file's bytes (Windows-1252) and decodes each field as it is read, so a
+// large file is held once, in its bytes, and never also as a whole decoded text.
 class TextFieldReader {
 public:
-    explicit TextFieldReader(QString text);
+    explicit TextFieldReader(QByteArray windows1252);
+    // The same fields from a text, as the file's code page holds it.
+    explicit TextFieldReader(const QString& text);
 
     // True when nothing but blanks and line ends is left.
     bool atEnd() const;
@@ -24,7 +30,6 @@ public:
     bool readInteger(std::int16_t& value, FileError& error);
 
 private:
-    void skipBlanks();
-    QString text_;
+    QByteArray bytes_;
     qsizetype pos_ = 0;
 };

@@ -1,13 +1,18 @@
 #include "patch/PatchFile.h"
 
+#include "engine/ReadBudget.h"
 #include "engine/TextFieldReader.h"
 #include "engine/TextFieldWriter.h"
 
 namespace patch_file {
 
-bool parse(const QString& text, PatchFileContent& content, FileError& error)
+// A row beyond its texts: its place in the rows read (with room to grow) and in the listing.
+constexpr qint64 kRowCost = 4 * qint64(sizeof(PatchRow)) + 32;
+
+bool parse(const QByteArray& bytes, PatchFileContent& content, FileError& error)
 {
-    TextFieldReader reader(text);
+    ReadBudget budget(bytes.size());
+    TextFieldReader reader(bytes);
     PatchFileContent read;
     if (!reader.readText(read.name, error) || !reader.readText(read.date, error))
         return false;
@@ -15,6 +20,10 @@ bool parse(const QString& text, PatchFileContent& content, FileError& error)
         PatchRow row;
         if (!reader.readText(row.dmxText, error) || !reader.readText(row.faderText, error))
             return false;
+        if (!budget.take(kRowCost + ReadBudget::textCost(row.dmxText) + ReadBudget::textCost(row.faderText))) {
+            error = FileError::outOfMemory();
+            return false;
+        }
         read.rows.push_back(std::move(row));
     }
     content = std::move(read);

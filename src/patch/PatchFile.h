@@ -20,9 +20,10 @@ struct PatchFileContent {
 // a comma and no line break at the end.
 namespace patch_file {
 
-// Reads the header and the pairs until the end of the text. Error 62 when the header or a pair is
-// cut short.
-bool parse(const QString& text, PatchFileContent& content, FileError& error);
+// Reads the header and the pairs until the end of the file's bytes (Windows-1252). Error 62 when
+// the header or a pair is cut short; error 7 when the rows would take more memory than a ReadBudget
+// of the file allows (a file of millions of empty fields).
+bool parse(const QByteArray& bytes, PatchFileContent& content, FileError& error);
 
 // The bytes of a patch file (Windows-1252).
 QByteArray serialize(const QString& name, const QString& savedAt, const std::vector<PatchRow>& rows);

@@ -76,12 +76,12 @@ void SoftPatch::setLabels(const QString& name, const QString& date)
 bool SoftPatch::loadPatch(const QString& path)
 {
     askToSaveChanges();
-    QString text;
+    QByteArray bytes;
     FileError error;
-    if (!file_store::readText(path, text, error))
+    if (!file_store::readBytes(path, bytes, error))
         return failLoad(path, error);
     PatchFileContent content;
-    if (!patch_file::parse(text, content, error))
+    if (!patch_file::parse(bytes, content, error))
         return failLoad(path, error);
     // The table takes one entry from each of the first 512 rows; a shorter file is refused whole
     // rather than leaving a table that the listing no longer shows.

@@ -12,10 +12,24 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <random>
+#include <sys/resource.h>
+
+// Under the address sanitizer every allocation carries red zones and freed memory is held back, so
+// the resident size says nothing about the console's own peak.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define LW_PEAK_UNMEASURABLE 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define LW_PEAK_UNMEASURABLE 1
+#endif
 
 namespace {
 
@@ -62,6 +76,69 @@ struct Rig {
     QStringList patchLoads;
     QTemporaryDir folder;
 };
+
+// The peak memory of one load of a show or patch file, measured in a process of its own: this
+// program started again with kPeakProbe set to "show:<path>" or "patch:<path>". It prints the peak
+// resident size in kB and how the load ended (the error number, 0 when it loaded).
+constexpr const char* kPeakProbe = "LW_LOAD_PEAK_PROBE";
+
+int probeLoadPeak(const QString& request)
+{
+    const QString path = request.section(':', 1);
+    RecordingOutput output;
+    Console console;
+    console.setOutputRouting(&output);
+    console.setNumChannels(512);
+    console.cueTable().resetCueTable();
+    int ended = 0;
+    if (request.startsWith("show:")) {
+        const ShowLoadResult result = ShowFile::load(console, path);
+        ended = result.outcome == ShowLoadResult::Outcome::Loaded    ? 0
+                : result.outcome == ShowLoadResult::Outcome::Refused ? -1
+                                                                     : result.error.number;
+    } else {
+        ScriptedDialogs dialogs;
+        SoftPatch patch(console, dialogs);
+        ended = patch.loadPatch(path) ? 0 : dialogs.messages.value(0).section(' ', -1).toInt();
+        if (ended == 0 && !dialogs.messages.isEmpty())
+            ended = dialogs.messages.first().contains("Out of memory") ? 7 : 1;
+    }
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("%ld %d\n", usage.ru_maxrss, ended);
+    return 0;
+}
+
+struct LoadPeak {
+    qint64 peakBytes = -1;
+    int ended = -2;
+};
+
+LoadPeak measureLoadPeak(const QString& kind, const QString& path)
+{
+    QProcess probe;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(kPeakProbe, kind + ":" + path);
+    probe.setProcessEnvironment(environment);
+    probe.start(QCoreApplication::applicationFilePath(), {});
+    if (!probe.waitForFinished(120000) || probe.exitCode() != 0)
+        return {};
+    const QStringList out = QString::fromLatin1(probe.readAllStandardOutput()).split(' ');
+    return {out.value(0).toLongLong() * 1024, out.value(1).trimmed().toInt()};
+}
+
+// A file of at most `size` bytes: `head`, then `pattern` over and over, whole.
+void writeRepeated(const QString& path, const QByteArray& head, const QByteArray& pattern, qint64 size)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(head);
+    const QByteArray block = pattern.repeated(std::max<qsizetype>(1, (1 << 20) / pattern.size()));
+    qint64 left = size - head.size();
+    for (; left >= block.size(); left -= block.size())
+        file.write(block);
+    file.write(pattern.repeated(qsizetype(left / pattern.size())));
+}
 
 // The show of the two_channels.shw fixture, built in a console.
 void buildTwoChannelShow(Console& console)
@@ -506,6 +583,76 @@ private slots:
         }
     }
 
+    // Hostile files within the size limit: millions of empty fields (each a cell of the cue table or a
+    // row of the patch listing), one field as long as the file, short texts by the million. Each is
+    // read within bounded memory or refused as out of memory: the peak of the load, measured in a
+    // process of its own, stays under eight times the file's size plus 64 MB.
+    void hostileFilesTakeBoundedMemory_data()
+    {
+        const QByteArray current = "\"Lanternworks Version 1.6\",\"Hostile\",\"1/2/24\",512,0,\"\"\r\n";
+        const QByteArray noChannels = "\"Lanternworks Version 1.6\",\"Hostile\",\"1/2/24\",0,0,\"\"\r\n";
+        const QByteArray patchHead = "\"Hostile\",\"1/2/24\"\r\n";
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QByteArray>("head");
+        QTest::addColumn<QByteArray>("pattern");
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<int>("ended"); // 0: loaded, else the error number
+        constexpr qint64 MB = 1024 * 1024;
+        QTest::newRow("64 MB of empty fields, 512 channels") << "show" << current << QByteArray(",") << 64 * MB << 7;
+        QTest::newRow("empty fields, no channels") << "show" << noChannels << QByteArray(",") << 16 * MB << 7;
+        QTest::newRow("short texts") << "show" << current << QByteArray("a,") << 16 * MB << 7;
+        const QByteArray emptyCue = "\"1\",\"5\"," + QByteArray("\"\",").repeated(512) + "\"Title\"\r\n";
+        const QByteArray blocks = "\"<CHANNEL_LABELS>\"\r\n" + QByteArray("\"\",").repeated(511) +
+                                  "\"\"\r\n\"<SUBMASTERS>\"\r\n\"<CUES>\"\r\n";
+        QTest::newRow("cues of empty quoted levels") << "show" << current + blocks << emptyCue << 16 * MB << 0;
+        QTest::newRow("one line, one field") << "show" << current << QByteArray("x") << 16 * MB << 62;
+        QTest::newRow("patch of empty fields") << "patch" << patchHead << QByteArray(",") << 16 * MB << 7;
+        QTest::newRow("patch of short texts") << "patch" << patchHead << QByteArray("\"1\",") << 16 * MB << 7;
+    }
+    void hostileFilesTakeBoundedMemory()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QByteArray, head);
+        QFETCH(QByteArray, pattern);
+        QFETCH(qint64, size);
+        QFETCH(int, ended);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("hostile." + kind);
+        writeRepeated(path, head, pattern, size);
+        const LoadPeak load = measureLoadPeak(kind, path);
+        QCOMPARE(load.ended, ended);
+#ifdef LW_PEAK_UNMEASURABLE
+        return;
+#endif
+        const qint64 bound = 8 * QFileInfo(path).size() + 64 * 1024 * 1024;
+        QVERIFY2(load.peakBytes > 0 && load.peakBytes < bound,
+                 qPrintable(QString("peak %1 MB, bound %2 MB").arg(load.peakBytes >> 20).arg(bound >> 20)));
+        qInfo("%s: peak %lld MB of %lld MB allowed", QTest::currentDataTag(), load.peakBytes >> 20, bound >> 20);
+    }
+
+    // A count in the header larger than the console can hold is refused before the body is read.
+    void hugeCountsAreRefused_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("channels") << QByteArray("\"Lanternworks Version 1.6\",\"x\",\"d\",32767,0,\"\"\r\n")
+                                  << "Can't load this show, it requires  32767 fader channels (see Menu Settings)";
+        QTest::newRow("submasters") << QByteArray("\"Lanternworks Version 1.6\",\"x\",\"d\",2,30000,\"\"\r\n")
+                                    << "Can't load show file: %1 Error:  6Overflow";
+        QTest::newRow("channels beyond an Integer") << QByteArray("x,d,99999999999999999999\r\n")
+                                                    << "Can't load show file: %1 Error:  6Overflow";
+    }
+    void hugeCountsAreRefused()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, message);
+        Rig rig(16);
+        const QString path = rig.folder.filePath("count.shw");
+        writeBytes(path, bytes);
+        QVERIFY(!rig.commands.loadShow(path));
+        QCOMPARE(rig.dialogs.messages, QStringList{message.contains("%1") ? message.arg(path) : message});
+    }
+
     void aGrownChannelCountSavesEmptyLevelsAndNumberedLabels()
     {
         Rig rig(2);
@@ -757,5 +904,13 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestShowFile)
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsSet(kPeakProbe))
+        return probeLoadPeak(qEnvironmentVariable(kPeakProbe));
+    QCoreApplication app(argc, argv);
+    TestShowFile test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "test_showfile.moc"
