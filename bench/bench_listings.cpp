@@ -91,8 +91,7 @@ std::chrono::steady_clock::time_point firstReturn;
 
 // A fade of a minute runs on the real clock and its 10 ms timer while `print` is started; the
 // largest gap between two fade ticks from the command to the end of the print is reported.
-template <typename Print>
-void fadeTickGaps(benchmark::State& state, Print print)
+template <typename Print> void fadeTickGaps(benchmark::State& state, Print print)
 {
     LargeShow show;
     SteadyClock clock;
@@ -123,7 +122,8 @@ void fadeTickGaps(benchmark::State& state, Print print)
         const Steady::time_point command = Steady::now();
         if (!print(show, path))
             state.SkipWithError("the PDF could not be written");
-        commandMs = std::max(commandMs, std::chrono::duration<double, std::milli>(firstReturn - command).count());
+        commandMs =
+            std::max(commandMs, std::chrono::duration<double, std::milli>(firstReturn - command).count());
         // One more tick after the end, so that a stall at the very end counts too.
         const int ticksAtEnd = tickCount;
         QEventLoop after;
@@ -140,7 +140,8 @@ void fadeTickGaps(benchmark::State& state, Print print)
     }
     // The largest gap of all runs, and the mean of each run's largest.
     state.counters["largest_gap_ms"] = worstMs;
-    state.counters["mean_largest_gap_ms"] = benchmark::Counter(sumLargestMs, benchmark::Counter::kAvgIterations);
+    state.counters["mean_largest_gap_ms"] =
+        benchmark::Counter(sumLargestMs, benchmark::Counter::kAvgIterations);
     state.counters["ticks"] = tickCount;
     // How long the command itself held the window thread (building the listing, handing it over).
     state.counters["command_ms"] = commandMs;
@@ -194,7 +195,10 @@ void BM_FadeTickGapPrintingOnTheWindowThread(benchmark::State& state)
         return written;
     });
 }
-BENCHMARK(BM_FadeTickGapPrintingOnTheWindowThread)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_FadeTickGapPrintingOnTheWindowThread)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();
 
 } // namespace
 

@@ -11,8 +11,14 @@ TextFieldReader::TextFieldReader(QByteArray windows1252) : bytes_(std::move(wind
 TextFieldReader::TextFieldReader(const QString& text) : bytes_(windows1252::encode(text)) {}
 
 namespace {
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
-bool isLineEnd(char c) { return c == '\r' || c == '\n'; }
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+bool isLineEnd(char c)
+{
+    return c == '\r' || c == '\n';
+}
 
 QString decoded(const char* data, qsizetype size)
 {

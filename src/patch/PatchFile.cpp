@@ -20,7 +20,8 @@ bool parse(const QByteArray& bytes, PatchFileContent& content, FileError& error)
         PatchRow row;
         if (!reader.readText(row.dmxText, error) || !reader.readText(row.faderText, error))
             return false;
-        if (!budget.take(kRowCost + ReadBudget::textCost(row.dmxText) + ReadBudget::textCost(row.faderText))) {
+        if (!budget.take(kRowCost + ReadBudget::textCost(row.dmxText) +
+                         ReadBudget::textCost(row.faderText))) {
             error = FileError::outOfMemory();
             return false;
         }

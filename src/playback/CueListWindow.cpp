@@ -197,7 +197,8 @@ void CueListWindow::printListing()
     const auto print = [&printer, &dialogs, pdfName](PrintDocument document) {
         ListingPrinter(printer, dialogs).printWithDialog(std::move(document), pdfName);
     };
-    CueListingBuilder::start(controller_->table(), console_.numChannels(), controller_->caption(), print, this);
+    CueListingBuilder::start(controller_->table(), console_.numChannels(), controller_->caption(), print,
+                             this);
 }
 
 // ---- Layout -----------------------------------------------------------------------------------------

@@ -15,7 +15,8 @@ CueListingBuilder* CueListingBuilder::start(const CueTable& table, int channels,
 
 CueListingBuilder::CueListingBuilder(const CueTable& table, int channels, QString caption, Done done,
                                      QObject* parent)
-    : QObject(parent), table_(table), channels_(channels), caption_(std::move(caption)), done_(std::move(done))
+    : QObject(parent), table_(table), channels_(channels), caption_(std::move(caption)),
+      done_(std::move(done))
 {
     // What a listing prints: the cells and the rows. Marks, the current cell and the window's texts
     // are not printed.

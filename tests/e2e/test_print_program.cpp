@@ -4,15 +4,14 @@
 #include "platform/gui/QtPrinter.h"
 #include "playback/CueListing.h"
 #include "support/DemoShowOnUsbPro.h"
+#include "support/PdfText.h"
 #include "support/UsbProFrames.h"
 #include "windows/WindowNames.h"
 #include "windows/WindowSet.h"
 
 #include <QAction>
-#include <QProcess>
 #include <QPushButton>
 #include <QTest>
-#include <QRegularExpression>
 #include <QSet>
 
 using namespace usbpro_frames;
@@ -33,25 +32,13 @@ std::vector<CueTable::Row> manyCues(int cues, int channels)
     std::vector<CueTable::Row> rows;
     for (int cue = 1; cue <= cues; ++cue) {
         CueTable::Row row;
-        row.cells = {QString::number(cue), QStringLiteral("5"), QStringLiteral("Cue ") + QString::number(cue)};
+        row.cells = {QString::number(cue), QStringLiteral("5"),
+                     QStringLiteral("Cue ") + QString::number(cue)};
         for (int c = 0; c < channels; ++c)
             row.cells.push_back(CueTable::levelText((cue * 7 + c * 13) % 101));
         rows.push_back(std::move(row));
     }
     return rows;
-}
-
-QStringList pdfLines(const QString& path)
-{
-    QProcess pdftotext;
-    pdftotext.start("pdftotext", {"-layout", path, "-"});
-    if (!pdftotext.waitForFinished(60000) || pdftotext.exitCode() != 0)
-        return {};
-    QStringList lines;
-    for (const QString& line : QString::fromUtf8(pdftotext.readAllStandardOutput()).split(QRegularExpression("[\n\f]")))
-        if (!line.simplified().isEmpty())
-            lines << line.simplified();
-    return lines;
 }
 
 } // namespace
@@ -86,7 +73,8 @@ private slots:
             if (!QTest::qWaitFor([&] { return console.crossfader() == position; }, 10000))
                 return QByteArray();
             const qsizetype sent = rig.widget.received().size();
-            if (!QTest::qWaitFor([&] { return rig.widget.received().size() >= sent + 2 * kFrameSize; }, 10000))
+            if (!QTest::qWaitFor([&] { return rig.widget.received().size() >= sent + 2 * kFrameSize; },
+                                 10000))
                 return QByteArray();
             return lastFrame(rig.widget.received());
         };
@@ -130,11 +118,10 @@ private slots:
             QVERIFY(crossfadeFrames.contains(frame));
         QVERIFY(fakes.dialogs.messages.isEmpty());
 
-        const QStringList printed = pdfLines(path);
-        QStringList lines;
-        for (const QString& line : expected.lines())
-            if (!line.simplified().isEmpty())
-                lines << line.simplified();
+        QStringList printed;
+        for (const QStringList& page : pdfPages(path))
+            printed << page;
+        const QStringList lines = collapsed(expected.lines());
         QCOMPARE(printed.size(), lines.size());
         QCOMPARE(printed, lines);
 

@@ -598,13 +598,15 @@ private slots:
         QTest::addColumn<qint64>("size");
         QTest::addColumn<int>("ended"); // 0: loaded, else the error number
         constexpr qint64 MB = 1024 * 1024;
-        QTest::newRow("64 MB of empty fields, 512 channels") << "show" << current << QByteArray(",") << 64 * MB << 7;
+        QTest::newRow("64 MB of empty fields, 512 channels")
+            << "show" << current << QByteArray(",") << 64 * MB << 7;
         QTest::newRow("empty fields, no channels") << "show" << noChannels << QByteArray(",") << 16 * MB << 7;
         QTest::newRow("short texts") << "show" << current << QByteArray("a,") << 16 * MB << 7;
         const QByteArray emptyCue = "\"1\",\"5\"," + QByteArray("\"\",").repeated(512) + "\"Title\"\r\n";
         const QByteArray blocks = "\"<CHANNEL_LABELS>\"\r\n" + QByteArray("\"\",").repeated(511) +
                                   "\"\"\r\n\"<SUBMASTERS>\"\r\n\"<CUES>\"\r\n";
-        QTest::newRow("cues of empty quoted levels") << "show" << current + blocks << emptyCue << 16 * MB << 0;
+        QTest::newRow("cues of empty quoted levels")
+            << "show" << current + blocks << emptyCue << 16 * MB << 0;
         QTest::newRow("one line, one field") << "show" << current << QByteArray("x") << 16 * MB << 62;
         QTest::newRow("patch of empty fields") << "patch" << patchHead << QByteArray(",") << 16 * MB << 7;
         QTest::newRow("patch of short texts") << "patch" << patchHead << QByteArray("\"1\",") << 16 * MB << 7;
@@ -627,7 +629,8 @@ private slots:
         const qint64 bound = 8 * QFileInfo(path).size() + 64 * 1024 * 1024;
         QVERIFY2(load.peakBytes > 0 && load.peakBytes < bound,
                  qPrintable(QString("peak %1 MB, bound %2 MB").arg(load.peakBytes >> 20).arg(bound >> 20)));
-        qInfo("%s: peak %lld MB of %lld MB allowed", QTest::currentDataTag(), load.peakBytes >> 20, bound >> 20);
+        qInfo("%s: peak %lld MB of %lld MB allowed", QTest::currentDataTag(), load.peakBytes >> 20,
+              bound >> 20);
     }
 
     // A count in the header larger than the console can hold is refused before the body is read.
@@ -635,12 +638,13 @@ private slots:
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("message");
-        QTest::newRow("channels") << QByteArray("\"Lanternworks Version 1.6\",\"x\",\"d\",32767,0,\"\"\r\n")
-                                  << "Can't load this show, it requires  32767 fader channels (see Menu Settings)";
+        QTest::newRow("channels")
+            << QByteArray("\"Lanternworks Version 1.6\",\"x\",\"d\",32767,0,\"\"\r\n")
+            << "Can't load this show, it requires  32767 fader channels (see Menu Settings)";
         QTest::newRow("submasters") << QByteArray("\"Lanternworks Version 1.6\",\"x\",\"d\",2,30000,\"\"\r\n")
                                     << "Can't load show file: %1 Error:  6Overflow";
-        QTest::newRow("channels beyond an Integer") << QByteArray("x,d,99999999999999999999\r\n")
-                                                    << "Can't load show file: %1 Error:  6Overflow";
+        QTest::newRow("channels beyond an Integer")
+            << QByteArray("x,d,99999999999999999999\r\n") << "Can't load show file: %1 Error:  6Overflow";
     }
     void hugeCountsAreRefused()
     {

@@ -53,8 +53,8 @@ public:
     int failAfterJobs = -1; // jobs that succeed before every further job fails; -1: none fail
     bool holdJobs = false;
     int dialogs = 0;
-    std::vector<Job> jobs;                     // the jobs that were accepted
-    std::vector<std::function<void()>> held;   // ends not yet reported
+    std::vector<Job> jobs;                   // the jobs that were accepted
+    std::vector<std::function<void()>> held; // ends not yet reported
 
 private:
     void record(const QString& destination, PrintDocument document, Finished finished)

@@ -27,5 +27,5 @@ private:
     void paintLater(std::shared_ptr<QPrinter> printer, PrintDocument document, Finished finished);
 
     std::shared_ptr<QPrinter> chosen_; // the dialog's choice; jobs still running keep theirs
-    JobThread jobs_;                    // last: its end waits for the jobs before the rest goes
+    JobThread jobs_;                   // last: its end waits for the jobs before the rest goes
 };
