@@ -296,7 +296,8 @@ void SubmasterBank::changeScene(int column)
     if (row <= 0) {
         // Nothing is assigned: the column goes on showing the cue the submaster has, and the
         // operator learns why the typed one was not taken.
-        dialogs_.message(QStringLiteral("Cue ") + answer + QStringLiteral(" does not exist: nothing was assigned to submaster ") +
+        dialogs_.message(QStringLiteral("Cue ") + answer +
+                         QStringLiteral(" does not exist: nothing was assigned to submaster ") +
                          values::wholeNumber(s + 1));
         return;
     }

@@ -48,7 +48,8 @@ struct Stage {
     Stage()
     {
         secondShow = demo.folder.dir.filePath(QString::fromLatin1(kSecondShow));
-        copied = QFile::copy(QStringLiteral(LW_FIXTURES_DIR "/") + QString::fromLatin1(kSecondShow), secondShow);
+        copied =
+            QFile::copy(QStringLiteral(LW_FIXTURES_DIR "/") + QString::fromLatin1(kSecondShow), secondShow);
         demo.fakes.clock.now = 1'000'000;
         program.start();
     }
@@ -92,16 +93,15 @@ struct Stage {
                                 .arg(mix.sub1Level)
                                 .arg(mix.sub1Cue);
         if (!mixes.contains(key))
-            mixes[key] = mixedSlotsOfShow(mix.show == u"second" ? secondShow : demo.show, mix.crossfader,
-                                          [&mix](Console& c) {
-                                              c.setGrandMaster(mix.grandMaster);
-                                              c.blackout = mix.blackout;
-                                              if (!mix.sub1Cue.isEmpty())
-                                                  c.cueTable().copyLevelsToSubmaster(
-                                                      c.cueTable().findCueRow(mix.sub1Cue), 0);
-                                              if (mix.sub1Level >= 0)
-                                                  c.subLevel[0] = mix.sub1Level;
-                                          });
+            mixes[key] = mixedSlotsOfShow(
+                mix.show == u"second" ? secondShow : demo.show, mix.crossfader, [&mix](Console& c) {
+                    c.setGrandMaster(mix.grandMaster);
+                    c.blackout = mix.blackout;
+                    if (!mix.sub1Cue.isEmpty())
+                        c.cueTable().copyLevelsToSubmaster(c.cueTable().findCueRow(mix.sub1Cue), 0);
+                    if (mix.sub1Level >= 0)
+                        c.subLevel[0] = mix.sub1Level;
+                });
         return mixes[key];
     }
 
@@ -145,11 +145,14 @@ struct Stage {
         const char* run = "frmRun";
         if (verb == u"xfader" || verb == u"gm") {
             auto* slider =
-                control<QAbstractSlider>(run, verb == u"xfader" ? QStringLiteral("sliderXfader") : QStringLiteral("sliderGrandMaster"));
+                control<QAbstractSlider>(run, verb == u"xfader" ? QStringLiteral("sliderXfader")
+                                                                : QStringLiteral("sliderGrandMaster"));
             QVERIFY2(slider, qPrintable(step));
             slider->setValue(arg.toInt());
         } else if (verb == u"go" || verb == u"back" || verb == u"blackout") {
-            const QString name = verb == u"go" ? QStringLiteral("cmdGo") : verb == u"back" ? QStringLiteral("cmdBack") : QStringLiteral("cmdBlackout");
+            const QString name = verb == u"go"     ? QStringLiteral("cmdGo")
+                                 : verb == u"back" ? QStringLiteral("cmdBack")
+                                                   : QStringLiteral("cmdBlackout");
             auto* button = control<QPushButton>(run, name);
             QVERIFY2(button, qPrintable(step));
             QTest::mouseClick(button, Qt::LeftButton);
@@ -256,62 +259,68 @@ private slots:
         QTest::newRow("1 close with Scene A live")
             << QStringList{"gm 64", "name A Sunrise", "rate 2.5"} << mix(0, 64) << QStringList{"close", "F3"}
             << Way::Steady << mix(0, 64)
-            << QStringList{"frmRun/sliderGrandMaster=64", "frmRun/sliderXfader=0", "frmRun/lblSceneNameA=Sunrise",
-                           "frmRun/txtRate=2.5", "frmRun/lblSceneA=1", "frmRun/lblSceneB=2"}
+            << QStringList{"frmRun/sliderGrandMaster=64",  "frmRun/sliderXfader=0",
+                           "frmRun/lblSceneNameA=Sunrise", "frmRun/txtRate=2.5",
+                           "frmRun/lblSceneA=1",           "frmRun/lblSceneB=2"}
             << QString();
         QTest::newRow("1 close with Scene B live, grand master half")
-            << QStringList{"xfader 255", "gm 128"} << mix(255, 128) << QStringList{"close", "menu mnuRunConsole"}
-            << Way::Steady << mix(255, 128)
+            << QStringList{"xfader 255", "gm 128"} << mix(255, 128)
+            << QStringList{"close", "menu mnuRunConsole"} << Way::Steady << mix(255, 128)
             << QStringList{"frmRun/sliderXfader=255", "frmRun/sliderGrandMaster=128",
                            "frmRun/lblSceneNameB=Front wash, daylight", "frmRun/txtRate=5"}
             << QString();
-        QTest::newRow("1 close with blackout on") << QStringList{"xfader 127", "blackout"} << mix(127, 0, true)
-                                                  << QStringList{"close", "F3"} << Way::Steady << mix(127, 0, true)
-                                                  << QStringList{"frmRun/pictBlackout=shown", "frmRun/sliderXfader=127"}
-                                                  << QString();
+        QTest::newRow("1 close with blackout on")
+            << QStringList{"xfader 127", "blackout"} << mix(127, 0, true) << QStringList{"close", "F3"}
+            << Way::Steady << mix(127, 0, true)
+            << QStringList{"frmRun/pictBlackout=shown", "frmRun/sliderXfader=127"} << QString();
         QTest::newRow("1 close mid-fade: the fade runs to its end")
-            << QStringList{"go", "clock 2500"} << mix(127) << QStringList{"close", "clock 2500", "F3"} << Way::Along
-            << mix(255)
-            << QStringList{"frmRun/sliderXfader=255", "frmRun/lblSceneA=3", "frmRun/lblSceneB=2", "frmRun/lblTime=.0"}
+            << QStringList{"go", "clock 2500"} << mix(127) << QStringList{"close", "clock 2500", "F3"}
+            << Way::Along << mix(255)
+            << QStringList{"frmRun/sliderXfader=255", "frmRun/lblSceneA=3", "frmRun/lblSceneB=2",
+                           "frmRun/lblTime=.0"}
             << QString();
         QTest::newRow("1 reopened mid-fade: the window shows the fade")
-            << QStringList{"go", "clock 1000"} << mix(51) << QStringList{"close", "clock 1500", "menu mnuRunConsole"}
-            << Way::Along << mix(127) << QStringList{"frmRun/sliderXfader=127", "frmRun/lblTime=2.5"} << QString();
+            << QStringList{"go", "clock 1000"} << mix(51)
+            << QStringList{"close", "clock 1500", "menu mnuRunConsole"} << Way::Along << mix(127)
+            << QStringList{"frmRun/sliderXfader=127", "frmRun/lblTime=2.5"} << QString();
 
         // 6: Go from a crossfader off its end fades on from there, over the share of the time left.
-        QTest::newRow("6 Go at 1: on to Scene B") << QStringList{"xfader 1"} << mix(1) << QStringList{"go", "clock 2490"}
-                                                  << Way::Along << mix(128)
-                                                  << QStringList{"frmRun/sliderXfader=128", "frmRun/lblTime=2.5"}
-                                                  << QString();
+        QTest::newRow("6 Go at 1: on to Scene B")
+            << QStringList{"xfader 1"} << mix(1) << QStringList{"go", "clock 2490"} << Way::Along << mix(128)
+            << QStringList{"frmRun/sliderXfader=128", "frmRun/lblTime=2.5"} << QString();
         QTest::newRow("6 Go at 5: back to Scene A in 0.1 s")
             << QStringList{"xfader 5"} << mix(5) << QStringList{"go", "clock 98"} << Way::Along << mix(0)
-            << QStringList{"frmRun/sliderXfader=0", "frmRun/lblTime=.0", "frmRun/lblSceneA=1", "frmRun/lblSceneB=2"}
+            << QStringList{"frmRun/sliderXfader=0", "frmRun/lblTime=.0", "frmRun/lblSceneA=1",
+                           "frmRun/lblSceneB=2"}
             << QString();
         QTest::newRow("6 Go at 127: halfway in 1.245 s")
-            << QStringList{"xfader 127"} << mix(127) << QStringList{"go", "clock 1245"} << Way::Along << mix(63)
-            << QStringList{"frmRun/sliderXfader=63", "frmRun/lblTime=1.2"} << QString();
+            << QStringList{"xfader 127"} << mix(127) << QStringList{"go", "clock 1245"} << Way::Along
+            << mix(63) << QStringList{"frmRun/sliderXfader=63", "frmRun/lblTime=1.2"} << QString();
         QTest::newRow("6 Go at 127: at Scene A in 2.49 s")
-            << QStringList{"xfader 127"} << mix(127) << QStringList{"go", "clock 2490"} << Way::Along << mix(0)
-            << QStringList{"frmRun/sliderXfader=0", "frmRun/lblTime=.0", "frmRun/lblSceneB=2"} << QString();
+            << QStringList{"xfader 127"} << mix(127) << QStringList{"go", "clock 2490"} << Way::Along
+            << mix(0) << QStringList{"frmRun/sliderXfader=0", "frmRun/lblTime=.0", "frmRun/lblSceneB=2"}
+            << QString();
         QTest::newRow("6 Go at 250: halfway in 2.451 s")
-            << QStringList{"xfader 250"} << mix(250) << QStringList{"go", "clock 2451"} << Way::Along << mix(125)
-            << QStringList{"frmRun/sliderXfader=125", "frmRun/lblTime=2.5"} << QString();
+            << QStringList{"xfader 250"} << mix(250) << QStringList{"go", "clock 2451"} << Way::Along
+            << mix(125) << QStringList{"frmRun/sliderXfader=125", "frmRun/lblTime=2.5"} << QString();
         QTest::newRow("6 Back during a Go from 127: cut to Scene B")
-            << QStringList{"xfader 127", "go", "clock 1000"} << mix(75) << QStringList{"back", "clock 10"} << Way::Along
-            << mix(255) << QStringList{"frmRun/sliderXfader=255", "frmRun/lblSceneA=3", "frmRun/lblSceneB=2"}
+            << QStringList{"xfader 127", "go", "clock 1000"} << mix(75) << QStringList{"back", "clock 10"}
+            << Way::Along << mix(255)
+            << QStringList{"frmRun/sliderXfader=255", "frmRun/lblSceneA=3", "frmRun/lblSceneB=2"}
             << QString();
         QTest::newRow("6 Back at 127 before any Go: cut to Scene A")
-            << QStringList{"xfader 127"} << mix(127) << QStringList{"back", "clock 10"} << Way::Along << mix(0)
-            << QStringList{"frmRun/sliderXfader=0", "frmRun/lblSceneA=1", "frmRun/lblSceneB=2"} << QString();
+            << QStringList{"xfader 127"} << mix(127) << QStringList{"back", "clock 10"} << Way::Along
+            << mix(0) << QStringList{"frmRun/sliderXfader=0", "frmRun/lblSceneA=1", "frmRun/lblSceneB=2"}
+            << QString();
 
         // 7: the submaster window shows the show just loaded; a flash gives back its level.
         QTest::newRow("7 a show loaded is shown")
-            << QStringList{"menu mnuSubmasters", "sub 0 200"} << subs("demo", 200) << QStringList{"load"} << Way::Free
-            << subs("second", -1)
-            << QStringList{"frmSubmasters/= 12 Submasters", "frmSubmasters/TabStrip1=1-8|9-12",
+            << QStringList{"menu mnuSubmasters", "sub 0 200"} << subs("demo", 200) << QStringList{"load"}
+            << Way::Free << subs("second", -1)
+            << QStringList{"frmSubmasters/= 12 Submasters",     "frmSubmasters/TabStrip1=1-8|9-12",
                            "frmSubmasters/lblSub_0=Stage left", "frmSubmasters/lblScene_0=3",
-                           "frmSubmasters/lblLevel_0=100", "frmSubmasters/Scroller_0=155",
-                           "frmSubmasters/lblSub_2=Spots", "frmSubmasters/lblScene_2=5.5"}
+                           "frmSubmasters/lblLevel_0=100",      "frmSubmasters/Scroller_0=155",
+                           "frmSubmasters/lblSub_2=Spots",      "frmSubmasters/lblScene_2=5.5"}
             << QString();
         QTest::newRow("7 a flash after the load gives back the new show's level")
             << QStringList{"menu mnuSubmasters", "sub 0 200", "load", "flash 0 down"} << subs("second", 255)
@@ -329,15 +338,16 @@ private slots:
                        {"8 a cue number of 20 digits", "12345678901234567890"},
                        {"8 a negative cue number", "-2"}};
         for (const auto& u : unknown)
-            QTest::newRow(u.row) << upWithCue2 << subs("demo", 255) << QStringList{QStringLiteral("assign 0 ") + u.answer}
-                                 << Way::Steady << subs("demo", 255) << QStringList{"frmSubmasters/lblScene_0=2"}
+            QTest::newRow(u.row) << upWithCue2 << subs("demo", 255)
+                                 << QStringList{QStringLiteral("assign 0 ") + u.answer} << Way::Steady
+                                 << subs("demo", 255) << QStringList{"frmSubmasters/lblScene_0=2"}
                                  << QStringLiteral("Cue ") + QString::fromLatin1(u.answer) + none;
-        QTest::newRow("8 an empty answer") << upWithCue2 << subs("demo", 255) << QStringList{"assign 0"} << Way::Steady
-                                           << subs("demo", 255) << QStringList{"frmSubmasters/lblScene_0=2"}
-                                           << QString();
+        QTest::newRow("8 an empty answer")
+            << upWithCue2 << subs("demo", 255) << QStringList{"assign 0"} << Way::Steady << subs("demo", 255)
+            << QStringList{"frmSubmasters/lblScene_0=2"} << QString();
         QTest::newRow("8 cue 3, which exists, is assigned")
-            << upWithCue2 << subs("demo", 255) << QStringList{"assign 0 3"} << Way::Free << subs("demo", 255, "3")
-            << QStringList{"frmSubmasters/lblScene_0=3"} << QString();
+            << upWithCue2 << subs("demo", 255) << QStringList{"assign 0 3"} << Way::Free
+            << subs("demo", 255, "3") << QStringList{"frmSubmasters/lblScene_0=3"} << QString();
     }
 
     void theStageMovesOnlyAsTheOperatorAsks()
@@ -377,7 +387,8 @@ private slots:
         }
         if (way != Way::Free)
             for (qsizetype i = 0; i < frames.size(); ++i)
-                QVERIFY2(allowed.contains(frames[i]), qPrintable(QStringLiteral("frame %1 of %2").arg(i).arg(frames.size())));
+                QVERIFY2(allowed.contains(frames[i]),
+                         qPrintable(QStringLiteral("frame %1 of %2").arg(i).arg(frames.size())));
 
         for (const QString& item : shown)
             QCOMPARE(stage.shownText(item.section(u'=', 0, 0)), item.section(u'=', 1));
