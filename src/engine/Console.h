@@ -117,6 +117,9 @@ public:
     QString sceneCueA, sceneCueB;   // cue numbers shown for each scene
     QString sceneNameA, sceneNameB; // cue titles shown for each scene
     void notifyRunDisplayChanged() { emit runDisplayChanged(); }
+    // A show load has run: the submaster tables, labels and cues may all be the new show's (also
+    // after a load that failed part-way, which keeps what it had read).
+    void notifyShowLoaded() { emit showLoaded(); }
 
     // ---- The cue table (console state for the whole run; the cue list window views it) ----------
     CueTable& cueTable() { return cueTable_; }
@@ -136,6 +139,7 @@ signals:
     // After every mixer run: dmxOut and the readout colours hold new values.
     void levelsUpdated();
     void runDisplayChanged();
+    void showLoaded();
 
 private:
     int numChannels_ = 0;

@@ -38,6 +38,7 @@ bool ShowCommands::loadShow(const QString& path)
 {
     offerToSave();
     const ShowLoadResult result = ShowFile::load(console_, path);
+    console_.notifyShowLoaded();
     switch (result.outcome) {
     case ShowLoadResult::Outcome::Refused:
         dialogs_.message(QStringLiteral("Can't load this show, it requires ") +

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace {
 
@@ -58,10 +59,25 @@ void RunConsole::chooseDirection()
     }
 }
 
+int RunConsole::fadeEnd() const
+{
+    return console_.fadeState == kAToB ? 255 : 0;
+}
+
+// The crossfade runs from where the crossfader stands to the end of its direction, in the share of
+// the fade time that this way is of the whole way: the crossfader keeps the pace of a full fade.
+void RunConsole::startFromCrossfader()
+{
+    fadeFrom_ = console_.crossfader();
+    const int way = std::abs(fadeEnd() - fadeFrom_);
+    fadeTime_ = std::int32_t(values::nearest(double(fadeTime_) * way / 255.0));
+}
+
 void RunConsole::go()
 {
     readFadeTime();
     chooseDirection();
+    startFromCrossfader();
     fadeStart_ = clock_.nowMs();
     fadeElapsed_ = 0;
     cutPending_ = false;
@@ -74,6 +90,7 @@ void RunConsole::cut()
     readFadeTime();
     if (!running_) {
         chooseDirection();
+        fadeFrom_ = console_.crossfader();
         startTimer();
     }
     held_ = false;
@@ -138,12 +155,18 @@ void RunConsole::tick()
 {
     if (!running_)
         return;
+    // The console started afresh (a new channel count) and ended every crossfade.
+    if (console_.fadeState == kIdle) {
+        stopTimer();
+        return;
+    }
     fadeElapsed_ = cutPending_ ? fadeTime_ : clock_.nowMs() - fadeStart_;
     // The time left, never shown below nothing when a tick comes late at the end.
     setTimeText(values::hashPointZero(double(std::max<std::int64_t>(0, fadeTime_ - fadeElapsed_)) / 1000.0));
 
     const double f = fadeTime_ == 0 ? 1.0 : double(fadeElapsed_) / double(fadeTime_);
-    const double position = values::floorOf(255.0 * (console_.fadeState == kAToB ? f : 1.0 - f));
+    const double position = values::floorOf(console_.fadeState == kAToB ? fadeFrom_ + (255.0 - fadeFrom_) * f
+                                                                         : fadeFrom_ * (1.0 - f));
     console_.setCrossfader(int(std::clamp(position, 0.0, 255.0)));
 
     if (fadeElapsed_ >= fadeTime_)
@@ -275,15 +298,7 @@ void RunConsole::moveGrandMaster(int position)
     console_.updateLevels();
 }
 
-// ---- The window ------------------------------------------------------------------------------------
-
-void RunConsole::windowClosed()
-{
-    stopTimer();
-    held_ = false;
-    cutPending_ = false;
-    resetRunValues();
-}
+// ---- Run values ----------------------------------------------------------------------------------
 
 void RunConsole::resetRunValues()
 {

@@ -16,6 +16,11 @@ class DialogService;
 // class keeps what only the crossfade needs. Fades are timed by the monotonic clock: every tick
 // sets the crossfader from the time elapsed, so the fade takes its time however often ticks come.
 // A 10 ms timer delivers tick() while a fade runs; tests call tick() themselves.
+//
+// A fade starts where the crossfader stands, so Go never makes the stage jump: from a crossfader
+// left part-way it runs the rest of the way at the pace of a full fade (the share of the fade
+// time that the way left is of the whole). The fade belongs here, not to the window: closing the
+// window leaves it running and every value as it is.
 class RunConsole : public QObject {
     Q_OBJECT
 public:
@@ -28,7 +33,8 @@ public:
     RunConsole(Console& console, Clock& clock, DialogService& dialogs, QObject* parent = nullptr);
 
     // ---- Playback ----------------------------------------------------------------------------------
-    // Starts a timed crossfade away from the live scene, or restarts the running one from its start.
+    // Starts a timed crossfade away from the live scene from where the crossfader stands; during a
+    // crossfade, goes on in its direction from where it stands, timed anew by the fade time.
     void go();
     // Cuts back: during a crossfade to the scene it started from; from idle to the cue that was live
     // before the last Go or Cut.
@@ -65,15 +71,12 @@ public:
     void moveCrossfader(int position);
     void moveGrandMaster(int position);
 
-    // The window was closed: the fade stops with it and the console's run values return to those of
-    // a newly built window (fadeState keeps its value).
-    void windowClosed();
-
     // Remaining time of the last crossfade as shown ("4.3", ".5"); empty until the first tick.
     const QString& timeText() const { return timeText_; }
     // Cue number of the scene that was live when the last Go or Cut started from idle.
     const QString& previousCue() const { return previousCue_; }
-    // Length in milliseconds of the current (or last) crossfade.
+    // Length in milliseconds of the current (or last) crossfade: the fade time's share for the way
+    // the crossfader had left to go.
     std::int32_t fadeTimeMs() const { return fadeTime_; }
 
 signals:
@@ -84,6 +87,8 @@ private:
     void resetRunValues();
     void readFadeTime();
     void chooseDirection();
+    void startFromCrossfader();
+    int fadeEnd() const;
     void startTimer();
     void stopTimer();
     void completeFade();
@@ -97,6 +102,7 @@ private:
     bool held_ = false;        // a crossfade stopped by hold(), resumed by resume()
     bool cutPending_ = false; // the next tick completes the crossfade
     std::int32_t fadeTime_ = 0;
+    int fadeFrom_ = 0; // the crossfader where the crossfade started
     std::int64_t fadeStart_ = 0;
     std::int64_t fadeElapsed_ = 0;
     QString previousCue_;

@@ -5,7 +5,6 @@
 #include "platform/gui/UpDownSpinner.h"
 #include "playback/RunConsole.h"
 
-#include <QCloseEvent>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -222,13 +221,6 @@ bool RunConsoleWindow::runControlKey(const QKeyEvent& key)
     default:
         return false;
     }
-}
-
-void RunConsoleWindow::closeEvent(QCloseEvent* event)
-{
-    QWidget::closeEvent(event);
-    if (event->isAccepted())
-        run_.windowClosed();
 }
 
 // ---- Showing the console's values ---------------------------------------------------------------------

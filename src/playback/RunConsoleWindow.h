@@ -14,8 +14,8 @@ class RunConsole;
 // user event to RunConsole. Ctrl+G, Ctrl+B, Ctrl+C and Ctrl+O run Go, Back, Cut and Blackout from
 // anywhere in the window, and the key still goes on to the control that has the focus.
 //
-// Closing the window stops a running crossfade and returns the run values to those of a newly
-// built window, which the Window menu shows again.
+// The window is a view: closing it changes nothing on stage (a running crossfade runs on, the
+// masters, scenes and fade time stay), and the Window menu brings it back showing them.
 class RunConsoleWindow : public QWidget {
     Q_OBJECT
 public:
@@ -23,7 +23,6 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
 
 private:
     void buildCrossfaderFrame();

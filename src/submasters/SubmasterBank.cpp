@@ -28,6 +28,7 @@ QString promptNumber(int sub)
 
 SubmasterBank::SubmasterBank(Console& console, DialogService& dialogs) : console_(console), dialogs_(dialogs)
 {
+    connect(&console_, &Console::showLoaded, this, &SubmasterBank::showLoadedTables);
 }
 
 // ---- Window build and layout ----------------------------------------------------------------
@@ -71,6 +72,27 @@ void SubmasterBank::layout(double windowWidthTwips)
     }
     caption_ = values::paddedForm(console_.numSubmasters) + QStringLiteral(" Submasters");
     emit layoutChanged();
+}
+
+// A show load replaces the tables: the pages are laid out anew for its count and every column
+// shows the new show's submaster, on the page shown before when the new count still has it. A
+// flash held across the load lets go without giving the old show's level back.
+void SubmasterBank::showLoadedTables()
+{
+    if (columns_.empty())
+        return; // no window yet: building one fills its columns from the tables
+    std::fill(flashing_.begin(), flashing_.end(), 0);
+    if (windowWidth_ <= 0) { // built, not laid out yet
+        for (int c = 0; c < columnCount(); ++c)
+            fillColumn(c, c);
+        emit pageChanged();
+        return;
+    }
+    const QString shownPage = currentTab_ >= 0 ? tabs_[std::size_t(currentTab_)].key : QString();
+    layout(windowWidth_);
+    for (int t = 1; t < int(tabs_.size()); ++t)
+        if (tabs_[std::size_t(t)].key == shownPage)
+            selectTab(t);
 }
 
 void SubmasterBank::selectTab(int index)
@@ -186,8 +208,11 @@ void SubmasterBank::flashDown(int column)
     if (column < 0 || column >= columnCount())
         return;
     const auto c = std::size_t(column);
-    if (!flashing_[c])
-        flashSaved_[c] = columns_[c].scroller;
+    // The release gives back the level in force, whatever the column last showed.
+    if (!flashing_[c]) {
+        const int s = submasterInUse(column);
+        flashSaved_[c] = s >= 0 ? scrollerOfLevel(console_.subLevel[std::size_t(s)]) : columns_[c].scroller;
+    }
     flashing_[c] = 1;
     setScrollerValue(column, kFullValue);
 }
@@ -265,16 +290,22 @@ void SubmasterBank::changeScene(int column)
             .trimmed();
     if (answer.isEmpty() || column >= columnCount())
         return;
-    console_.showChanged = true;
-    columns_[std::size_t(column)].scene = answer;
-    emit columnChanged(column);
     // Finding the cue makes its row the cue table's current row.
     CueTable& table = console_.cueTable();
     const int row = table.findCueRow(answer);
-    if (row <= 0)
-        return; // not a cue: the submaster keeps its cue and levels, the column the typed number
+    if (row <= 0) {
+        // Nothing is assigned: the column goes on showing the cue the submaster has, and the
+        // operator learns why the typed one was not taken.
+        dialogs_.message(QStringLiteral("Cue ") + answer +
+                         QStringLiteral(" does not exist: nothing was assigned to submaster ") +
+                         values::wholeNumber(s + 1));
+        return;
+    }
+    console_.showChanged = true;
+    columns_[std::size_t(column)].scene = answer;
     console_.subCue[std::size_t(s)] = values::numericValue(answer);
     table.copyLevelsToSubmaster(row, s);
+    emit columnChanged(column);
 }
 
 void SubmasterBank::askNumberOfSubmasters()

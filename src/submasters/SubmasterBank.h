@@ -17,7 +17,7 @@ class DialogService;
 //
 // Every level change made here goes through the scroller's value-change path, except All Full and
 // All Zero, which write the levels directly. The columns show the submaster tables as they were at
-// the last page selection or layout: a show loaded meanwhile changes the tables, not the columns.
+// the last page selection or layout, and a show load lays the pages out again.
 class SubmasterBank : public QObject {
     Q_OBJECT
 public:
@@ -99,7 +99,8 @@ public:
     // Check box values 0 (clear) or 1 (ticked). Independent runs the mixer; LTP does not.
     void setIndependent(int column, int value);
     void setLtp(int column, int value);
-    // Prompts for a new label / a cue number to assign.
+    // Prompts for a new label / a cue number to assign. A cue number that is not in the cue table
+    // assigns nothing and says so.
     void changeLabel(int column);
     void changeScene(int column);
     // Prompts for the number of submasters in use (8..256), then lays out again.
@@ -117,6 +118,7 @@ private:
     // Index of the submaster column c shows when it is in use and inside the tables, else -1.
     int submasterInUse(int column) const;
     void fillColumn(int column, int sub);
+    void showLoadedTables();
     void setAllLevels(int level);
     // Writes a check box value into the table and the column; false when the column is not in use.
     bool setCheckBox(int column, int value, std::array<int, Console::kSubmasterCapacity>& table,

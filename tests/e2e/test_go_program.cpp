@@ -77,24 +77,25 @@ private slots:
         QCOMPARE(run->findChild<QLabel*>("lblTime")->text(), QStringLiteral(".0"));
         QCOMPARE(lastFrame(widget.received()), mixedFrame(show, 255));
 
-        // Closing the run console during a fade stops the fade; F3 brings the window back in its
-        // initial state, and the direction of the stopped fade is kept for the next Go.
+        // Closing the run console during a fade closes a view: the fade runs on, and the Window
+        // menu brings the window back showing where it stands.
         fakes.clock.now += 10'000;
         // The key goes where the keyboard sends it: to the control with the focus.
         QTest::keyClick(run->focusWidget() ? run->focusWidget() : run, Qt::Key_G, Qt::ControlModifier);
         fakes.clock.now += 1000;
         QTRY_VERIFY(console.crossfader() < 255);
         QVERIFY(run->close());
-        QCOMPARE(console.fadeState, 2);
         QTRY_VERIFY(!program.windows().window(window_names::kRunConsole));
+        QCOMPARE(console.fadeState, 2);
         program.windows().fadersWindow()->findChild<QAction*>("mnuRunConsole")->trigger();
         run = program.windows().window(window_names::kRunConsole);
         QVERIFY(run && run->isVisible());
-        QCOMPARE(run->findChild<QLabel*>("lblSceneA")->text(), QStringLiteral("1"));
+        QCOMPARE(run->findChild<QLabel*>("lblSceneA")->text(), QStringLiteral("3"));
         QCOMPARE(run->findChild<QLabel*>("lblSceneB")->text(), QStringLiteral("2"));
-        QCOMPARE(run->findChild<QLineEdit*>("txtRate")->text(), QStringLiteral("5"));
+        QCOMPARE(run->findChild<QSlider*>("sliderXfader")->value(), console.crossfader());
+        fakes.clock.now += 5000;
+        QTRY_COMPARE(console.fadeState, 0);
         QCOMPARE(run->findChild<QSlider*>("sliderXfader")->value(), 0);
-        QCOMPARE(console.fadeState, 2);
 
         program.windows().closeFadersWindow();
         program.finish();

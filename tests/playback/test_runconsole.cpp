@@ -5,6 +5,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <cstdlib>
 #include <limits>
 
 namespace {
@@ -86,29 +87,31 @@ private slots:
         QVERIFY(run.timeText().isEmpty());
     }
 
-    // The live side decides the direction: 0..4 is Scene A live, above 4 Scene B.
+    // The live side decides the direction: 0..4 is Scene A live, above 4 Scene B. The fade starts
+    // where the crossfader stands and takes the share of the 5 s that its way is of the whole.
     void goFadesAwayFromTheLiveScene_data()
     {
         QTest::addColumn<int>("crossfader");
         QTest::addColumn<int>("state");
-        QTest::addColumn<int>("firstPosition"); // on a tick 10 ms into the 5 s fade
+        QTest::addColumn<int>("fadeMs");
+        QTest::addColumn<int>("firstPosition"); // on a tick 10 ms into the fade
         QTest::addColumn<int>("endPosition");
         QTest::addColumn<QString>("previousCue");
         QTest::addColumn<QString>("sceneA");
         QTest::addColumn<QString>("sceneB");
-        QTest::newRow("at 0: A to B") << 0 << 1 << 0 << 255 << "1"
+        QTest::newRow("at 0: A to B") << 0 << 1 << 5000 << 0 << 255 << "1"
                                       << "3"
                                       << "2";
-        QTest::newRow("at 4 Scene A is still live") << 4 << 1 << 0 << 255 << "1"
+        QTest::newRow("at 4 Scene A is still live") << 4 << 1 << 4922 << 4 << 255 << "1"
                                                     << "3"
                                                     << "2";
-        QTest::newRow("at 5: B to A, jumping to the B end") << 5 << 2 << 254 << 0 << "2"
-                                                            << "1"
-                                                            << "2";
-        QTest::newRow("halfway by hand counts as B live") << 128 << 2 << 254 << 0 << "2"
+        QTest::newRow("at 5: B to A from 5") << 5 << 2 << 98 << 4 << 0 << "2"
+                                             << "1"
+                                             << "2";
+        QTest::newRow("halfway by hand counts as B live") << 128 << 2 << 2510 << 127 << 0 << "2"
                                                           << "1"
                                                           << "2";
-        QTest::newRow("at 255: B to A") << 255 << 2 << 254 << 0 << "2"
+        QTest::newRow("at 255: B to A") << 255 << 2 << 5000 << 254 << 0 << "2"
                                         << "1"
                                         << "2";
     }
@@ -116,6 +119,7 @@ private slots:
     {
         QFETCH(int, crossfader);
         QFETCH(int, state);
+        QFETCH(int, fadeMs);
         QFETCH(int, firstPosition);
         QFETCH(int, endPosition);
         QFETCH(QString, previousCue);
@@ -126,20 +130,62 @@ private slots:
         desk.run.go();
         QCOMPARE(desk.console.fadeState, state);
         QCOMPARE(desk.run.previousCue(), previousCue);
-        QCOMPARE(desk.run.fadeTimeMs(), 5000);
+        QCOMPARE(desk.run.fadeTimeMs(), fadeMs);
         QVERIFY(desk.run.fadeRunning());
         QVERIFY(desk.run.findChild<QTimer*>(QStringLiteral("Timer1"))->isActive());
 
         desk.tickAfter(10);
         QCOMPARE(desk.console.crossfader(), firstPosition);
         const std::int64_t end = desk.runToEnd();
-        QCOMPARE(end, std::int64_t(5000));
+        QCOMPARE(end, std::int64_t((fadeMs + 9) / 10 * 10)); // the first 10 ms tick at or after the time
         QCOMPARE(desk.console.crossfader(), endPosition);
         QCOMPARE(desk.console.fadeState, 0);
         QVERIFY(!desk.run.findChild<QTimer*>(QStringLiteral("Timer1"))->isActive());
         // The scene that went dark holds the cue after the live one.
         QCOMPARE(desk.console.sceneCueA, sceneA);
         QCOMPARE(desk.console.sceneCueB, sceneB);
+    }
+
+    // From a crossfader left part-way, Go moves it on from there at the pace of a full fade: no
+    // tick moves it by more than a 10 ms step of a 5 s fade, and it never turns back.
+    void goFromPartWayMakesNoStep_data()
+    {
+        QTest::addColumn<int>("crossfader");
+        QTest::addColumn<int>("halfwayMs");
+        QTest::addColumn<int>("halfway");
+        QTest::addColumn<QString>("timeLeft"); // shown at the halfway tick
+        QTest::newRow("1: on to Scene B") << 1 << 2490 << 128 << "2.5";
+        QTest::newRow("5: back to Scene A") << 5 << 49 << 2 << ".0";
+        QTest::newRow("127: back to Scene A") << 127 << 1245 << 63 << "1.2";
+        QTest::newRow("250: back to Scene A") << 250 << 2451 << 125 << "2.5";
+    }
+    void goFromPartWayMakesNoStep()
+    {
+        QFETCH(int, crossfader);
+        QFETCH(int, halfwayMs);
+        QFETCH(int, halfway);
+        QFETCH(QString, timeLeft);
+        Desk desk;
+        desk.run.moveCrossfader(crossfader);
+        desk.run.go();
+        desk.tickAfter(halfwayMs);
+        QCOMPARE(desk.console.crossfader(), halfway);
+        QCOMPARE(desk.run.timeText(), timeLeft);
+
+        desk.fakes.clock.now = 0;
+        desk.run.go(); // again from where it stands now, over its way's share of the time
+        desk.run.tick();
+        QCOMPARE(desk.console.crossfader(), halfway);
+        const int end = crossfader > RunConsole::kSceneALiveUpTo ? 0 : 255;
+        int last = halfway;
+        while (desk.run.fadeRunning()) {
+            desk.tickAfter(RunConsole::kTickMs);
+            const int now = desk.console.crossfader();
+            QVERIFY2(std::abs(now - last) <= 1 && std::abs(end - now) <= std::abs(end - last),
+                     qPrintable(QStringLiteral("%1 after %2").arg(now).arg(last)));
+            last = now;
+        }
+        QCOMPARE(last, end);
     }
 
     void aFiveSecondFadeCountsDownAndFollowsTheClock()
@@ -201,7 +247,9 @@ private slots:
         QCOMPARE(last, 255);
     }
 
-    void goDuringAFadeRestartsItInTheSameDirection()
+    // Go during a fade keeps its direction and goes on from where the crossfader stands, timed
+    // anew by the fade time now in the box.
+    void goDuringAFadeGoesOnFromWhereItStands()
     {
         Desk desk;
         desk.run.moveCrossfader(255);
@@ -212,9 +260,12 @@ private slots:
         desk.run.go();
         QCOMPARE(desk.console.fadeState, 2);
         QCOMPARE(desk.run.previousCue(), QStringLiteral("2"));
+        QCOMPARE(desk.run.fadeTimeMs(), 800); // 102 of 255 steps at 2 s for all of them
         desk.tickAfter(0);
-        QCOMPARE(desk.console.crossfader(), 255);
-        QCOMPARE(desk.runToEnd(100), std::int64_t(5000)); // the new 2 s from the restart
+        QCOMPARE(desk.console.crossfader(), 102);
+        QCOMPARE(desk.run.timeText(), QStringLiteral(".8"));
+        QCOMPARE(desk.runToEnd(100), std::int64_t(3800));
+        QCOMPARE(desk.console.crossfader(), 0);
     }
 
     void cutHalfwayCompletesOnTheNextTick()
@@ -242,7 +293,7 @@ private slots:
         desk.run.cut();
         desk.run.go();
         desk.tickAfter(0);
-        QCOMPARE(desk.console.crossfader(), 0);
+        QCOMPARE(desk.console.crossfader(), 127);
         QVERIFY(desk.run.fadeRunning());
     }
 
@@ -718,32 +769,18 @@ private slots:
         QCOMPARE(desk.console.sceneNameB, QStringLiteral("Blue"));
     }
 
-    // Closing the window stops the fade and returns the run values to a new window's.
-    void closingTheWindowDuringAFade()
+    // A console started afresh (a new channel count) sets fadeState to 0: a crossfade still
+    // running ends there, where the crossfader stands.
+    void aFadeEndsWhenTheConsoleStartsAfresh()
     {
         Desk desk;
-        desk.run.moveGrandMaster(40);
         desk.run.go();
         desk.tickAfter(2500);
-        desk.run.windowClosed();
+        desk.console.fadeState = 0;
+        desk.tickAfter(1000);
         QVERIFY(!desk.run.fadeRunning());
-        QVERIFY(!desk.run.findChild<QTimer*>(QStringLiteral("Timer1"))->isActive());
-        QCOMPARE(desk.console.fadeState, 1); // keeps its value
-        QCOMPARE(desk.console.crossfader(), 0);
-        QCOMPARE(desk.console.grandMaster(), 0);
-        QCOMPARE(desk.console.sceneCueA, QStringLiteral("1"));
-        QCOMPARE(desk.console.sceneCueB, QStringLiteral("2"));
-        QVERIFY(desk.console.sceneNameA.isEmpty() && desk.console.sceneNameB.isEmpty());
-        QCOMPARE(desk.console.fadeTimeText, QStringLiteral("5"));
-        QVERIFY(desk.run.timeText().isEmpty());
-        desk.tickAfter(10);
-        QCOMPARE(desk.console.crossfader(), 0);
-        // The show is untouched, and the next Go carries on in the direction kept.
-        QCOMPARE(desk.table().rowCount(), 4);
-        desk.run.go();
-        desk.runToEnd();
-        QCOMPARE(desk.console.crossfader(), 255);
-        QCOMPARE(desk.console.sceneCueA, QStringLiteral("3"));
+        QCOMPARE(desk.console.crossfader(), 127);
+        QCOMPARE(desk.console.sceneCueA, QStringLiteral("1")); // nothing completed
     }
 };
 

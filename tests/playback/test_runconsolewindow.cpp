@@ -275,26 +275,38 @@ private slots:
         QCOMPARE(rate->text(), QStringLiteral("5"));
     }
 
-    // Closing the window during a fade stops it; the window comes back in its initial state.
+    // Closing the window is closing a view: the fade runs on to its end, and the window comes back
+    // showing the masters, scenes, names, fade time and blackout in force.
     void closingDuringAFadeAndComingBack()
     {
         Windowed w;
         w.run.moveGrandMaster(60);
+        w.run.toggleBlackout();
+        w.fakes.dialogs.promptAnswers = {QStringLiteral("Sunrise")};
+        w.run.nameScene(RunConsole::Scene::A);
         w.run.go();
         w.fakes.clock.advance(1000);
         w.run.tick();
+        const int crossfader = w.console.crossfader();
         QVERIFY(w.window->close());
-        QVERIFY(!w.run.fadeRunning());
-        QCOMPARE(w.console.fadeState, 1);
+        w.window.reset();
+        QVERIFY(w.run.fadeRunning());
+        QCOMPARE(w.console.crossfader(), crossfader);
+        QCOMPARE(w.console.grandMaster(), 60);
 
         w.open();
-        QCOMPARE(w.control<QSlider>("sliderXfader")->value(), 0);
-        QCOMPARE(w.control<QSlider>("sliderGrandMaster")->value(), 0);
-        QCOMPARE(w.text("lblSceneA"), QStringLiteral("1"));
+        QCOMPARE(w.control<QSlider>("sliderXfader")->value(), crossfader);
+        QCOMPARE(w.control<QSlider>("sliderGrandMaster")->value(), 60);
+        QCOMPARE(w.text("lblSceneNameA"), QStringLiteral("Sunrise"));
+        QVERIFY(w.blackoutFrameShown());
+        QCOMPARE(w.text("lblTime"), w.run.timeText());
+        QVERIFY(!w.text("lblTime").isEmpty());
+        w.fakes.clock.advance(10000);
+        w.run.tick();
+        QCOMPARE(w.control<QSlider>("sliderXfader")->value(), 255);
+        QCOMPARE(w.text("lblSceneA"), QStringLiteral("3"));
         QCOMPARE(w.text("lblSceneB"), QStringLiteral("2"));
-        QVERIFY(w.text("lblSceneNameA").isEmpty() && w.text("lblSceneNameB").isEmpty());
-        QCOMPARE(w.control<QLineEdit>("txtRate")->text(), QStringLiteral("5"));
-        QVERIFY(w.text("lblTime").isEmpty());
+        QCOMPARE(w.text("lblTime"), QStringLiteral(".0"));
     }
 };
 

@@ -370,36 +370,77 @@ private slots:
         QCOMPARE(int(rig.console.subChannelLevel(2, 2)), 80);
     }
 
+    // A cue number that is not in the cue table assigns nothing: the column keeps the cue the
+    // submaster has, the show is not marked changed, and a message says why. Cancel says nothing.
     void unknownOrEmptyCueAssignsNothing_data()
     {
         QTest::addColumn<QString>("answer");
-        QTest::addColumn<QString>("shown");
-        QTest::addColumn<bool>("changed");
-        QTest::newRow("not in the table") << "99"
-                                          << "99" << true;
-        QTest::newRow("5.0 is not 5") << "5.0"
-                                      << "5.0" << true;
-        QTest::newRow("blanks only") << "   "
-                                     << "4" << false;
-        QTest::newRow("cancel") << ""
-                                << "4" << false;
+        QTest::addColumn<QString>("message");
+        const QString none = QStringLiteral(" does not exist: nothing was assigned to submaster 1");
+        QTest::newRow("not in the table") << "99" << "Cue 99" + none;
+        QTest::newRow("5.0 is not 5") << "5.0" << "Cue 5.0" + none;
+        QTest::newRow("letters after the number") << "5a" << "Cue 5a" + none;
+        QTest::newRow("20 digits") << "12345678901234567890" << "Cue 12345678901234567890" + none;
+        QTest::newRow("negative") << " -5 " << "Cue -5" + none;
+        QTest::newRow("blanks only") << "   " << QString();
+        QTest::newRow("cancel") << "" << QString();
     }
     void unknownOrEmptyCueAssignsNothing()
     {
         QFETCH(QString, answer);
-        QFETCH(QString, shown);
-        QFETCH(bool, changed);
+        QFETCH(QString, message);
         Rig rig;
         rig.recordCue("4", 10);
         rig.recordCue("5", 60);
         rig.dialogs.promptAnswers = {"4", answer};
         rig.bank.changeScene(0);
         rig.console.showChanged = false;
+        QSignalSpy shown(&rig.bank, &SubmasterBank::columnChanged);
         rig.bank.changeScene(0);
-        QCOMPARE(rig.bank.column(0).scene, shown);
+        QCOMPARE(rig.bank.column(0).scene, QString("4"));
         QCOMPARE(rig.console.subCue[0], 4.0);
         QCOMPARE(int(rig.console.subChannelLevel(2, 0)), 10);
-        QCOMPARE(rig.console.showChanged, changed);
+        QVERIFY(!rig.console.showChanged);
+        QCOMPARE(rig.dialogs.messages, message.isEmpty() ? QStringList() : QStringList{message});
+        QCOMPARE(shown.count(), 0);
+    }
+
+    // A show loaded while the window is open: the tabs follow its count, every column shows its
+    // submasters, the page shown stays, and a flash gives back the new show's level.
+    void aLoadedShowIsShownAndFlashesGiveBackItsLevels()
+    {
+        Rig rig(24);
+        rig.bank.setScrollerValue(0, 55); // submaster 1 at 200 in the old show
+        rig.bank.selectTab(1);
+        rig.bank.flashDown(1); // submaster 10 held at full over the load
+        QSignalSpy layouts(&rig.bank, &SubmasterBank::layoutChanged);
+
+        // What a show load leaves in the tables: 12 submasters, new labels, cues and levels.
+        rig.console.numSubmasters = 12;
+        for (int j = 0; j < 12; ++j) {
+            rig.console.subLabel[std::size_t(j)] = QString("New %1").arg(j + 1);
+            rig.console.subCue[std::size_t(j)] = j + 0.5;
+            rig.console.subLevel[std::size_t(j)] = 10 * j;
+        }
+        rig.console.notifyShowLoaded();
+        QCOMPARE(layouts.count(), 1);
+        QCOMPARE(rig.tabCaptions(), (QStringList{"1-8", "9-12"}));
+        QCOMPARE(rig.bank.caption(), QString(" 12 Submasters"));
+        QCOMPARE(rig.bank.currentTab(), 1);
+        QCOMPARE(rig.shownFlashCaptions(), (QStringList{"9", "10", "11", "12"}));
+        QCOMPARE(rig.bank.column(1).label, QString("New 10"));
+        QCOMPARE(rig.bank.column(1).scene, QString("9.5"));
+        QCOMPARE(rig.bank.column(1).level, QString("90"));
+        QCOMPARE(rig.bank.scrollerValue(1), 165);
+        rig.bank.flashUp(1); // the flash held over the load lets go without giving back its level
+        QCOMPARE(rig.console.subLevel[9], 90);
+
+        rig.bank.selectTab(0);
+        QCOMPARE(rig.bank.column(0).level, QString("0"));
+        rig.bank.flashDown(0);
+        QCOMPARE(rig.console.subLevel[0], 255);
+        rig.bank.flashUp(0);
+        QCOMPARE(rig.console.subLevel[0], 0); // the new show's level, not the old 200
     }
 
     void resizeReturnsToTheFirstPage_data()

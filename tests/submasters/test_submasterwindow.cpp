@@ -168,7 +168,10 @@ private slots:
 
         QTest::mousePress(rig.at<QLabel>("lblScene", 1), Qt::RightButton);
         QCOMPARE(rig.dialogs.prompts.last(), QString("Enter new scene for submaster  10"));
-        QCOMPARE(rig.at<QLabel>("lblScene", 1)->text(), QString("7"));
+        // There is no cue 7: the column keeps the submaster's cue, and the operator is told.
+        QCOMPARE(rig.at<QLabel>("lblScene", 1)->text(), QString("0"));
+        QCOMPARE(rig.dialogs.messages,
+                 QStringList{"Cue 7 does not exist: nothing was assigned to submaster 10"});
     }
 
     void menuAndResizeLayOutThePages()
