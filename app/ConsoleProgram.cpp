@@ -45,7 +45,7 @@ struct ConsoleProgram::Parts {
     explicit Parts(Platform p)
         : platform(p), output(console), runConsole(console, platform.clock, platform.dialogs),
           submasters(console, platform.dialogs),
-          commandTarget(console, runConsole, submasters, platform.dialogs),
+          commandTarget(console, runConsole, submasters),
           showControl(console, runConsole, submasters, platform.midi, platform.osc, platform.dialogs,
                       platform.settings, platform.clock),
           windows(console, platform),
@@ -140,6 +140,13 @@ ConsoleProgram::ConsoleProgram(Platform platform, QObject* parent)
     });
     windows.registerWindow(QString::fromLatin1(kDevice),
                            [&p] { return new DeviceDialog(p.deviceLogic, p.windows.fadersWindow()); });
+    // M n means the submaster in column n of the page shown, or submaster n while no page is shown.
+    const auto submastersShown = [&p] {
+        const QWidget* w = p.windows.window(QString::fromLatin1(kSubmasters));
+        return w && w->isVisible();
+    };
+    p.commandTarget.setSubmasterWindowShown(submastersShown);
+    p.showControl.setSubmasterWindowShown(submastersShown);
     MenuHooks& menu = windows.menuHooks();
     menu.openShow = [&p] { p.shows.openShow(); };
     menu.saveShow = [&p] { p.shows.saveShow(); };

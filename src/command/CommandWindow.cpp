@@ -284,6 +284,9 @@ void CommandWindow::execute()
     line->execute(commandText());
     if (!alive)
         return;
+    // Masters set by the command are said on the display line, where the operator looks anyway.
+    if (const QString& report = line->parser().report(); !report.isEmpty())
+        previous_->setText(line->previousCommand() + u'\n' + report);
     command_->clear();
     focusCommandText();
 }
