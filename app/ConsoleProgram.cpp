@@ -6,6 +6,7 @@
 #include "output/ArtNetOutput.h"
 #include "output/DeviceDialog.h"
 #include "output/DeviceDialogLogic.h"
+#include "output/DeviceMessages.h"
 #include "output/DmxTimingSettings.h"
 #include "output/FrameSinkList.h"
 #include "output/OpenDmxDriver.h"
@@ -43,18 +44,18 @@
 // Members in construction order: each part is built after what it uses and goes before it.
 struct ConsoleProgram::Parts {
     explicit Parts(Platform p)
-        : platform(p), output(console), runConsole(console, platform.clock, platform.dialogs),
+        : platform(p), deviceMessages(platform.dialogs), output(console), runConsole(console, platform.clock, platform.dialogs),
           submasters(console, platform.dialogs),
-          commandTarget(console, runConsole, submasters, platform.dialogs),
+          commandTarget(console, runConsole, submasters),
           showControl(console, runConsole, submasters, platform.midi, platform.osc, platform.dialogs,
                       platform.settings, platform.clock),
           windows(console, platform),
           monitorView(windows),
-          usbPro(output, console, monitorView, platform.dialogs, platform.clock),
-          openDmx(ftdi, platform.dialogs, platform.clock, microTimer),
+          usbPro(output, console, monitorView, deviceMessages, platform.clock),
+          openDmx(ftdi, deviceMessages, platform.clock, microTimer),
           artnet(console, artSocket, platform.dialogs, platform.clock),
           sacn(sacnSocket, platform.dialogs, platform.clock, platform.settings),
-          ola(olaLink, platform.dialogs, platform.settings),
+          ola(olaLink, deviceMessages, platform.settings),
           deviceLogic(console, output, usbPro.driver(), platform.dialogs, &artnet),
           softPatch(console, platform.dialogs), shows(console, platform.dialogs),
           lifecycle(console, platform, output, windows)
@@ -62,6 +63,7 @@ struct ConsoleProgram::Parts {
     }
 
     Platform platform;
+    DeviceMessages deviceMessages; // what the drivers say: said once, not again at each rebuild
     Console console;
     OutputDispatch output;
     RunConsole runConsole;    // before the window set: its windows forward to it until they go
@@ -108,6 +110,7 @@ ConsoleProgram::ConsoleProgram(Platform platform, QObject* parent)
     p.deviceLogic.setSacnControl(&p.sacn);
     p.output.registerDriver(QString::fromLatin1(kOlaDaemon), &p.ola);
     p.deviceLogic.setOlaOutput(&p.ola);
+    p.deviceLogic.setOpenDmxTest([&p] { return p.openDmx.testDevice(); });
 
     // ---- Show and patch ---------------------------------------------------------------------------
     p.shows.setPatchLoader([&p](const QString& path) { p.softPatch.loadPatch(path); });
@@ -118,6 +121,7 @@ ConsoleProgram::ConsoleProgram(Platform platform, QObject* parent)
     p.lifecycle.setPatchResetHook([&p] { p.softPatch.resetToOneToOne(); });
     p.lifecycle.setArtNetChoiceHook([&p] { p.artnet.applyArtNetChoice(); });
     p.windows.setLifecycle(&p.lifecycle);
+    p.deviceMessages.setQuiet([&p] { return p.lifecycle.rebuilding(); });
 
     // ---- Windows and menu commands ----------------------------------------------------------------
     using namespace window_names;
@@ -140,6 +144,13 @@ ConsoleProgram::ConsoleProgram(Platform platform, QObject* parent)
     });
     windows.registerWindow(QString::fromLatin1(kDevice),
                            [&p] { return new DeviceDialog(p.deviceLogic, p.windows.fadersWindow()); });
+    // M n means the submaster in column n of the page shown, or submaster n while no page is shown.
+    const auto submastersShown = [&p] {
+        const QWidget* w = p.windows.window(QString::fromLatin1(kSubmasters));
+        return w && w->isVisible();
+    };
+    p.commandTarget.setSubmasterWindowShown(submastersShown);
+    p.showControl.setSubmasterWindowShown(submastersShown);
     MenuHooks& menu = windows.menuHooks();
     menu.openShow = [&p] { p.shows.openShow(); };
     menu.saveShow = [&p] { p.shows.saveShow(); };

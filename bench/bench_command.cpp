@@ -31,7 +31,6 @@ public:
     void setFaderPosition(CommandScene, int, int position) override { benchmark::DoNotOptimize(position); }
     void updateLevels() override {}
     bool hasMaster(int) const override { return true; }
-    void showMessage(const QString&) override {}
     void setGrandMasterPosition(int) override {}
     void setSubmasterPosition(int, int) override {}
 };
@@ -82,7 +81,7 @@ void BM_Enter1Thru512ToTheFrame(benchmark::State& state)
     FakeHelp help;
     RunConsole run(console, clock, dialogs);
     SubmasterBank submasters(console, dialogs);
-    ConsoleCommandTarget target(console, run, submasters, dialogs);
+    ConsoleCommandTarget target(console, run, submasters);
     CommandWindow window(target, help, dialogs);
     window.show();
     auto* text = window.findChild<QPlainTextEdit*>(QStringLiteral("txtCommand"));

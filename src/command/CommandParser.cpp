@@ -2,6 +2,7 @@
 
 #include "command/CommandLexer.h"
 #include "command/CommandTarget.h"
+#include "command/MastersReport.h"
 #include "command/SelectionSet.h"
 #include "engine/Values.h"
 
@@ -28,6 +29,7 @@ struct CommandParser::Command {
     bool rangeRemoves = false; // after an Except number, until the next Thru number
     double lastNumber = 0;     // a range starts after it
     int level = 100;           // percent
+    bool levelNamed = false;   // At with a number, or Full
     std::optional<double> cueNumber;
     std::optional<double> recordNumber;
     std::optional<double> speed;
@@ -48,6 +50,7 @@ bool CommandParser::parseTokens(const QStringList& tokens)
     if (running_)
         return false;
     running_ = true;
+    report_.clear();
     Command command;
     if (readTokens(tokens, command))
         applyEffects(command);
@@ -66,8 +69,11 @@ bool CommandParser::readTokens(const QStringList& tokens, Command& command)
             readNumber(token, command);
         } else if (token == CommandLexer::kFull) {
             command.level = 100;
+            command.levelNamed = true;
         } else if (token == CommandLexer::kAnd) {
+            // An And ends an Except: a range after it adds again.
             command.op = Operator::And;
+            command.rangeRemoves = false;
         } else if (token == CommandLexer::kThru) {
             command.op = Operator::Thru;
         } else if (token == CommandLexer::kExcept) {
@@ -140,6 +146,7 @@ void CommandParser::readNumber(const QString& token, Command& command)
         v = std::floor(v);
         // A single digit means tens (5 is 50 %), unless it is typed with a leading zero (05 is 5 %).
         command.level = values::toIntegerClamped(token.startsWith(u'0') || v >= 10 ? v : v * 10);
+        command.levelNamed = true;
         break;
     case Operator::Cue:
         command.cueNumber = v;
@@ -180,6 +187,10 @@ void CommandParser::applyEffects(const Command& command)
 
     target_.letPendingEventsRun();
 
+    // Only a command that names channels or a level sets levels: loading, recording, a fade time,
+    // a scene switch or an empty Enter leave every fader where it is.
+    if (command.newSelection.isEmpty() && !command.levelNamed)
+        return;
     const std::vector<int> selection = selectedChannels_;
     if (command.masterMode)
         applyMasters(selection, command.level);
@@ -206,15 +217,22 @@ void CommandParser::applyLevels(const std::vector<int>& selection, int level, bo
 
 void CommandParser::applyMasters(const std::vector<int>& selection, int level)
 {
-    // 2.5 per percent, not 2.55: full stands at position 5. Held within the master's 0..255.
-    const int position = int(std::clamp(values::nearest(255 - level * 2.5), 0.0, 255.0));
+    // A master's position runs from 255 (zero) to 0 (full): percent times 2.55, so Full is the
+    // top. Held within the master's range.
+    const int percent = std::clamp(level, 0, 100);
+    const int position = int(values::nearest(255 - percent * 255 / 100.0));
+    std::vector<int> set;
+    std::vector<int> absent;
     for (const int master : selection) {
-        if (!target_.hasMaster(master))
+        if (!target_.hasMaster(master)) {
+            absent.push_back(master);
             continue;
-        target_.showMessage(QStringLiteral("master: ") + values::paddedForm(master));
+        }
         if (master == 0)
             target_.setGrandMasterPosition(position);
         else
             target_.setSubmasterPosition(master, position);
+        set.push_back(master);
     }
+    report_ = mastersReport(set, absent, percent);
 }

@@ -10,6 +10,8 @@ class CommandTarget;
 // channel selection, a level, a cue to load, a cue to record, a fade time and a scene choice;
 // an effects phase then applies them in a fixed order: selection, fade time, target scene,
 // record, load, pending events, levels. Go instead runs the run console's Go and ends the command.
+// Levels are set only by a command that names channels, At with a level, or Full: a command
+// that only loads, records, sets a fade time or switches the scene moves no fader.
 // Tokens that do not fit are ignored: the command language has no error messages.
 //
 // The live/blind choice and the selection last from one command to the next, as long as the
@@ -36,6 +38,9 @@ public:
     void setLiveMode(bool live);
     // The selection levels go to: replaced by a command that names at least one channel.
     const std::vector<int>& selectedChannels() const { return selectedChannels_; }
+    // What the last command did beyond the faders the operator sees move: which masters it set
+    // ("grand master and submasters 1-3 at 50 %"). Empty for a command that set no master.
+    const QString& report() const { return report_; }
 
 signals:
     // A Live or Blind token chose the scene; the window shows the option selected.
@@ -54,4 +59,5 @@ private:
     bool liveMode_ = true;
     std::vector<int> selectedChannels_;
     bool running_ = false;
+    QString report_;
 };

@@ -33,11 +33,9 @@ public:
     virtual void setFaderPosition(CommandScene scene, int channel, int position) = 0;
     virtual void updateLevels() = 0;
 
-    // Master 0 is the grand master; master n >= 1 is the submaster in column n of the current
-    // submaster page, which exists only while that column shows a submaster in use.
+    // Master 0 is the grand master; master n >= 1 is a submaster in use: the one in column n of
+    // the page the submaster window shows, or submaster n while that window is closed.
     virtual bool hasMaster(int master) const = 0;
-    // A message box with an OK button.
-    virtual void showMessage(const QString& text) = 0;
     // Positions 0 (full) .. 255 (zero).
     virtual void setGrandMasterPosition(int position) = 0;
     virtual void setSubmasterPosition(int master, int position) = 0;

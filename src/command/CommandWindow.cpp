@@ -6,6 +6,7 @@
 #include "platform/HelpViewer.h"
 #include "platform/gui/Twips.h"
 
+#include <QAbstractButton>
 #include <QButtonGroup>
 #include <QFontMetrics>
 #include <QKeyEvent>
@@ -179,6 +180,12 @@ void CommandWindow::buildControls()
     QPushButton* help = makeButton(QStringLiteral("Help"), QStringLiteral("cmdHelp"), kCommandLeft,
                                    kBottomRowTop, kCommandWidth);
     connect(help, &QPushButton::clicked, this, &CommandWindow::showHelp);
+
+    // The keyboard stays with the command text: a click on a key or an option does not take the
+    // focus from it, so typing goes on into the command and Space never presses a key.
+    for (QAbstractButton* button : findChildren<QAbstractButton*>())
+        button->setFocusPolicy(Qt::NoFocus);
+    setFocusProxy(command_);
 }
 
 QPushButton* CommandWindow::makeButton(const QString& caption, const QString& name, int left, int top,
@@ -284,6 +291,9 @@ void CommandWindow::execute()
     line->execute(commandText());
     if (!alive)
         return;
+    // Masters set by the command are said on the display line, where the operator looks anyway.
+    if (const QString& report = line->parser().report(); !report.isEmpty())
+        previous_->setText(line->previousCommand() + u'\n' + report);
     command_->clear();
     focusCommandText();
 }

@@ -150,9 +150,11 @@ void ConsoleLifecycle::askChannelCount()
 
 void ConsoleLifecycle::reloadWindows()
 {
+    rebuilding_ = true;
     reloading_ = true;
     windows_.closeFadersWindow();
     reloading_ = false;
     windows_.openFadersWindow();
+    rebuilding_ = false;
     console_.showChanged = true;
 }

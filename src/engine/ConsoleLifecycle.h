@@ -40,6 +40,8 @@ public:
     void exitConsole();
     void askChannelCount();
     void reloadWindows();
+    // From the close to the reopening of the windows for a new channel count.
+    bool rebuilding() const { return rebuilding_; }
 
 private:
     bool offerToSave(Questions questions);
@@ -54,6 +56,7 @@ private:
     std::function<void()> savePatch_;
     bool running_ = false;
     bool reloading_ = false;
+    bool rebuilding_ = false;
     std::function<void()> applyArtNetChoice_;
     std::function<void()> resetPatchListing_;
 };

@@ -40,6 +40,7 @@ DeviceDialog::DeviceDialog(DeviceDialogLogic& logic, QWidget* parent)
     info_->setWordWrap(true);
 
     auto* frame = named(new QGroupBox(QStringLiteral("DMX device")), "Frame1");
+    none_ = named(new QRadioButton(QStringLiteral("None (output monitor only)")), "optNone");
     openDmxUsb_ = named(new QRadioButton(QStringLiteral("Enttec Open DMX USB")), "optOpenDMXUSB");
     usbPro_ = named(new QRadioButton(QStringLiteral("Enttec DMX USB Pro")), "optDMXUSBpro");
     openDmxUsb_->setChecked(true);
@@ -47,17 +48,21 @@ DeviceDialog::DeviceDialog(DeviceDialogLogic& logic, QWidget* parent)
     portLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     commPort_ = named(new QLineEdit(QStringLiteral("1")), "txtCommPort");
     devList_ = named(new QListWidget, "devList");
+    // A few ports show; more scroll. The dialog must fit a small screen.
+    devList_->setMaximumHeight(devList_->fontMetrics().height() * 5);
     auto* test = named(new QPushButton(QStringLiteral("Test")), "cmdTest");
     result_ = named(new QLabel(QStringLiteral("Test Result")), "lblResult");
 
+    result_->setWordWrap(true);
     auto* grid = new QGridLayout(frame);
-    grid->addWidget(openDmxUsb_, 0, 0, 1, 2);
-    grid->addWidget(usbPro_, 1, 0, 1, 2);
-    grid->addWidget(portLabel, 2, 0);
-    grid->addWidget(commPort_, 2, 1);
-    grid->addWidget(devList_, 3, 0, 1, 2);
-    grid->addWidget(test, 4, 0);
-    grid->addWidget(result_, 4, 1);
+    grid->addWidget(none_, 0, 0, 1, 2);
+    grid->addWidget(openDmxUsb_, 1, 0, 1, 2);
+    grid->addWidget(usbPro_, 2, 0, 1, 2);
+    grid->addWidget(portLabel, 3, 0);
+    grid->addWidget(commPort_, 3, 1);
+    grid->addWidget(devList_, 4, 0, 1, 2);
+    grid->addWidget(test, 5, 0);
+    grid->addWidget(result_, 5, 1);
 
     artNet_ = named(new QCheckBox(QStringLiteral("Enable ArtNet")), "chkArtNet");
     auto* hostLabel = named(new QLabel(QStringLiteral("ArtNet address:")), "lblArtNetHost");
@@ -67,17 +72,35 @@ DeviceDialog::DeviceDialog(DeviceDialogLogic& logic, QWidget* parent)
     hostRow->addWidget(hostLabel);
     hostRow->addWidget(artNetHost_);
     auto* ok = named(new QPushButton(QStringLiteral("OK")), "cmdOK");
+    ok->setDefault(true);
+    auto* cancel = named(new QPushButton(QStringLiteral("Cancel")), "cmdCancel");
+
+    // Two columns, the devices on the left and the network outputs on the right, so that the
+    // dialog fits a 1366 x 768 screen.
+    auto* devices = new QVBoxLayout;
+    devices->addWidget(frame);
+    devices->addWidget(makeOlaFrame());
+    devices->addStretch();
+    auto* network = new QVBoxLayout;
+    network->addWidget(artNet_);
+    network->addLayout(hostRow);
+    network->addWidget(makeSacnFrame());
+    network->addStretch();
+    auto* columns = new QHBoxLayout;
+    columns->addLayout(devices);
+    columns->addLayout(network);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(info_);
-    layout->addWidget(frame);
-    layout->addWidget(makeOlaFrame());
-    layout->addWidget(artNet_);
-    layout->addLayout(hostRow);
-    layout->addWidget(makeSacnFrame());
-    layout->addWidget(ok);
+    layout->addLayout(columns);
+    layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
+    connect(none_, &QRadioButton::clicked, &logic_, &DeviceDialogLogic::chooseNone);
     connect(openDmxUsb_, &QRadioButton::clicked, &logic_, &DeviceDialogLogic::chooseOpenDmxUsb);
     connect(usbPro_, &QRadioButton::clicked, &logic_, &DeviceDialogLogic::chooseUsbPro);
     connect(commPort_, &QLineEdit::textEdited, &logic_, &DeviceDialogLogic::setCommPortText);
@@ -88,6 +111,7 @@ DeviceDialog::DeviceDialog(DeviceDialogLogic& logic, QWidget* parent)
         logic_.ok();
         hide();
     });
+    connect(cancel, &QPushButton::clicked, this, &DeviceDialog::reject);
     connect(&logic_, &DeviceDialogLogic::changed, this, &DeviceDialog::refresh);
 }
 
@@ -164,7 +188,7 @@ void DeviceDialog::showDialog()
 
 void DeviceDialog::reject()
 {
-    logic_.closedByOperator();
+    logic_.cancel();
     QDialog::reject();
 }
 
@@ -175,7 +199,8 @@ void DeviceDialog::refresh()
     // The radio buttons sit in two frames: each is set, not left to the group's exclusivity.
     usbPro_->setChecked(logic_.usbProSelected());
     ola_->setChecked(logic_.olaSelected());
-    openDmxUsb_->setChecked(!logic_.usbProSelected() && !logic_.olaSelected());
+    none_->setChecked(logic_.noneSelected());
+    openDmxUsb_->setChecked(!logic_.usbProSelected() && !logic_.olaSelected() && !logic_.noneSelected());
     if (olaUniverse_->text() != logic_.olaUniverseText())
         olaUniverse_->setText(logic_.olaUniverseText());
     if (olaPort_->text() != logic_.olaPortText())

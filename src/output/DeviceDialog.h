@@ -12,7 +12,8 @@ class QPushButton;
 class QRadioButton;
 
 // The device dialog `frmDevice`: shows DeviceDialogLogic's values and forwards the operator's
-// actions to it. Modeless; OK hides it, the close control discards its state.
+// actions to it. Modeless; OK hides it; Cancel and the close control leave the device in force
+// running and discard the dialog's state.
 class DeviceDialog : public QDialog {
     Q_OBJECT
 public:
@@ -25,7 +26,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 public slots:
-    // The close control and Escape: the next showing runs the creation steps again.
+    // Cancel, the close control and Escape: the device in force runs on, and the next showing runs
+    // the creation steps again.
     void reject() override;
 
 private:
@@ -35,6 +37,7 @@ private:
 
     DeviceDialogLogic& logic_;
     QLabel* info_;
+    QRadioButton* none_;
     QRadioButton* openDmxUsb_;
     QRadioButton* usbPro_;
     QRadioButton* ola_;

@@ -21,6 +21,7 @@ DeviceDialogLogic::~DeviceDialogLogic() { usbPro_.setReportTarget(nullptr); }
 
 void DeviceDialogLogic::aboutToShow()
 {
+    portAtShowing_ = console_.portNumber;
     if (!created_)
         create();
 }
@@ -32,6 +33,7 @@ void DeviceDialogLogic::create()
     commPortText_ = QStringLiteral("1");
     resultText_ = QStringLiteral("Test Result");
     usbProSelected_ = false;
+    noneSelected_ = false;
     deviceListTexts_.clear();
     deviceListPorts_.clear();
     artNetChecked_ = console_.artnetEnabled;
@@ -46,6 +48,10 @@ void DeviceDialogLogic::create()
 
     dispatch_.stopOutputTick();
     dispatch_.closeOutputDevice();
+    closedAtCreation_ = true;
+    // A device type that names no device (also one edited in the settings) shows as None.
+    noneSelected_ = !olaSelected_ && console_.deviceType != QLatin1String(kDmxUsbPro) &&
+                    console_.deviceType != QLatin1String(kOpenDmxUsb);
     infoText_ = QStringLiteral("Current Device: ") + console_.deviceType;
     commPortText_ = values::paddedForm(console_.portNumber);
     if (console_.deviceType == QLatin1String(kDmxUsbPro)) {
@@ -56,10 +62,19 @@ void DeviceDialogLogic::create()
     emit changed();
 }
 
+void DeviceDialogLogic::chooseNone()
+{
+    usbProSelected_ = false;
+    olaSelected_ = false;
+    noneSelected_ = true;
+    emit changed();
+}
+
 void DeviceDialogLogic::chooseOpenDmxUsb()
 {
     usbProSelected_ = false;
     olaSelected_ = false;
+    noneSelected_ = false;
     emit changed();
 }
 
@@ -67,6 +82,7 @@ void DeviceDialogLogic::chooseOla()
 {
     usbProSelected_ = false;
     olaSelected_ = ola_ != nullptr;
+    noneSelected_ = !olaSelected_;
     emit changed();
 }
 
@@ -74,6 +90,7 @@ void DeviceDialogLogic::chooseUsbPro()
 {
     usbProSelected_ = true;
     olaSelected_ = false;
+    noneSelected_ = false;
     usbPro_.scanComPorts();
     emit changed();
 }
@@ -89,6 +106,22 @@ void DeviceDialogLogic::takePortNumber()
 
 void DeviceDialogLogic::test()
 {
+    if (!usbProSelected_) {
+        if (noneSelected_) {
+            resultText_ = QStringLiteral("No device: the output monitor shows the levels");
+        } else if (olaSelected_) {
+            const std::optional<OlaChoice> choice = olaFormChoice();
+            if (!choice)
+                return;
+            resultText_ = ola_->daemonAnswers(choice->rpcPort)
+                              ? QStringLiteral("The OLA daemon answers on RPC port %1").arg(choice->rpcPort)
+                              : QStringLiteral("Nothing answers on RPC port %1: is olad running?").arg(choice->rpcPort);
+        } else {
+            resultText_ = openDmxTest_ ? openDmxTest_() : QStringLiteral("Enttec Open DMX USB: no test");
+        }
+        emit changed();
+        return;
+    }
     takePortNumber();
     const UsbProDriver::TestResult result = usbPro_.testWidget();
     switch (result.outcome) {
@@ -115,8 +148,9 @@ void DeviceDialogLogic::ok()
     const std::optional<OlaChoice> olaChoice = olaSelected_ ? olaFormChoice() : std::nullopt;
     // Fields that make no OLA choice leave the device in force as it was.
     const QString chosen = olaSelected_ && !olaChoice ? console_.deviceType
-                                                      : QString::fromLatin1(olaSelected_    ? kOlaDaemon
+                                                      : QString::fromLatin1(olaSelected_      ? kOlaDaemon
                                                                             : usbProSelected_ ? kDmxUsbPro
+                                                                            : noneSelected_   ? kNoDevice
                                                                                               : kOpenDmxUsb);
     if (console_.deviceType != chosen || (olaChoice && *olaChoice != ola_->choice()))
         dispatch_.closeOutputDevice();
@@ -135,7 +169,23 @@ void DeviceDialogLogic::ok()
     if (artnet_)
         artnet_->applyArtNetChoice();
     applySacnForm();
+    closedAtCreation_ = false;
     emit changed();
+}
+
+void DeviceDialogLogic::cancel()
+{
+    created_ = false;
+    // Test may have taken another port number; the device in force keeps its own.
+    console_.portNumber = portAtShowing_;
+    if (!closedAtCreation_)
+        return; // shown again after OK: the device was never closed
+    closedAtCreation_ = false;
+    // A port Test left open is let go unless the Pro is the device in force, which opens its own.
+    if (console_.deviceType != QLatin1String(kDmxUsbPro))
+        usbPro_.closeUsbPro();
+    dispatch_.startOutputTick();
+    dispatch_.openOutputDevice();
 }
 
 std::optional<OlaChoice> DeviceDialogLogic::olaFormChoice()

@@ -8,7 +8,12 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
+
+// The device type of no device: the console runs on the output monitor alone. Any text that names
+// no device means the same to the output; the dialog writes this one.
+inline constexpr const char* kNoDevice = "None";
 
 class ArtNetControl;
 class Console;
@@ -31,16 +36,22 @@ public:
     // Before each showing: runs the creation steps on the first showing and on a showing after
     // the operator closed the window; a dialog hidden by OK keeps its controls as they were.
     void aboutToShow();
-    // The operator closed the window with its close control.
-    void closedByOperator() { created_ = false; }
     bool created() const { return created_; }
 
     // The operator's actions.
+    void chooseNone();
     void chooseOpenDmxUsb();
     void chooseUsbPro(); // also scans the ports
     void chooseOla();
+    // Tests the device that is selected: the Pro on the typed port, the Open DMX USB, the OLA
+    // daemon; with no device there is nothing to test.
     void test();
     void ok();
+    // Cancel or the close control: the device in force when the dialog appeared runs on as it
+    // was, and the next showing runs the creation steps again.
+    void cancel();
+    // What Test does with the Open DMX USB: the result line to show (unset: it cannot be tested).
+    void setOpenDmxTest(std::function<QString()> test) { openDmxTest_ = std::move(test); }
     void setCommPortText(const QString& text) { commPortText_ = text; }
     void setArtNetChecked(bool checked) { artNetChecked_ = checked; }
     void setArtNetHostText(const QString& text) { artNetHostText_ = text; }
@@ -62,6 +73,7 @@ public:
     QString commPortText() const { return commPortText_; }
     QString resultText() const { return resultText_; }
     bool usbProSelected() const { return usbProSelected_; }
+    bool noneSelected() const { return noneSelected_; }
     bool artNetChecked() const { return artNetChecked_; }
     QString artNetHostText() const { return artNetHostText_; }
     QStringList deviceListTexts() const { return deviceListTexts_; }
@@ -100,6 +112,11 @@ private:
     QString commPortText_;
     QString resultText_;
     bool usbProSelected_ = false;
+    bool noneSelected_ = false;
+    // The creation steps of this showing closed the device; the port number the showing found.
+    bool closedAtCreation_ = false;
+    int portAtShowing_ = 1;
+    std::function<QString()> openDmxTest_;
     bool artNetChecked_ = false;
     QString artNetHostText_;
     SacnForm sacnForm_;

@@ -12,6 +12,9 @@ OlaOutput::OlaOutput(OlaLink& link, DialogService& dialogs, SettingsStore& setti
 
 void OlaOutput::setChoice(const OlaChoice& choice)
 {
+    // Another daemon port or universe: its absence is news again.
+    if (choice != choice_)
+        absenceReported_ = false;
     choice_ = choice;
     choice_.write(settings_);
 }
@@ -34,10 +37,20 @@ void OlaOutput::open()
 {
     if (opened())
         return;
+    // An absence already told for this choice is not told again when the output opens anew (the
+    // windows rebuilt for a new channel count); a connection made since clears it.
     stopRequested_.store(false);
-    absenceReported_ = false;
     framesSent_.store(0);
     thread_ = std::thread([this, choice = choice_] { run(choice); });
+}
+
+bool OlaOutput::daemonAnswers(std::uint16_t rpcPort)
+{
+    if (opened())
+        return connected();
+    const bool up = link_.connect(rpcPort);
+    link_.disconnect();
+    return up;
 }
 
 void OlaOutput::close()

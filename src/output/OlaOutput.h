@@ -47,6 +47,9 @@ public:
     int framesSent() const { return framesSent_.load(); }
 
     QString absentMessage() const;
+    // Whether olad answers on that RPC port: the connection's state while the output runs, else a
+    // connection made and let go at once (the device dialog's Test).
+    bool daemonAnswers(std::uint16_t rpcPort);
 
 signals:
     void connectionChanged(bool connected);

@@ -45,6 +45,18 @@ void OpenDmxDriver::initOpenDmx()
     announceOutput();
 }
 
+QString OpenDmxDriver::testDevice()
+{
+    if (outputThreadRunning())
+        return lost_ ? QStringLiteral("Enttec Open DMX USB lost: looking for it again")
+                     : QStringLiteral("Enttec Open DMX USB is sending");
+    const OpenDmxLink::OpenResult result = link_.open();
+    if (!result.opened)
+        return result.messages.join(u' ');
+    link_.close();
+    return QStringLiteral("Enttec Open DMX USB found");
+}
+
 bool OpenDmxDriver::outputThreadRealTime() const
 {
     return thread_ && thread_->realTime();

@@ -49,6 +49,9 @@ public:
 
     void initOpenDmx();
     void closeOpenDmx();
+    // The device dialog's Test: whether the device opens (and is let go again at once), as a
+    // result line. Output running already answers for itself.
+    QString testDevice();
 
     // The output thread runs (from a successful open until the close).
     bool outputThreadRunning() const { return thread_ != nullptr; }

@@ -3,6 +3,7 @@
 #include "engine/Console.h"
 #include "engine/CueTable.h"
 #include "engine/CueTableModel.h"
+#include "platform/gui/ConsoleKeys.h"
 #include "platform/gui/FixedColumnTableView.h"
 #include "playback/CueListGridModel.h"
 #include "playback/CueListing.h"
@@ -147,8 +148,12 @@ void CueListWindow::buildMenus()
 
     QMenu* window = bar->addMenu(QStringLiteral("Window"));
     window->setObjectName(QStringLiteral("mnuWindow"));
-    addCommand(window, QStringLiteral("Arrange All Windows"), "mnuArrange", [&c] { c.arrangeAllWindows(); })
-        ->setShortcut(QKeySequence(Qt::Key_F2));
+    // The key shows here, but the faders window's item takes it, in every window: this item
+    // claims it only for a control of its own that never has the focus, so the two never compete.
+    QAction* arrange =
+        addCommand(window, QStringLiteral("Arrange All Windows"), "mnuArrange", [&c] { c.arrangeAllWindows(); });
+    arrange->setShortcut(QKeySequence(console_keys::kArrangeAll));
+    arrange->setShortcutContext(Qt::WidgetShortcut);
 
     addCommand(bar, QStringLiteral("Help"), "mnuHelp", [&c] { c.showHelp(); });
 }

@@ -7,8 +7,9 @@
 // format. These read it into the time a crossfade takes and step it up and down.
 //
 // A text is read as a number in the user's locale (or with "." as the decimal point, as show files
-// write cue fade times); a text that is not a number in either gives its leading number ("3s" is 3,
-// "abc" and the empty text 0). A negative or NaN time is 0, a cut; a time too long for a 32-bit
+// write cue fade times), never with a group separator: in German "2,5" and "2.5" are both 2.5 s
+// and "2.500" is 2.5 s, not 2,500. A text that is not a number gives its leading number, read up
+// to a blank or a group separator ("3s" is 3, "2 500" is 2, "abc" and the empty text 0). A negative or NaN time is 0, a cut; a time too long for a 32-bit
 // count of milliseconds (about 24.8 days, "1e400", "inf") is the longest that fits.
 namespace fade_time_text {
 

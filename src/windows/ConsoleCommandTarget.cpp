@@ -1,15 +1,13 @@
 #include "windows/ConsoleCommandTarget.h"
 
 #include "engine/Console.h"
-#include "platform/DialogService.h"
 #include "playback/RunConsole.h"
 #include "submasters/SubmasterBank.h"
 
 #include <QCoreApplication>
 
-ConsoleCommandTarget::ConsoleCommandTarget(Console& console, RunConsole& run, SubmasterBank& submasters,
-                                           DialogService& dialogs)
-    : console_(console), run_(run), submasters_(submasters), dialogs_(dialogs)
+ConsoleCommandTarget::ConsoleCommandTarget(Console& console, RunConsole& run, SubmasterBank& submasters)
+    : console_(console), run_(run), submasters_(submasters)
 {
 }
 
@@ -69,14 +67,12 @@ bool ConsoleCommandTarget::hasMaster(int master) const
 {
     if (master == 0)
         return true;
+    if (master < 1)
+        return false;
+    if (!windowShown())
+        return master <= console_.numSubmasters;
     const int column = master - 1;
-    return column >= 0 && column < submasters_.columnCount() &&
-           submasters_.pageOffset() + column < console_.numSubmasters;
-}
-
-void ConsoleCommandTarget::showMessage(const QString& text)
-{
-    dialogs_.message(text);
+    return column < submasters_.columnCount() && submasters_.pageOffset() + column < console_.numSubmasters;
 }
 
 // No mixer run here: the output tick (every 50 ms) carries the new grand master out.
@@ -87,5 +83,11 @@ void ConsoleCommandTarget::setGrandMasterPosition(int position)
 
 void ConsoleCommandTarget::setSubmasterPosition(int master, int position)
 {
-    submasters_.setScrollerValue(master - 1, position);
+    if (windowShown()) {
+        submasters_.setScrollerValue(master - 1, position);
+        return;
+    }
+    // Level = 255 - position, as the scroller reads it; one mixer run, as a scroller move makes.
+    if (submasters_.setSubmasterLevel(master - 1, SubmasterBank::kZeroValue - position))
+        console_.updateLevels();
 }

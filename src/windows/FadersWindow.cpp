@@ -2,6 +2,7 @@
 
 #include "engine/Values.h"
 #include "platform/DialogService.h"
+#include "platform/gui/ConsoleKeys.h"
 #include "windows/BumpRule.h"
 #include "windows/FaderStripLayout.h"
 #include "platform/gui/Twips.h"
@@ -42,21 +43,21 @@ const std::vector<Menu>& menus() {
         {"&Cue", "mnuCueMenu", {{"&Delete", "mnuDelete", Qt::Key(0), FadersCommand::DeleteCue}}},
         {"&Window",
          "mnuWindowMenu",
-         {{"&Command Line", "mnuCommandLine", Qt::Key_F7, FadersCommand::CommandLine},
-          {"&Run Console", "mnuRunConsole", Qt::Key_F3, FadersCommand::RunConsole},
-          {"&Cuelist", "mnuCuelist", Qt::Key_F4, FadersCommand::CueList},
-          {"&Output", "mnuOutput", Qt::Key_F5, FadersCommand::Output},
-          {"Submasters", "mnuSubmasters", Qt::Key_F6, FadersCommand::Submasters},
-          {"&Arrange All Windows", "mnuArrange", Qt::Key_F2, FadersCommand::Arrange}}},
+         {{"&Command Line", "mnuCommandLine", console_keys::kCommandLine, FadersCommand::CommandLine},
+          {"&Run Console", "mnuRunConsole", console_keys::kRunConsole, FadersCommand::RunConsole},
+          {"&Cuelist", "mnuCuelist", console_keys::kCueList, FadersCommand::CueList},
+          {"&Output", "mnuOutput", console_keys::kOutput, FadersCommand::Output},
+          {"Submasters", "mnuSubmasters", console_keys::kSubmasters, FadersCommand::Submasters},
+          {"&Arrange All Windows", "mnuArrange", console_keys::kArrangeAll, FadersCommand::Arrange}}},
         {"&Settings",
          "mnuSettingsMenu",
          {{"&Device", "mnuDevice", Qt::Key(0), FadersCommand::Device},
           {"&Number of Channels", "mnuNumberOfChannels", Qt::Key(0), FadersCommand::ChannelCount},
-          {"Soft &Patch", "mnuSoftPatch", Qt::Key_F9, FadersCommand::SoftPatch},
+          {"Soft &Patch", "mnuSoftPatch", console_keys::kSoftPatch, FadersCommand::SoftPatch},
           {"Name of Show", "mnuNameOfShow", Qt::Key(0), FadersCommand::NameOfShow}}},
         {"&Help",
          "mnuHelpMenu",
-         {{"&Help", "mnuHelp", Qt::Key(0), FadersCommand::Help},
+         {{"&Help", "mnuHelp", console_keys::kHelp, FadersCommand::Help},
           {"&About", "mnuAbout", Qt::Key(0), FadersCommand::About}}},
     };
     return table;
@@ -109,8 +110,12 @@ void FadersWindow::buildMenus() {
         for (const MenuItem& item : menu.items) {
             QAction* action = m->addAction(QString::fromLatin1(item.caption));
             action->setObjectName(QString::fromLatin1(item.objectName));
-            if (item.shortcut != Qt::Key(0))
+            if (item.shortcut != Qt::Key(0)) {
                 action->setShortcut(QKeySequence(item.shortcut));
+                // From every console window, not only this one: F3 then F7 opens the run console,
+                // then the command line, wherever the keyboard is.
+                action->setShortcutContext(Qt::ApplicationShortcut);
+            }
             const FadersCommand command = item.command;
             connect(action, &QAction::triggered, this, [this, command] { emit commandChosen(command); });
         }

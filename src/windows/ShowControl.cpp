@@ -31,10 +31,9 @@ ShowControl::ShowControl(Console& console, RunConsole& run, SubmasterBank& subma
                          OscServer& oscServer, DialogService& dialogs, SettingsStore& store, const Clock& clock,
                          QObject* parent)
     : QObject(parent), console_(console), clock_(clock), midiPorts_(midiPorts), oscServer_(oscServer), store_(store),
-      log_(clock, writeLogLine), commandTarget_(console, run, submasters, dialogs), commands_(commandTarget_),
+      log_(clock, writeLogLine), commandTarget_(console, run, submasters), commands_(commandTarget_),
       runner_(console, run, submasters, commands_), reader_(console, run), midi_(clock, log_), osc_(log_)
 {
-    commandTarget_.setMessageLog([this](const QString& text) { log_.ignored(QStringLiteral("a command's message: ") + text); });
 
     // The ports call back on this thread; a wake-up takes one batch and, while more wait, queues the
     // next one behind whatever else the window thread has to do.

@@ -59,6 +59,8 @@ public:
 
     // After a show has loaded: everything is sent again to fader boxes and tablets.
     void showLoaded();
+    // Commands name submasters as typed ones do: by the submaster window's page while it is shown.
+    void setSubmasterWindowShown(std::function<bool()> shown) { commandTarget_.setSubmasterWindowShown(std::move(shown)); }
     // Stops listening (the console is ending).
     void stop();
 

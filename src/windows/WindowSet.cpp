@@ -272,12 +272,26 @@ void WindowSet::arrangeAllWindows() {
             w->setWindowState(w->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
     }
     const QScreen* screen = QGuiApplication::primaryScreen();
-    const QSize screenPx = screen ? screen->geometry().size() : QSize(800, 600);
+    // The screen less its panels.
+    const QRect screenPx = screen ? screen->availableGeometry() : QRect(0, 0, 800, 600);
     const QWidget* run = window(names[2]);
     const QWidget* command = window(names[4]);
     ArrangeInput in;
     in.screenWidth = twips::fromPx(screenPx.width());
     in.screenHeight = twips::fromPx(screenPx.height());
+    in.screenLeft = twips::fromPx(screenPx.left());
+    in.screenTop = twips::fromPx(screenPx.top());
+    // The window manager's frame, as one of the windows already shown has it; the others get the
+    // same one.
+    const auto framed = [](const QWidget* w) { return w && w->isVisible() && w->frameGeometry() != w->geometry(); };
+    for (const QString& name : names) {
+        const QWidget* w = window(name);
+        if (framed(w)) {
+            in.frameWidth = twips::fromPx(w->frameGeometry().width() - w->width());
+            in.frameHeight = twips::fromPx(w->frameGeometry().height() - w->height());
+            break;
+        }
+    }
     in.runWidth = run ? twips::fromPx(run->width()) : 0;
     in.runHeight = run ? twips::fromPx(run->height()) : 0;
     in.commandWidth = command ? twips::fromPx(command->width()) : 0;

@@ -14,7 +14,6 @@ QString badCall(const RecordingCommandTarget& target)
 {
     static const QRegularExpression fader(QStringLiteral("^fader [AB] (\\d+) (\\d+)$"));
     static const QRegularExpression master(QStringLiteral("^(grand|sub \\d+) (\\d+)$"));
-    static const QRegularExpression message(QStringLiteral("^message \\[master:  (\\d+)\\]$"));
     int mixes = 0;
     for (const QString& call : target.calls) {
         if (const auto m = fader.match(call); m.hasMatch()) {
@@ -22,10 +21,8 @@ QString badCall(const RecordingCommandTarget& target)
             if (channel < 1 || channel > target.channels || position > 100)
                 return call;
         } else if (const auto m = master.match(call); m.hasMatch()) {
-            if (m.captured(2).toInt() > 255)
-                return call;
-        } else if (const auto m = message.match(call); m.hasMatch()) {
-            if (m.captured(1).toInt() > target.submasters)
+            if (m.captured(2).toInt() > 255 || (m.captured(1) != QLatin1String("grand") &&
+                                                 m.captured(1).mid(4).toInt() > target.submasters))
                 return call;
         } else if (call == QLatin1String("mix")) {
             if (++mixes > 1)

@@ -77,40 +77,51 @@ private slots:
                               << true;
         row("previous selection") << 0 << QStringList{"1/3"} << "@60" << e + faders("A", {1, 2, 3}, 60)
                                   << Channels{1, 2, 3} << true;
+        // A command that names no channel and no level moves no fader: it only loads, records,
+        // sets the fade time or switches the scene.
         row("cue into the blind scene")
-            << 0 << QStringList{"2"} << "C5" << Calls{"load B [ 5]", kEvents} + faders("A", {2}, 100)
-            << Channels{2} << true;
+            << 0 << QStringList{"2@30"} << "C5" << Calls{"load B [ 5]", kEvents} << Channels{2} << true;
         row("cue into the live scene")
-            << 0 << QStringList{"2", "B"} << "C5L" << Calls{"load A [ 5]", kEvents} + faders("A", {2}, 100)
-            << Channels{2} << true;
-        row("cue in blind mode") << 0 << QStringList{"2"} << "C5B"
-                                 << Calls{"load B [ 5]", kEvents} + faders("B", {2}, 100) << Channels{2}
-                                 << false;
-        row("record") << 0 << QStringList{"2"} << "R5"
-                      << Calls{"record A [ 5]", kEvents} + faders("A", {2}, 100) << Channels{2} << true;
-        row("speed") << 0 << QStringList{"2"} << "S3" << Calls{"speed 3", kEvents} + faders("A", {2}, 100)
-                     << Channels{2} << true;
+            << 0 << QStringList{"2", "B"} << "C5L" << Calls{"load A [ 5]", kEvents} << Channels{2} << true;
+        row("cue in blind mode") << 0 << QStringList{"2"} << "C5B" << Calls{"load B [ 5]", kEvents}
+                                 << Channels{2} << false;
+        row("record") << 0 << QStringList{"2"} << "R5" << Calls{"record A [ 5]", kEvents} << Channels{2} << true;
+        row("speed") << 0 << QStringList{"2"} << "S3" << Calls{"speed 3", kEvents} << Channels{2} << true;
         row("go") << 0 << QStringList{"2"} << "G" << Calls{"go"} << Channels{2} << true;
-        row("grand master") << 0 << QStringList{} << "M0@80"
-                            << Calls{kEvents, "message [master:  0]", "grand 55"} << Channels{0} << true;
-        row("submaster") << 0 << QStringList{} << "M2@50"
-                         << Calls{kEvents, "message [master:  2]", "sub 2 130"} << Channels{2} << true;
-        row("blind") << 0 << QStringList{"2"} << "B" << e + faders("B", {2}, 100) << Channels{2} << false;
+        row("grand master") << 0 << QStringList{} << "M0@80" << Calls{kEvents, "grand 51"} << Channels{0}
+                            << true;
+        row("submaster") << 0 << QStringList{} << "M2@50" << Calls{kEvents, "sub 2 128"} << Channels{2} << true;
+        row("blind") << 0 << QStringList{"2"} << "B" << e << Channels{2} << false;
+        row("live") << 0 << QStringList{"2", "B"} << "L" << e << Channels{2} << true;
+        row("empty command") << 0 << QStringList{"3"} << "" << e << Channels{3} << true;
+        row("at with no level") << 0 << QStringList{"3"} << "@" << e << Channels{3} << true;
+        row("cue, then a level for the previous selection")
+            << 0 << QStringList{"2"} << "C5@40" << Calls{"load B [ 5]", kEvents} + faders("A", {2}, 40)
+            << Channels{2} << true;
+        // Naming channels without a level still means full; a level alone goes to the selection.
+        row("channel without a level") << 0 << QStringList{"2@30"} << "5@" << e + faders("A", {5}, 100)
+                                       << Channels{5} << true;
+        row("full alone") << 0 << QStringList{"3@30"} << "F" << e + faders("A", {3}, 100) << Channels{3}
+                          << true;
+        row("record and a channel") << 0 << QStringList{} << "R5+4"
+                                    << Calls{"record A [ 5]", kEvents} + faders("A", {4}, 100) << Channels{4}
+                                    << true;
 
         // Edge cases of the language.
-        row("except alone keeps the selection") << 0 << QStringList{"1/10@50"} << "-5"
-                                                << e + faders("A", range(1, 10), 100) << range(1, 10) << true;
-        row("empty command") << 0 << QStringList{"3"} << "" << e + faders("A", {3}, 100) << Channels{3}
-                             << true;
+        row("except alone keeps the selection")
+            << 0 << QStringList{"1/10@50"} << "-5" << e << range(1, 10) << true;
         row("empty command, nothing selected") << 0 << QStringList{} << "" << e << Channels{} << true;
         row("go ends the command") << 0 << QStringList{"3"} << "1@50G" << Calls{"go"} << Channels{3} << true;
         row("full drops the digits") << 0 << QStringList{"3"} << "5F" << e + faders("A", {3}, 100)
                                      << Channels{3} << true;
         row("range after a level") << 0 << QStringList{} << "1@5/8" << e + faders("A", {1, 6, 7, 8}, 50)
                                    << Channels{1, 6, 7, 8} << true;
-        row("except lasts through and") << 0 << QStringList{} << "1/10-5+12/15"
-                                        << e + faders("A", range(1, 4) + range(6, 10) + Channels{12}, 100)
-                                        << range(1, 4) + range(6, 10) + Channels{12} << true;
+        row("and ends the except") << 0 << QStringList{} << "1/10-5+12/15"
+                                   << e + faders("A", range(1, 4) + range(6, 10) + range(12, 15), 100)
+                                   << range(1, 4) + range(6, 10) + range(12, 15) << true;
+        row("except, thru, and, thru") << 0 << QStringList{} << "1/10-3/4+12/13"
+                                       << e + faders("A", {1, 2, 5, 6, 7, 8, 9, 10, 12, 13}, 100)
+                                       << Channels{1, 2, 5, 6, 7, 8, 9, 10, 12, 13} << true;
         row("keys beyond the channels")
             << 0 << QStringList{} << "600+5-600" << e + faders("A", {5}, 100) << Channels{5} << true;
         row("keys as typed") << 0 << QStringList{} << "05-5" << e + faders("A", {5}, 100) << Channels{5}
@@ -121,16 +132,13 @@ private slots:
             << 6 << QStringList{} << "3@40" << e + faders("B", {3}, 40) << Channels{3} << true;
         row("numbers before master are masters")
             << 0 << QStringList{} << "1/3M@F"
-            << Calls{kEvents,   "message [master:  1]", "sub 1 5", "message [master:  2]",
-                     "sub 2 5", "message [master:  3]", "sub 3 5"}
-            << Channels{1, 2, 3} << true;
+            << Calls{kEvents, "sub 1 0", "sub 2 0", "sub 3 0"} << Channels{1, 2, 3} << true;
         row("blind mode lasts") << 0 << QStringList{"B"} << "1@50" << e + faders("B", {1}, 50) << Channels{1}
                                 << false;
         row("blind with Scene B live")
             << 255 << QStringList{"B"} << "1" << e + faders("A", {1}, 100) << Channels{1} << false;
         row("plain cue in blind mode")
-            << 0 << QStringList{"2", "B"} << "C5" << Calls{"load B [ 5]", kEvents} + faders("B", {2}, 100)
-            << Channels{2} << false;
+            << 0 << QStringList{"2", "B"} << "C5" << Calls{"load B [ 5]", kEvents} << Channels{2} << false;
         row("record before load") << 0 << QStringList{} << "C6R5"
                                   << Calls{"record A [ 5]", "load B [ 6]", kEvents} << Channels{} << true;
         row("blind then go") << 0 << QStringList{} << "BG" << Calls{"go"} << Channels{} << false;
@@ -158,19 +166,19 @@ private slots:
         row("live clears blind") << 0 << QStringList{"B"} << "L" << Calls{kEvents} << Channels{} << true;
         row("at zero") << 0 << QStringList{} << "4@0" << e + faders("A", {4}, 0) << Channels{4} << true;
         row("at point") << 0 << QStringList{} << "4@." << e + faders("A", {4}, 0) << Channels{4} << true;
-        row("grand master full") << 0 << QStringList{} << "M0"
-                                 << Calls{kEvents, "message [master:  0]", "grand 5"} << Channels{0} << true;
-        row("grand master zero") << 0 << QStringList{} << "M0@00"
-                                 << Calls{kEvents, "message [master:  0]", "grand 255"} << Channels{0}
+        // Masters: percent times 2.55 on their 0..255 scale, position 0 full.
+        row("grand master full") << 0 << QStringList{} << "M0" << Calls{kEvents, "grand 0"} << Channels{0} << true;
+        row("grand master at full") << 0 << QStringList{} << "M0@F" << Calls{kEvents, "grand 0"} << Channels{0}
+                                    << true;
+        row("grand master zero") << 0 << QStringList{} << "M0@00" << Calls{kEvents, "grand 255"} << Channels{0}
                                  << true;
-        row("half to even") << 0 << QStringList{} << "M0@01"
-                            << Calls{kEvents, "message [master:  0]", "grand 252"} << Channels{0} << true;
-        row("masters two digits") << 0 << QStringList{} << "M12@50"
-                                  << Calls{kEvents, "message [master:  12]", "sub 12 130"} << Channels{12}
-                                  << true;
+        row("one percent") << 0 << QStringList{} << "M0@01" << Calls{kEvents, "grand 252"} << Channels{0} << true;
+        row("half to even") << 0 << QStringList{} << "M0@10" << Calls{kEvents, "grand 230"} << Channels{0} << true;
+        row("masters two digits") << 0 << QStringList{} << "M12@50" << Calls{kEvents, "sub 12 128"}
+                                  << Channels{12} << true;
         row("master mode for the previous selection")
-            << 0 << QStringList{"0"} << "M@50" << Calls{kEvents, "message [master:  0]", "grand 130"}
-            << Channels{0} << true;
+            << 0 << QStringList{"0"} << "M@50" << Calls{kEvents, "grand 128"} << Channels{0} << true;
+        row("master mode alone") << 0 << QStringList{"0"} << "M" << e << Channels{0} << true;
 
         // What the language leaves open: levels above 100 hold at the ends, masters that do not
         // exist and numbers of any size do nothing.
@@ -179,16 +187,13 @@ private slots:
         row("huge level") << 0 << QStringList{} << "1@99999999999999999999" << e + Calls{"fader A 1 0", "mix"}
                           << Channels{1} << true;
         row("grand master above 100")
-            << 0 << QStringList{} << "M0@150" << Calls{kEvents, "message [master:  0]", "grand 0"}
-            << Channels{0} << true;
-        row("submaster above 100") << 0 << QStringList{} << "M1@250"
-                                   << Calls{kEvents, "message [master:  1]", "sub 1 0"} << Channels{1}
+            << 0 << QStringList{} << "M0@150" << Calls{kEvents, "grand 0"} << Channels{0} << true;
+        row("submaster above 100") << 0 << QStringList{} << "M1@250" << Calls{kEvents, "sub 1 0"} << Channels{1}
                                    << true;
         row("master not in use") << 0 << QStringList{} << "M17@50" << e << Channels{17} << true;
         row("only the masters in use")
             << 0 << QStringList{} << "M15/18"
-            << Calls{kEvents, "message [master:  15]", "sub 15 5", "message [master:  16]", "sub 16 5"}
-            << range(15, 18) << true;
+            << Calls{kEvents, "sub 15 0", "sub 16 0"} << range(15, 18) << true;
         row("huge master") << 0 << QStringList{} << "M99999999@50" << e << Channels{513} << true;
         row("channel beyond the count") << 0 << QStringList{} << "17" << e << Channels{17} << true;
         row("channel 0") << 0 << QStringList{} << "0@50" << e << Channels{0} << true;
@@ -225,6 +230,31 @@ private slots:
         QCOMPARE(target.calls, calls);
         QCOMPARE(selectionOf(line), selection);
         QCOMPARE(line.parser().liveMode(), live);
+    }
+
+    // Instead of a message box per master, one line says what the command set.
+    void mastersReport_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("report");
+        QTest::newRow("grand master") << "M0@80" << "grand master at 80 %";
+        QTest::newRow("one submaster") << "M2" << "submaster 2 at 100 %";
+        QTest::newRow("runs") << "M0+1/3+5+7/8@5" << "grand master and submasters 1-3, 5, 7-8 at 50 %";
+        QTest::newRow("held at full") << "M4@150" << "submaster 4 at 100 %";
+        QTest::newRow("not in use") << "M15/18@50" << "submasters 15-16 at 50 %; no submasters 17-18";
+        QTest::newRow("none in use") << "M99999999" << "no submaster >512";
+        QTest::newRow("channels") << "1/4@50" << "";
+        QTest::newRow("master mode without masters") << "M" << "";
+    }
+    void mastersReport()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, report);
+        RecordingCommandTarget target;
+        CommandLine line(target);
+        line.execute(QStringLiteral("M1"));
+        line.execute(command);
+        QCOMPARE(line.parser().report(), report);
     }
 
     // The levels land in the scene chosen, channel by channel; the other scene keeps its own.

@@ -4,7 +4,9 @@
 #include "support/RecordingCommandTarget.h"
 #include "support/ScriptedDialogs.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QSignalSpy>
 #include <QLabel>
 #include <QLocale>
 #include <QPlainTextEdit>
@@ -224,12 +226,12 @@ private slots:
         QCOMPARE(f.command(), QString());
         QVERIFY(f.caretAtEndOfText());
 
-        // The keypad's Enter does the same; an empty text still runs: selection to full.
+        // The keypad's Enter does the same; an empty text still runs, but names no level: no
+        // fader moves.
         f.target.calls.clear();
         f.press(16);
         QCOMPARE(f.previous()->text(), QString());
-        QCOMPARE(f.target.calls.size(), 7);
-        QCOMPARE(f.target.calls[1], QStringLiteral("fader A 1 0"));
+        QCOMPARE(f.target.calls, Calls{"events"});
         QVERIFY(f.caretAtEndOfText());
     }
 
@@ -269,7 +271,7 @@ private slots:
         QTest::mouseClick(f.button("cmdRecord"), Qt::LeftButton);
         f.press(7);
         f.press(16);
-        QCOMPARE(f.target.calls, (Calls{"record A [ 7]", "events", "fader A 4 0", "mix"}));
+        QCOMPARE(f.target.calls, (Calls{"record A [ 7]", "events"}));
     }
 
     // An option sets the mode at once and types its letter; a scene token in a command shows the
@@ -284,7 +286,7 @@ private slots:
         QVERIFY(!f.window->commandLine().parser().liveMode());
         QCOMPARE(f.command(), QStringLiteral("B"));
         f.enter();
-        QCOMPARE(f.target.calls, (Calls{"events", "fader B 2 0", "mix"}));
+        QCOMPARE(f.target.calls, Calls{"events"});
         QCOMPARE(f.command(), QString());
         QVERIFY(f.option(1)->isChecked());
 
@@ -297,6 +299,28 @@ private slots:
         f.enter();
         QVERIFY(f.option(1)->isChecked());
         QCOMPARE(f.command(), QString());
+    }
+
+    // Whatever key or option the mouse clicks, the keyboard stays with the command text: typing
+    // goes on into the command, and Space types a blank instead of pressing the key clicked last.
+    void clicksLeaveTheKeyboardWithTheCommand()
+    {
+        Fixture f;
+        QVERIFY(show(f));
+        const QList<QAbstractButton*> buttons = f.window->findChildren<QAbstractButton*>();
+        QCOMPARE(buttons.size(), 22 + 5);
+        for (QAbstractButton* button : buttons) {
+            f.text()->clear();
+            QTest::mouseClick(button, Qt::LeftButton);
+            QVERIFY2(QApplication::focusWidget() == f.text(), qPrintable(button->objectName()));
+            const QString before = f.command();
+            const qsizetype callsBefore = f.target.calls.size();
+            QSignalSpy pressed(button, &QAbstractButton::clicked);
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("7 "));
+            QCOMPARE(f.command(), before + QStringLiteral("7 "));
+            QCOMPARE(pressed.size(), 0);
+            QCOMPARE(f.target.calls.size(), callsBefore);
+        }
     }
 
     void help()

@@ -149,6 +149,8 @@ private slots:
         if (answers)
             rig.bus.answerSerialRequests(3, kSerialReply);
         rig.logic.aboutToShow();
+        rig.logic.chooseUsbPro();
+        rig.dialogs.messages.clear();
         rig.logic.setCommPortText(text);
         rig.logic.test();
         QCOMPARE(rig.console.portNumber, port);
@@ -214,6 +216,7 @@ private slots:
         Rig rig;
         rig.bus.present = {1};
         rig.logic.aboutToShow();
+        rig.logic.chooseUsbPro();
         rig.logic.setCommPortText(QStringLiteral("1"));
         rig.logic.test();
         QVERIFY(rig.port.isOpen());
@@ -247,12 +250,97 @@ private slots:
         rig.bus.present = {1};
         rig.logic.aboutToShow();
         rig.logic.chooseUsbPro();
-        rig.logic.closedByOperator();
-        rig.dispatch.startOutputTick();
+        rig.logic.cancel();
+        QVERIFY(rig.dispatch.outputTickRunning());
         rig.logic.aboutToShow();
         QVERIFY(!rig.dispatch.outputTickRunning());
         QVERIFY(!rig.logic.usbProSelected());
         QVERIFY(rig.logic.deviceListTexts().isEmpty());
+    }
+
+    // Test tests the device that is selected, and only that one: no serial port is touched
+    // unless the Pro is selected.
+    void testTheSelectedDevice_data()
+    {
+        QTest::addColumn<QString>("device");
+        QTest::addColumn<QString>("result");
+        QTest::newRow("none") << "none" << "No device: the output monitor shows the levels";
+        QTest::newRow("Open DMX USB") << "opendmx" << "Failed to open Enttec Open DMX USB device!";
+        QTest::newRow("Pro") << "pro" << "Nothing Recieved";
+    }
+    void testTheSelectedDevice()
+    {
+        QFETCH(QString, device);
+        QFETCH(QString, result);
+        Rig rig;
+        rig.bus.present = {1};
+        rig.logic.setOpenDmxTest([] { return QStringLiteral("Failed to open Enttec Open DMX USB device!"); });
+        rig.logic.aboutToShow();
+        if (device == QLatin1String("none"))
+            rig.logic.chooseNone();
+        else if (device == QLatin1String("pro"))
+            rig.logic.chooseUsbPro();
+        else
+            rig.logic.chooseOpenDmxUsb();
+        const int opens = rig.bus.opens;
+        rig.logic.test();
+        QCOMPARE(rig.logic.resultText(), result);
+        QCOMPARE(rig.bus.opens > opens, device == QLatin1String("pro"));
+        QVERIFY(rig.dialogs.messages.isEmpty());
+    }
+
+    // None is a device choice of its own, kept as "None"; a device type that names no device
+    // shows as None.
+    void noneIsChosenAndShown()
+    {
+        Rig rig;
+        rig.runOnPro(1);
+        rig.logic.aboutToShow();
+        QVERIFY(!rig.logic.noneSelected());
+        rig.logic.chooseNone();
+        rig.logic.ok();
+        QCOMPARE(rig.console.deviceType, QStringLiteral("None"));
+        QVERIFY(!rig.port.isOpen());
+        QVERIFY(rig.dispatch.outputTickRunning());
+
+        rig.logic.cancel();
+        rig.console.deviceType = QStringLiteral("edited by hand");
+        rig.logic.aboutToShow();
+        QVERIFY(rig.logic.noneSelected());
+        QVERIFY(!rig.logic.usbProSelected());
+    }
+
+    // Cancel leaves the device in force running as it was: the Pro on its own port, though Test
+    // tried another one; the tick runs again.
+    void cancelKeepsTheDeviceInForce()
+    {
+        Rig rig;
+        rig.bus.present = {2, 3};
+        rig.runOnPro(3);
+        rig.logic.aboutToShow();
+        QVERIFY(!rig.dispatch.outputTickRunning());
+        rig.logic.setCommPortText(QStringLiteral("2"));
+        rig.logic.test();
+        QCOMPARE(rig.console.portNumber, 2);
+        rig.logic.chooseOpenDmxUsb();
+        rig.bus.written[3].clear();
+        rig.logic.cancel();
+        QCOMPARE(rig.console.deviceType, QStringLiteral("DMXUSBpro"));
+        QCOMPARE(rig.console.portNumber, 3);
+        QVERIFY(rig.dispatch.outputTickRunning());
+        QVERIFY(rig.driver.sending());
+        QCOMPARE(rig.port.portNumber(), 3);
+        QVERIFY(rig.bus.written[3].startsWith(kStartPacket));
+        QVERIFY(!rig.logic.created());
+
+        // Shown again after an OK, Cancel has nothing to reopen: the device ran all along.
+        rig.logic.aboutToShow();
+        rig.logic.ok();
+        const int opens = rig.bus.opens;
+        rig.logic.aboutToShow();
+        rig.logic.cancel();
+        QCOMPARE(rig.bus.opens, opens);
+        QVERIFY(rig.driver.sending());
     }
 
     void windowShowsAndForwards()
@@ -298,6 +386,27 @@ private slots:
         window.showDialog();
         QCOMPARE(list->count(), 1); // the creation scan found port 2 again
         QCOMPARE(window.findChild<QLabel*>(QStringLiteral("lblResult"))->text(), QStringLiteral("Test Result"));
+
+        // None, and Cancel, which leaves the Pro running.
+        auto* none = window.findChild<QRadioButton*>(QStringLiteral("optNone"));
+        QCOMPARE(none->text(), QStringLiteral("None (output monitor only)"));
+        QTest::mouseClick(none, Qt::LeftButton);
+        QVERIFY(rig.logic.noneSelected());
+        QVERIFY(!pro->isChecked());
+        QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("cmdCancel")), Qt::LeftButton);
+        QVERIFY(window.isHidden());
+        QCOMPARE(rig.console.deviceType, QStringLiteral("DMXUSBpro"));
+        QVERIFY(rig.driver.sending());
+    }
+
+    // The dialog fits a 1366 x 768 screen with room for its title bar.
+    void fitsASmallScreen()
+    {
+        Rig rig;
+        DeviceDialog window(rig.logic);
+        window.showDialog();
+        QVERIFY2(window.frameGeometry().height() <= 700, qPrintable(QString::number(window.frameGeometry().height())));
+        QVERIFY(window.frameGeometry().width() <= 1366);
     }
 };
 

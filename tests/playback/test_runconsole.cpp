@@ -613,6 +613,44 @@ private slots:
         QCOMPARE(desk.console.fadeTimeText, QStringLiteral("2"));
     }
 
+    // A fade time never reads a group separator: a German "2.500" is two and a half seconds, not
+    // forty minutes, and a French "2 500" is not 2,500 s either.
+    void fadeTimeNeverReadsAGroupSeparator_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("ms");
+        const QString narrowNoBreak = QString(QChar(0x202F));
+        const QString noBreak = QString(QChar(0x00A0));
+        QTest::newRow("de comma") << "de_DE" << "2,5" << 2500;
+        QTest::newRow("de point") << "de_DE" << "2.5" << 2500;
+        QTest::newRow("de point, three digits") << "de_DE" << "2.500" << 2500;
+        QTest::newRow("de point, whole") << "de_DE" << "1.000" << 1000;
+        QTest::newRow("de grouped with a comma") << "de_DE" << "1.000,5" << 1000;
+        QTest::newRow("de leading number") << "de_DE" << "1,5s" << 1500;
+        QTest::newRow("de blank") << "de_DE" << "2 500" << 2000;
+        QTest::newRow("fr comma") << "fr_FR" << "2,5" << 2500;
+        QTest::newRow("fr point") << "fr_FR" << "2.5" << 2500;
+        QTest::newRow("fr point, three digits") << "fr_FR" << "2.500" << 2500;
+        QTest::newRow("fr narrow no-break group") << "fr_FR" << "2" + narrowNoBreak + "500" << 2000;
+        QTest::newRow("fr no-break group") << "fr_FR" << "2" + noBreak + "500" << 2000;
+        QTest::newRow("fr blank") << "fr_FR" << "2 500" << 2000;
+        QTest::newRow("fr grouped with a comma") << "fr_FR" << "2" + narrowNoBreak + "500,5" << 2000;
+        QTest::newRow("en comma group") << "en_US" << "2,500" << 2000;
+        QTest::newRow("en point") << "en_US" << "2.500" << 2500;
+    }
+    void fadeTimeNeverReadsAGroupSeparator()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, text);
+        QFETCH(int, ms);
+        const LocaleScope scope{QLocale(locale)};
+        Desk desk;
+        desk.run.setFadeTimeText(text);
+        desk.run.go();
+        QCOMPARE(desk.run.fadeTimeMs(), ms);
+    }
+
     void blackoutTwiceReturnsToTheMix()
     {
         Desk desk;

@@ -42,7 +42,6 @@ public:
     }
     void updateLevels() override { calls << QStringLiteral("mix"); }
     bool hasMaster(int master) const override { return master >= 0 && master <= submasters; }
-    void showMessage(const QString& text) override { calls << QStringLiteral("message [%1]").arg(text); }
     void setGrandMasterPosition(int position) override { calls << QStringLiteral("grand %1").arg(position); }
     void setSubmasterPosition(int master, int position) override
     {

@@ -37,7 +37,7 @@ struct Fixture {
     ManualClock clock;
     RunConsole run{console, clock, dialogs};
     SubmasterBank submasters{console, dialogs};
-    ConsoleCommandTarget target{console, run, submasters, dialogs};
+    ConsoleCommandTarget target{console, run, submasters};
     CommandLine line{target};
 };
 
@@ -80,53 +80,75 @@ private slots:
         const int row = f.console.cueTable().findCueRow(seven);
         QVERIFY(row > 0);
         QCOMPARE(f.console.cueTable().cell(row, 1), QStringLiteral("2"));
-        // Recorded first; then the command brings its selection (2 and 3) to full.
         QCOMPARE(f.console.cueTable().cell(row, 3 + 1), QStringLiteral("60"));
-        QCOMPARE(f.level(2), 100);
+        // Recording names no level: the selection stays where it was.
+        QCOMPARE(f.level(2), 60);
         f.line.execute(QStringLiteral("1@50"));
         f.line.execute(QStringLiteral("C7"));
         QCOMPARE(f.level(2, RunConsole::Scene::B), 60);
-        QCOMPARE(f.level(1), 100);
+        QCOMPARE(f.level(1), 50);
         QCOMPARE(f.console.sceneCueB, QStringLiteral("7"));
 
         f.line.execute(QStringLiteral("S2.5"));
         QCOMPARE(f.console.fadeTimeText, QStringLiteral("2.5"));
+        QCOMPARE(f.level(1), 50);
         QVERIFY(!f.run.fadeRunning());
         f.line.execute(QStringLiteral("G"));
         QVERIFY(f.run.fadeRunning());
     }
 
-    void masters()
+    // With the submaster window shown, M n is column n of its page, through the scroller.
+    void mastersOnThePageShown()
     {
         Fixture f;
+        f.target.setSubmasterWindowShown([] { return true; });
         f.line.execute(QStringLiteral("M0@80"));
-        QCOMPARE(f.dialogs.messages, QStringList{"master:  0"});
-        QCOMPARE(f.console.grandMaster(), 55);
+        QVERIFY(f.dialogs.messages.isEmpty());
+        QCOMPARE(f.console.grandMaster(), 51);
         f.line.execute(QStringLiteral("M0@150"));
         QCOMPARE(f.console.grandMaster(), 0);
 
         f.line.execute(QStringLiteral("M2@50"));
-        QCOMPARE(f.submasters.scrollerValue(1), 130);
-        QCOMPARE(f.console.subLevel[1], 125);
+        QCOMPARE(f.submasters.scrollerValue(1), 128);
+        QCOMPARE(f.console.subLevel[1], 127);
         // The columns of the page shown: on the second page, master 2 is submaster 10.
         f.submasters.selectPage(QStringLiteral("T9"));
         f.line.execute(QStringLiteral("M2@F"));
-        QCOMPARE(f.console.subLevel[9], 250);
-        QCOMPARE(f.console.subLevel[1], 125);
-        QCOMPARE(f.dialogs.messages.size(), 4);
+        QCOMPARE(f.console.subLevel[9], 255);
+        QCOMPARE(f.console.subLevel[1], 127);
 
-        // Beyond the submasters in use: no message, nothing moves.
+        // Beyond the submasters in use: nothing moves.
         f.line.execute(QStringLiteral("M9@F"));
-        QCOMPARE(f.dialogs.messages.size(), 4);
         QCOMPARE(f.console.subLevel[16], 0);
+        QVERIFY(f.dialogs.messages.isEmpty());
     }
 
-    void noColumnsNoSubmasters()
+    // With the window closed, M n is submaster n, whatever page the window showed last, and
+    // whether or not the window was ever built.
+    void mastersWithTheWindowClosed_data()
     {
-        Fixture f(false);
-        f.line.execute(QStringLiteral("M1+0@50"));
-        QCOMPARE(f.dialogs.messages, QStringList{"master:  0"});
-        QCOMPARE(f.console.subLevel[0], 0);
+        QTest::addColumn<bool>("columnsBuilt");
+        QTest::newRow("window built, second page shown last") << true;
+        QTest::newRow("window never built") << false;
+    }
+    void mastersWithTheWindowClosed()
+    {
+        QFETCH(bool, columnsBuilt);
+        Fixture f(columnsBuilt);
+        if (columnsBuilt)
+            f.submasters.selectPage(QStringLiteral("T9"));
+        QSignalSpy mixed(&f.console, &Console::levelsUpdated);
+        f.line.execute(QStringLiteral("M2@50"));
+        QCOMPARE(f.console.subLevel[1], 127);
+        QCOMPARE(f.console.subLevel[9], 0);
+        QCOMPARE(mixed.size(), 1);
+        f.line.execute(QStringLiteral("M1+16@F"));
+        QCOMPARE(f.console.subLevel[0], 255);
+        QCOMPARE(f.console.subLevel[15], 255);
+        f.line.execute(QStringLiteral("M17@F"));
+        QCOMPARE(f.console.subLevel[16], 0);
+        QCOMPARE(f.line.parser().report(), QStringLiteral("no submaster 17"));
+        QVERIFY(f.dialogs.messages.isEmpty());
     }
 
     // Numbers out of range change nothing they do not name, and hold at the ends of what they do.

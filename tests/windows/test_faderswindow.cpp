@@ -276,7 +276,7 @@ class TestFadersWindow : public QObject {
         row("mnuNumberOfChannels", "&Number of Channels", "", FadersCommand::ChannelCount);
         row("mnuSoftPatch", "Soft &Patch", "F9", FadersCommand::SoftPatch);
         row("mnuNameOfShow", "Name of Show", "", FadersCommand::NameOfShow);
-        row("mnuHelp", "&Help", "", FadersCommand::Help);
+        row("mnuHelp", "&Help", "F1", FadersCommand::Help);
         row("mnuAbout", "&About", "", FadersCommand::About);
     }
     void menuItems() {
@@ -289,6 +289,8 @@ class TestFadersWindow : public QObject {
         QVERIFY(item);
         QCOMPARE(item->text(), caption);
         QCOMPARE(item->shortcut().toString(), shortcut);
+        if (!shortcut.isEmpty())
+            QCOMPARE(item->shortcutContext(), Qt::ApplicationShortcut);
         QSignalSpy chosen(rig.window.get(), &FadersWindow::commandChosen);
         item->trigger();
         QCOMPARE(chosen.size(), 1);

@@ -38,7 +38,6 @@ struct Fixture {
         table.replaceRows(rows);
         submasters.buildColumns(20000);
         submasters.layout(10545);
-        commandTarget.setMessageLog([this](const QString& text) { messages << text; });
     }
     int levelA(int channel) const { return console.faderLevel(channel - 1); }
     int levelB(int channel) const { return console.faderLevel(console.numChannels() + channel - 1); }
@@ -49,10 +48,9 @@ struct Fixture {
     ManualClock clock;
     RunConsole run{console, clock, dialogs};
     SubmasterBank submasters{console, dialogs};
-    RemoteCommandTarget commandTarget{console, run, submasters, dialogs};
+    RemoteCommandTarget commandTarget{console, run, submasters};
     CommandLine commands{commandTarget};
     RemoteActionRunner runner{console, run, submasters, commands};
-    QStringList messages;
 };
 
 RemoteAction chan(RemoteScene scene, int channel, int level)
@@ -174,8 +172,7 @@ private slots:
         QCOMPARE(f.levelA(4), 0);
     }
 
-    // A remote command runs like a typed one; its message goes to the log, not to a message box
-    // nobody is there to close.
+    // A remote command runs like a typed one, and shows no message box nobody is there to close.
     void commandsRunThroughTheCommandLine()
     {
         Fixture f;
@@ -185,7 +182,7 @@ private slots:
         QCOMPARE(f.levelA(4), 0);
         f.runner.run({RemoteAction::withText(K::Command, QStringLiteral("M1@50"))});
         QVERIFY(f.dialogs.messages.isEmpty());
-        QCOMPARE(f.messages, QStringList{QStringLiteral("master:  1")});
+        QCOMPARE(f.console.subLevel[0], 127);
     }
 
     void holdResumeAndResetReachTheRunConsole()

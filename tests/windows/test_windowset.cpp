@@ -269,19 +269,37 @@ class TestWindowSet : public QObject {
         rig.window(window_names::kOutputMonitor)->showMaximized();
         rig.trigger("mnuArrange");
 
-        const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
         const double screenWidth = twips::fromPx(screen.width());
         QWidget* output = rig.window(window_names::kOutputMonitor);
+        QWidget* run = rig.window(window_names::kRunConsole);
+        QWidget* command = rig.window(window_names::kCommandLine);
+        QWidget* submasters = rig.window(window_names::kSubmasters);
         QVERIFY(!output->isMaximized());
         QCOMPARE(output->pos(), QPoint(twips::toPx(1), twips::toPx(1)));
-        QCOMPARE(output->size(), QSize(twips::toPx(std::floor(screenWidth / 2)), twips::toPx(3200)));
-        QCOMPARE(rig.faders()->pos(), QPoint(twips::toPx(4500), twips::toPx(3200))); // beside the run console
+        const QSize frame = output->frameGeometry().size() - output->size();
+        QCOMPARE(output->size(), QSize(twips::toPx(std::floor(screenWidth / 2)) - frame.width(), twips::toPx(3200)));
         QCOMPARE(rig.faders()->height(), twips::toPx(7500));
-        QCOMPARE(rig.window(window_names::kCommandLine)->y(), twips::toPx(3200 + 3000));
-        QCOMPARE(rig.window(window_names::kSubmasters)->x(), twips::toPx(4500));
-        for (const char* name : {window_names::kCueList, window_names::kRunConsole,
-                                 window_names::kCommandLine, window_names::kSubmasters})
-            QVERIFY2(rig.window(name)->isVisible(), name);
+        // Each window goes below or beside the whole frame of the one before (within a pixel of
+        // rounding twips).
+        const auto near = [](int a, int b) { return std::abs(a - b) <= 1; };
+        QVERIFY(near(run->frameGeometry().top(), output->frameGeometry().bottom() + 1));
+        QVERIFY(near(rig.faders()->frameGeometry().top(), run->frameGeometry().top()));
+        QVERIFY(near(rig.faders()->frameGeometry().left(), run->frameGeometry().right() + 1));
+        QVERIFY(near(command->frameGeometry().top(), run->frameGeometry().bottom() + 1));
+        QVERIFY(near(submasters->frameGeometry().left(), command->frameGeometry().right() + 1));
+        QVERIFY(near(submasters->frameGeometry().top(), command->frameGeometry().top()));
+        // In the order Arrange brings them to the front: no window brought forward after another
+        // lies on its title bar.
+        const QList<QWidget*> raised{rig.window(window_names::kCueList), rig.faders(), run, output, command, submasters};
+        for (qsizetype i = 0; i < raised.size(); ++i) {
+            const QWidget* w = raised[i];
+            QVERIFY2(w->isVisible(), qPrintable(w->objectName()));
+            const QRect title(w->frameGeometry().topLeft(), QPoint(w->frameGeometry().right(), w->geometry().top() - 1));
+            for (qsizetype later = i + 1; later < raised.size(); ++later)
+                QVERIFY2(!raised[later]->frameGeometry().intersects(title),
+                         qPrintable(raised[later]->objectName() + " on " + w->objectName()));
+        }
     }
 
     void aCloseRequestDismissesAnOpenDialogFirst() {
