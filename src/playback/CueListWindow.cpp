@@ -8,6 +8,7 @@
 #include "playback/CueListing.h"
 #include "platform/ListingPrinter.h"
 #include "platform/gui/Twips.h"
+#include "platform/gui/UndoMenu.h"
 
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -67,6 +68,12 @@ CueListWindow::CueListWindow(Console& console, ShowCommands& shows, Platform pla
     showEditor();
     followCurrentCell();
     stretchToScreen();
+}
+
+void CueListWindow::showUndoState()
+{
+    const EditHistory& history = console_.showHistory();
+    undoMenu_->show(history.undoText(), history.redoText());
 }
 
 CueListWindow::~CueListWindow()
@@ -139,6 +146,10 @@ void CueListWindow::buildMenus()
     addCommand(file, QStringLiteral("Open Show"), "mnuOpenShow", [&c] { c.openShow(); });
     addCommand(file, QStringLiteral("Save Show"), "mnuSaveShow", [&c] { c.saveShow(); });
     addCommand(file, QStringLiteral("E&xit"), "mnuExit", [&c] { c.exitConsole(); });
+
+    undoMenu_ = std::make_unique<UndoMenu>(*this, nullptr, [&c] { c.undo(); }, [&c] { c.redo(); });
+    connect(&console_.showHistory(), &EditHistory::changed, this, &CueListWindow::showUndoState);
+    showUndoState();
 
     addCommand(bar, QStringLiteral("&Print"), "mnuPrint", [this] { printListing(); });
     addCommand(bar, QStringLiteral("SaveCue"), "mnuSaveCue", [&c] { c.saveCue(); });
@@ -243,6 +254,11 @@ bool CueListWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched != editor_)
         return QMainWindow::eventFilter(watched, event);
+    if (event->type() == QEvent::ShortcutOverride && UndoMenu::isUndoOrRedoKey(event)) {
+        // Undo and Redo are the show's, not the edit box's own; the keys of the shortcut are no typing.
+        keys_.forget();
+        return true;
+    }
     keys_.observe(event);
     if (event->type() == QEvent::KeyRelease) {
         if (keys_.takeRelease(event)) {
