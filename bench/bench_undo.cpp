@@ -1,6 +1,7 @@
 // Undo and redo on a large show (512 channels, 1,000 cues): what one step costs in time (recording
 // over a cue, typing into a cell, and taking either back), and what a full history of a hundred
 // steps holds in memory, counted by the steps and measured as resident memory.
+#include "ResidentMemory.h"
 #include "LargeCueRows.h"
 #include "CoreBenchmarkMain.h"
 #include "engine/Console.h"
@@ -9,40 +10,23 @@
 #include "support/RecordingOutput.h"
 
 #include <benchmark/benchmark.h>
-#include <fstream>
-#include <memory>
-#include <string>
 
 namespace {
 
 constexpr int kChannels = 512;
 constexpr int kCues = 1000;
 
-long residentKiB()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::stol(line.substr(6));
-    return -1;
-}
-
 // The large show with a model over its cue table, as the cue list window has, and Scene A up.
 struct LargeShow {
     LargeShow()
     {
-        console.setOutputRouting(&output);
-        console.setNumChannels(kChannels);
-        console.cueTable().resetCueTable();
-        model = std::make_unique<CueTableModel>(console.cueTable());
-        console.cueTable().replaceRows(largeCueRows(kCues, kChannels));
+        loadLargeCueTable(console, output, kCues, kChannels);
         for (int c = 0; c < kChannels; ++c)
             console.setFaderPosition(c, (c * 29) % 101);
     }
     RecordingOutput output;
     Console console;
-    std::unique_ptr<CueTableModel> model;
+    CueTableModel model{console.cueTable()};
 };
 
 // Records Scene A over cue 500 (a row of 515 cells), then undoes and redoes it.

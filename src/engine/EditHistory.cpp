@@ -64,29 +64,21 @@ QString EditHistory::undoText() const { return canUndo() ? steps_[std::size_t(in
 
 QString EditHistory::redoText() const { return canRedo() ? steps_[std::size_t(index_)]->text() : QString(); }
 
-bool EditHistory::undo()
-{
-    if (!canUndo())
-        return false;
-    followFlag();
-    sealed_ = true;
-    applying_ = true;
-    --index_;
-    steps_[std::size_t(index_)]->undo();
-    applying_ = false;
-    showState();
-    return true;
-}
+bool EditHistory::undo() { return apply(false); }
 
-bool EditHistory::redo()
+bool EditHistory::redo() { return apply(true); }
+
+bool EditHistory::apply(bool forward)
 {
-    if (!canRedo())
+    if (forward ? !canRedo() : !canUndo())
         return false;
     followFlag();
     sealed_ = true;
     applying_ = true;
-    steps_[std::size_t(index_)]->redo();
-    ++index_;
+    if (forward)
+        steps_[std::size_t(index_++)]->redo();
+    else
+        steps_[std::size_t(--index_)]->undo();
     applying_ = false;
     showState();
     return true;

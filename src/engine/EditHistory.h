@@ -56,6 +56,7 @@ signals:
     void changed();
 
 private:
+    bool apply(bool forward);
     void followFlag();
     void showState();
 

@@ -198,12 +198,8 @@ void PatchWindow::resizeEvent(QResizeEvent* event)
 bool PatchWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == txtSelected_) {
-        if (event->type() == QEvent::ShortcutOverride && UndoMenu::isUndoOrRedoKey(event)) {
-            // Undo and Redo are the patch's, not the edit box's own; the keys of the shortcut are
-            // no typing, so their release marks nothing changed.
-            keys_.forget();
-            return true;
-        }
+        if (UndoMenu::passUndoKeysBy(event, keys_))
+            return true; // Undo and Redo are the patch's, not the edit box's own
         // A release whose press went elsewhere (the Enter that closed a message box) is no edit.
         keys_.observe(event);
         if (event->type() == QEvent::KeyPress) {

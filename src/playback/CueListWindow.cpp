@@ -254,11 +254,8 @@ bool CueListWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched != editor_)
         return QMainWindow::eventFilter(watched, event);
-    if (event->type() == QEvent::ShortcutOverride && UndoMenu::isUndoOrRedoKey(event)) {
-        // Undo and Redo are the show's, not the edit box's own; the keys of the shortcut are no typing.
-        keys_.forget();
-        return true;
-    }
+    if (UndoMenu::passUndoKeysBy(event, keys_))
+        return true; // Undo and Redo are the show's, not the edit box's own
     keys_.observe(event);
     if (event->type() == QEvent::KeyRelease) {
         if (keys_.takeRelease(event)) {

@@ -1,5 +1,7 @@
 #include "platform/gui/UndoMenu.h"
 
+#include "platform/gui/KeyPressTracker.h"
+
 #include <QAction>
 #include <QKeyEvent>
 #include <QMainWindow>
@@ -37,11 +39,13 @@ void UndoMenu::show(const QString& undoText, const QString& redoText)
     redo_->setText(redoText.isEmpty() ? QStringLiteral("&Redo") : QStringLiteral("&Redo ") + shown(redoText));
 }
 
-bool UndoMenu::isUndoOrRedoKey(const QEvent* event)
+bool UndoMenu::passUndoKeysBy(const QEvent* event, KeyPressTracker& keys)
 {
-    if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress)
+    if (event->type() != QEvent::ShortcutOverride)
         return false;
-    const auto* key = static_cast<const QKeyEvent*>(event);
-    const QKeySequence pressed(key->keyCombination());
-    return pressed == kUndoKey || pressed == kRedoKeys[0] || pressed == kRedoKeys[1];
+    const QKeySequence pressed(static_cast<const QKeyEvent*>(event)->keyCombination());
+    if (pressed != kUndoKey && pressed != kRedoKeys[0] && pressed != kRedoKeys[1])
+        return false;
+    keys.forget();
+    return true;
 }

@@ -3,6 +3,7 @@
 #include <QString>
 #include <functional>
 
+class KeyPressTracker;
 class QAction;
 class QEvent;
 class QMainWindow;
@@ -18,9 +19,10 @@ public:
     // Shows what Undo and Redo would take (an empty text: nothing).
     void show(const QString& undoText, const QString& redoText);
 
-    // True for the keys of Undo or Redo. An edit box that would take them for its own undo is
-    // passed by (its shortcut-override event filtered out), so that the window's Edit menu acts.
-    static bool isUndoOrRedoKey(const QEvent* event);
+    // For an edit box's event filter: true for the shortcut-override event of Undo's or Redo's
+    // keys, which the filter then swallows, so that the box does not take them for its own undo and
+    // the window's Edit menu acts. The keys held are forgotten: releasing them is no typing.
+    static bool passUndoKeysBy(const QEvent* event, KeyPressTracker& keys);
 
     QMenu* menu() const { return menu_; }
     QAction* undoAction() const { return undo_; }
