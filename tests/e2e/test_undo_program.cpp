@@ -26,7 +26,8 @@ struct Running {
     Running()
     {
         program.start();
-        QTest::qWaitFor([this] { return window(window_names::kCueList) && faders() && faders()->isVisible(); }, 10000);
+        started = QTest::qWaitFor(
+            [this] { return window(window_names::kCueList) && faders() && faders()->isVisible(); }, 10000);
     }
     ~Running()
     {
@@ -40,7 +41,8 @@ struct Running {
     QList<QByteArray> nextFrames(int count = 3)
     {
         rig.usbPro.widget.takeReceived();
-        QTest::qWaitFor([&] { return rig.widget.received().size() >= (count + 1) * kFrameSize; }, 5000);
+        // Too few frames in time show as a list that is short or empty.
+        (void)QTest::qWaitFor([&] { return rig.widget.received().size() >= (count + 1) * kFrameSize; }, 5000);
         return framesIn(rig.widget.received());
     }
     // Makes `window` the active one, so that its shortcuts take the keys.
@@ -54,6 +56,7 @@ struct Running {
     DemoShowOnUsbPro rig;
     ConsoleProgram program{rig.fakes.platform()};
     Console& console = program.console();
+    bool started = false;
 };
 
 // True when every frame holds the slots given.
@@ -71,7 +74,7 @@ private slots:
     void undoOfACueCellLeavesTheWireAlone()
     {
         Running run;
-        QVERIFY(run.rig.ready());
+        QVERIFY(run.rig.ready() && run.started);
         QWidget* cues = run.window(window_names::kCueList);
         QVERIFY(cues);
         QAction* undo = cues->findChild<QAction*>("mnuUndo");
@@ -124,7 +127,7 @@ private slots:
     void undoOfAPatchRowPutsBackItsSlotOnly()
     {
         Running run;
-        QVERIFY(run.rig.ready());
+        QVERIFY(run.rig.ready() && run.started);
         run.faders()->findChild<QAction*>("mnuSoftPatch")->trigger();
         QWidget* patch = nullptr;
         QTRY_VERIFY((patch = run.window(window_names::kPatch)) && patch->isVisible());
