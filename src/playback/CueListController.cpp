@@ -142,15 +142,24 @@ void CueListController::deleteCue()
 
 void CueListController::undo()
 {
-    // The edit of the yellow cell ends; the cell that the step changes becomes the current one.
     dropHighlight();
     console_.showHistory().undo();
+    showCurrentCellText();
 }
 
 void CueListController::redo()
 {
     dropHighlight();
     console_.showHistory().redo();
+    showCurrentCellText();
+}
+
+// After an undo or redo the cell it changed is the current one; the edit box, no longer editing,
+// shows what that cell holds now rather than what was typed.
+void CueListController::showCurrentCellText()
+{
+    const CueTable& cues = table();
+    setEditor(cues.cell(cues.currentRow(), cues.currentColumn()), false);
 }
 
 void CueListController::openShow() { shows_.openShow(); }

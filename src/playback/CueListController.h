@@ -100,6 +100,7 @@ private:
     void moveBy(int columns);
     void onTableCurrentCellChanged();
     void dropHighlight();
+    void showCurrentCellText();
 
     Console& console_;
     DialogService& dialogs_;

@@ -311,6 +311,7 @@ private slots:
         QCOMPARE(rig.console.cueTable().currentRow(), row);
         QCOMPARE(rig.console.cueTable().currentColumn(), 4);
         QVERIFY(!rig.cues.editorHighlighted());
+        QCOMPARE(rig.cues.editorText(), old);
         typeIntoCell(rig, "2", 4, "5");
         QCOMPARE(rig.console.showHistory().index(), 1);
         QVERIFY(!rig.console.showHistory().canRedo()); // the new edit dropped the undone one
