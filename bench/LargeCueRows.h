@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/Console.h"
 #include "engine/CueTable.h"
 
 #include <vector>
@@ -21,4 +22,13 @@ inline std::vector<CueTable::Row> largeCueRows(int cues, int channels)
         rows.push_back(std::move(row));
     }
     return rows;
+}
+
+// A console of `channels` channels sending to `output`, its cue table holding the large rows.
+inline void loadLargeCueTable(Console& console, OutputRouting& output, int cues, int channels)
+{
+    console.setOutputRouting(&output);
+    console.setNumChannels(channels);
+    console.cueTable().resetCueTable();
+    console.cueTable().replaceRows(largeCueRows(cues, channels));
 }

@@ -27,13 +27,7 @@ constexpr int kChannels = 512;
 constexpr int kCues = 1000;
 
 struct LargeCueList {
-    LargeCueList()
-    {
-        console.setOutputRouting(&output);
-        console.setNumChannels(kChannels);
-        console.cueTable().resetCueTable();
-        console.cueTable().replaceRows(largeCueRows(kCues, kChannels));
-    }
+    LargeCueList() { loadLargeCueTable(console, output, kCues, kChannels); }
     std::unique_ptr<CueListWindow> openWindow()
     {
         auto window = std::make_unique<CueListWindow>(console, shows, fakes.platform());

@@ -1,5 +1,6 @@
 // Loading and saving a large show (512 channels, 256 submasters, 1,000 cues) with the cue table's
 // model attached, the cue operations a cue list user repeats, and the memory a reload costs.
+#include "ResidentMemory.h"
 #include "engine/Console.h"
 #include "engine/CueTable.h"
 #include "engine/CueTableModel.h"
@@ -21,16 +22,6 @@ namespace {
 constexpr int kChannels = 512;
 constexpr int kSubmasters = 256;
 constexpr int kCues = 1000;
-
-long residentKiB()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::stol(line.substr(6));
-    return -1;
-}
 
 // Bytes the cue table's cells hold: the cell array plus every distinct text buffer once (texts
 // shared between cells, like the level texts, count once).

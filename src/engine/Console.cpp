@@ -2,11 +2,14 @@
 
 #include "engine/LevelMixer.h"
 #include "engine/OutputRouting.h"
+#include "engine/ValueEdit.h"
 
 #include <algorithm>
 
 Console::Console() : subChannelLevel_(std::size_t(kChannelIndexes) * kSubmasterCapacity, 0)
 {
+    // Start-up and every show load begin with a fresh cue table: the edits before it are gone.
+    connect(&cueTable_, &CueTable::resetDone, &showHistory_, &EditHistory::clear);
     resetPatch();
     for (int j = 0; j < kMaxSubmasters; ++j)
         subLabel[std::size_t(j)] = QStringLiteral("Sub ") + QString::number(j + 1);
@@ -62,6 +65,17 @@ void Console::setChannelLabel(int channel, const QString& label)
         return;
     channelLabel_[std::size_t(channel - 1)] = label;
     emit labelChanged(channel);
+}
+
+void Console::editChannelLabel(int channel, const QString& label)
+{
+    if (channel < 1 || channel > numChannels_)
+        return;
+    const QString before = channelLabel(channel);
+    setChannelLabel(channel, label);
+    auto put = [this, channel](const QString& text) { setChannelLabel(channel, text); };
+    showHistory_.record(std::make_unique<ValueEdit<QString>>(
+        QStringLiteral("Label of Channel ") + QString::number(channel), before, label, put));
 }
 
 void Console::setCrossfader(int position)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/CueTable.h"
+#include "engine/EditHistory.h"
 
 #include <QObject>
 #include <QString>
@@ -49,6 +50,8 @@ public:
     // Labels are per channel 1..numChannels.
     QString channelLabel(int channel) const { return channelLabel_[std::size_t(channel - 1)]; }
     void setChannelLabel(int channel, const QString& label);
+    // The operator's relabelling of a channel: a step of the show's edit history.
+    void editChannelLabel(int channel, const QString& label);
 
     ReadoutColour readoutColour(int faderIndex) const { return readoutColour_[std::size_t(faderIndex)]; }
     void setReadoutColour(int faderIndex, ReadoutColour colour) { readoutColour_[std::size_t(faderIndex)] = colour; }
@@ -121,6 +124,10 @@ public:
     // after a load that failed part-way, which keeps what it had read).
     void notifyShowLoaded() { emit showLoaded(); }
 
+    // ---- Undo and redo of the show's edits (cues, cells, channel labels, submaster settings) ------
+    // It keeps showChanged in step; loading a show (the cue table's reset) empties it.
+    EditHistory& showHistory() { return showHistory_; }
+
     // ---- The cue table (console state for the whole run; the cue list window views it) ----------
     CueTable& cueTable() { return cueTable_; }
     const CueTable& cueTable() const { return cueTable_; }
@@ -150,5 +157,6 @@ private:
     int grandMaster_ = 0;
     std::vector<std::int16_t> subChannelLevel_;
     OutputRouting* output_ = nullptr;
+    EditHistory showHistory_{showChanged};
     CueTable cueTable_{*this}; // last: it keeps a reference to the store it belongs to
 };

@@ -1,6 +1,9 @@
 #include "engine/CueTable.h"
 
 #include "engine/Console.h"
+#include "engine/CueRowEdit.h"
+#include "engine/EditHistory.h"
+#include "engine/ValueEdit.h"
 #include "engine/Values.h"
 #include "platform/DialogService.h"
 
@@ -22,6 +25,36 @@ QString trimBlanks(const QString& text)
 }
 
 const QString kNoText;
+
+// True when a sort moved no row past another, leaving aside the row that was at `movedRow`.
+bool othersKeptTheirOrder(const QList<int>& newRowOfOldRow, int movedRow)
+{
+    int last = 0;
+    for (int old = 1; old < newRowOfOldRow.size(); ++old) {
+        if (old == movedRow)
+            continue;
+        if (newRowOfOldRow[old] < last)
+            return false;
+        last = newRowOfOldRow[old];
+    }
+    return true;
+}
+
+// What the Edit menu calls a cell edit: "Level of Cue 5 Channel 3".
+QString cellEditText(const QString& cueNumber, int column)
+{
+    const QString cue = QStringLiteral("Cue ") + cueNumber;
+    switch (column) {
+    case 0:
+        return QStringLiteral("Edit Number of ") + cue;
+    case 1:
+        return QStringLiteral("Edit Fade Time of ") + cue;
+    case 2:
+        return QStringLiteral("Edit Title of ") + cue;
+    default:
+        return QStringLiteral("Edit Level of ") + cue + QStringLiteral(" Channel ") + QString::number(column - 2);
+    }
+}
 
 } // namespace
 
@@ -60,6 +93,23 @@ void CueTable::setCell(int row, int column, const QString& text)
         return;
     target = text;
     emit cellChanged(row, column);
+}
+
+void CueTable::editCell(int row, int column, const QString& text)
+{
+    if (row < 1 || row > rowCount() || column < 0 || column >= columns_)
+        return;
+    const QString before = cell(row, column);
+    if (before == text)
+        return;
+    setCell(row, column, text);
+    auto put = [this, row, column](const QString& value) {
+        setCell(row, column, value);
+        setCurrentCell(row, column);
+    };
+    console_.showHistory().record(std::make_unique<ValueEdit<QString>>(
+        cellEditText(cell(row, 0), column), before, text, put,
+        QStringLiteral("cell %1 %2").arg(row).arg(column)));
 }
 
 bool CueTable::isMarked(int row) const
@@ -114,7 +164,9 @@ void CueTable::removeRow(int row)
         setCurrentCell(std::max(1, currentRow_ - 1), currentColumn_);
 }
 
-void CueTable::sort()
+void CueTable::sort() { sortRows(); }
+
+QList<int> CueTable::sortRows()
 {
     const int count = rowCount();
     std::vector<double> keys(std::size_t(count) + 1);
@@ -125,7 +177,7 @@ void CueTable::sort()
     std::stable_sort(order.begin() + 1, order.end(),
                      [&keys](int a, int b) { return keys[std::size_t(a)] < keys[std::size_t(b)]; });
     if (std::is_sorted(order.begin(), order.end()))
-        return;
+        return {};
 
     emit aboutToReorder();
     std::vector<Row> sorted;
@@ -140,6 +192,7 @@ void CueTable::sort()
     currentRow_ = newRowOfOldRow[std::clamp(currentRow_, 0, count)];
     emit reordered(newRowOfOldRow);
     emit currentCellChanged(currentRow_, currentColumn_);
+    return newRowOfOldRow;
 }
 
 void CueTable::replaceRows(std::vector<Row> rows)
@@ -155,6 +208,30 @@ void CueTable::replaceRows(std::vector<Row> rows)
     currentColumn_ = 0;
     emit resetDone();
     emit currentCellChanged(currentRow_, currentColumn_);
+}
+
+void CueTable::applyRowChange(const RowChange& change, bool toOld)
+{
+    const int from = toOld ? change.after : change.before; // where the row stands now
+    const int to = toOld ? change.before : change.after;   // where it goes
+    const Row& content = toOld ? change.oldRow : change.newRow;
+    if (from > 0 && from == to && to <= rowCount()) {
+        setRowCells(to, content.cells);
+        setMarked(to, content.marked);
+    } else {
+        if (from > 0)
+            removeRow(from);
+        if (to > 0) {
+            insertRow(to, content.cells);
+            setMarked(to, content.marked);
+        }
+    }
+    setCurrentCell(to > 0 ? to : std::min(std::max(from, 1), rowCount()), 0);
+}
+
+void CueTable::recordRowChange(const QString& text, RowChange change)
+{
+    console_.showHistory().record(std::make_unique<CueRowEdit>(*this, text, std::move(change)));
 }
 
 void CueTable::setCurrentCell(int row, int column)
@@ -289,15 +366,28 @@ void CueTable::recordCue(const QString& source, const QString& cueNumber, const 
 
     // A new cue goes in at the top and the sort puts it in place; the empty row a fresh table
     // holds stays, as a cue with no number, where the sort leaves it.
+    RowChange change;
     if (row > 0) {
+        change.before = row;
+        change.oldRow = rows_[std::size_t(row)];
         setRowCells(row, std::move(cells));
     } else {
         row = 1;
         insertRow(row, std::move(cells));
     }
     setCurrentCell(row, 0);
-    sort();
-    console_.showChanged = true;
+    const QList<int> moved = sortRows();
+    // The current cell followed the recorded row through the sort.
+    change.after = currentRow_;
+    change.newRow = rows_[std::size_t(currentRow_)];
+    if (othersKeptTheirOrder(moved, row)) {
+        recordRowChange(QStringLiteral("Record Cue ") + number, std::move(change));
+    } else {
+        // A table that was out of order before: this edit is more than one row, so the steps
+        // before it no longer fit the table and are dropped.
+        console_.showChanged = true;
+        console_.showHistory().clear();
+    }
 }
 
 void CueTable::deleteCue(DialogService& dialogs)
@@ -314,8 +404,18 @@ bool CueTable::deleteCueRow(int row)
 {
     if (row < 1 || row > rowCount())
         return false;
+    RowChange change;
+    change.before = row;
+    change.oldRow = rows_[std::size_t(row)];
+    const bool onlyRow = rowCount() == 1;
     removeRow(row);
-    console_.showChanged = true;
+    if (onlyRow) { // the only row is emptied, not removed
+        change.after = row;
+        change.newRow = rows_[std::size_t(row)];
+    }
+    const QString& number = change.oldRow.cells[0];
+    recordRowChange(number.isEmpty() ? QStringLiteral("Delete Cue") : QStringLiteral("Delete Cue ") + number,
+                    std::move(change));
     return true;
 }
 

@@ -24,6 +24,15 @@ public:
         bool marked = false; // the cue-number cell's light cyan mark: loaded into a scene
     };
 
+    // One row recorded, re-recorded or deleted, as the edit history keeps it: where the row stood
+    // before and after (0: it was not there), and what it held. The other rows keep their order.
+    struct RowChange {
+        int before = 0;
+        int after = 0;
+        Row oldRow;
+        Row newRow;
+    };
+
     explicit CueTable(Console& console);
 
     // ---- Row access ----------------------------------------------------------------------------
@@ -32,6 +41,9 @@ public:
     // Text of a cell; row 0 is the heading row. Cells outside the table read as empty.
     const QString& cell(int row, int column) const;
     void setCell(int row, int column, const QString& text);
+    // The operator's edit of a cell: as setCell, kept in the show's edit history. Typing into one
+    // cell is one step until the history is sealed.
+    void editCell(int row, int column, const QString& text);
     bool isMarked(int row) const;
     void setMarked(int row, bool marked);
     // Inserts a row at position (1..R+1) holding the given cells (padded or cut to the columns).
@@ -43,6 +55,9 @@ public:
     void sort();
     // Replaces all data rows at once (an empty list leaves one empty row).
     void replaceRows(std::vector<Row> rows);
+    // Takes the table to one side of a recorded row change (undo: toOld) and makes that row's
+    // cue number the current cell. Records nothing.
+    void applyRowChange(const RowChange& change, bool toOld);
 
     // The current cell: the cue list window's selection.
     int currentRow() const { return currentRow_; }
@@ -69,6 +84,7 @@ public:
     // Asks for a cue number and deletes that cue; no message when it does not exist.
     void deleteCue(DialogService& dialogs);
     // Removes a data row and marks the show changed; false (and nothing changes) for row 0.
+    // Recording and deleting are steps of the show's edit history.
     bool deleteCueRow(int row);
     // Copies each submaster's cue levels into subChannelLevel.
     void loadSubmasterScenes();
@@ -104,6 +120,9 @@ signals:
     void textsChanged();
 
 private:
+    // Sorts as sort() does; the new place of every old row, or an empty list when none moved.
+    QList<int> sortRows();
+    void recordRowChange(const QString& text, RowChange change);
     void loadScene(const QString& cueNumber, bool sceneB);
     int liveLevel(int channelIndex) const;
     void setRowCells(int row, std::vector<QString> cells);

@@ -62,7 +62,7 @@ bool CueTableModel::setData(const QModelIndex& index, const QVariant& value, int
 {
     if (role != Qt::EditRole || !holds(index) || index.column() == 0)
         return false;
-    table_.setCell(index.row() + 1, index.column(), value.toString());
+    table_.editCell(index.row() + 1, index.column(), value.toString());
     return true;
 }
 

@@ -133,6 +133,7 @@ bool ShowFile::save(Console& console, const QString& path, const QString& dateTe
     if (!file_store::saveAtomically(path, format(console, dateText), reason))
         return false;
     console.showChanged = false;
+    console.showHistory().markClean();
     console.cueTable().setCaptionText(cueListCaption(console.showName, dateText));
     return true;
 }

@@ -8,6 +8,12 @@ PatchEditor::PatchEditor(SoftPatch& patch, Console& console, QObject* parent)
 {
     // A refilled listing starts with the heading row current, so nothing is edited until a row is picked.
     connect(&patch_.listing(), &QAbstractItemModel::modelReset, this, [this] { currentRow_ = 0; });
+    // An undo or redo shows the row it changed, selected, with its text in the edit box.
+    connect(&patch_, &SoftPatch::rowRestored, this, [this](int row, const QString& text) {
+        currentRow_ = row;
+        editText_ = text;
+        emit cellSelected(row, text);
+    });
 }
 
 void PatchEditor::clickCell(int listingRow, int /*column*/)
@@ -21,6 +27,7 @@ void PatchEditor::clickCell(int listingRow, int /*column*/)
 
 void PatchEditor::selectPatchCell()
 {
+    patch_.history().seal(); // typing into this row is an edit of its own
     const QString text = patch_.listing().row(currentRow_).faderText;
     if (text != editText_)
         applyPatchEdit(text);

@@ -1,6 +1,7 @@
 #include "patch/PatchWindow.h"
 
 #include "platform/gui/Twips.h"
+#include "platform/gui/UndoMenu.h"
 
 #include "engine/Console.h"
 #include "patch/PatchEditor.h"
@@ -92,6 +93,8 @@ PatchWindow::PatchWindow(SoftPatch& patch, Console& console, Platform platform, 
     resize(fixedWidth(), pixels(PatchSizeRules::kInitialHeight));
 }
 
+PatchWindow::~PatchWindow() = default;
+
 void PatchWindow::buildMenus()
 {
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
@@ -106,6 +109,10 @@ void PatchWindow::buildMenus()
     save->setObjectName(QStringLiteral("mnuSavePatch"));
     connect(save, &QAction::triggered, &patch_, &SoftPatch::savePatch);
 
+    undoMenu_ = std::make_unique<UndoMenu>(*this, nullptr, [this] { patch_.undo(); }, [this] { patch_.redo(); });
+    connect(&patch_.history(), &EditHistory::changed, this, &PatchWindow::showUndoState);
+    showUndoState();
+
     QMenu* view = menuBar()->addMenu(QStringLiteral("View"));
     view->setObjectName(QStringLiteral("mnuView"));
     view->addAction(QStringLiteral("Fader List"))->setObjectName(QStringLiteral("mnuFaderList"));
@@ -113,6 +120,11 @@ void PatchWindow::buildMenus()
     QAction* print = menuBar()->addAction(QStringLiteral("&Print"));
     print->setObjectName(QStringLiteral("mnuPrintPatch"));
     connect(print, &QAction::triggered, this, &PatchWindow::printListings);
+}
+
+void PatchWindow::showUndoState()
+{
+    undoMenu_->show(patch_.history().undoText(), patch_.history().redoText());
 }
 
 void PatchWindow::printListings()
@@ -186,6 +198,8 @@ void PatchWindow::resizeEvent(QResizeEvent* event)
 bool PatchWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == txtSelected_) {
+        if (UndoMenu::passUndoKeysBy(event, keys_))
+            return true; // Undo and Redo are the patch's, not the edit box's own
         // A release whose press went elsewhere (the Enter that closed a message box) is no edit.
         keys_.observe(event);
         if (event->type() == QEvent::KeyPress) {

@@ -4,6 +4,7 @@
 #include "platform/gui/KeyPressTracker.h"
 
 #include <QMainWindow>
+#include <memory>
 
 class Console;
 class PatchEditor;
@@ -11,6 +12,7 @@ class QLabel;
 class QLineEdit;
 class QTableView;
 class SoftPatch;
+class UndoMenu;
 
 // The patch window: the listing as a two-column grid, the patch's name and date above it, and the
 // edit box for the selected row's fader number. It shows the soft patch and forwards the
@@ -19,6 +21,7 @@ class PatchWindow : public QMainWindow {
     Q_OBJECT
 public:
     PatchWindow(SoftPatch& patch, Console& console, Platform platform, QWidget* parent = nullptr);
+    ~PatchWindow() override;
 
     PatchEditor& editor() { return *editor_; }
     // Pixels for a length in twips on this window's screen.
@@ -35,6 +38,7 @@ private:
     void showLabels();
     void showSelection(int listingRow, const QString& text);
     void printListings();
+    void showUndoState();
 
     SoftPatch& patch_;
     Console& console_;
@@ -45,4 +49,5 @@ private:
     QLineEdit* txtSelected_;
     QTableView* grid_;
     KeyPressTracker keys_;
+    std::unique_ptr<UndoMenu> undoMenu_;
 };

@@ -2,6 +2,7 @@
 
 #include "engine/Console.h"
 #include "engine/FileStore.h"
+#include "engine/ValueEdit.h"
 #include "engine/Values.h"
 #include "patch/PatchEntry.h"
 #include "patch/PatchFile.h"
@@ -38,8 +39,11 @@ void orderByDmxChannel(std::vector<PatchRow>& rows)
 } // namespace
 
 SoftPatch::SoftPatch(Console& console, DialogService& dialogs, SavedAtText savedAt)
-    : console_(console), dialogs_(dialogs), savedAt_(savedAt ? std::move(savedAt) : &localDateTimeText)
+    : console_(console), dialogs_(dialogs), savedAt_(savedAt ? std::move(savedAt) : &localDateTimeText),
+      history_(console.patchChanged)
 {
+    // A listing filled afresh (a load, Default Patch, start-up) has no edits behind it.
+    connect(&listing_, &QAbstractItemModel::modelReset, &history_, &EditHistory::clear);
 }
 
 QString SoftPatch::localDateTimeText()
@@ -117,6 +121,7 @@ bool SoftPatch::savePatchFile(const QString& path)
         return false;
     }
     console_.patchChanged = false;
+    history_.markClean();
     console_.patchFile = path;
     return true;
 }
@@ -173,8 +178,22 @@ void SoftPatch::setFaderText(int listingRow, const QString& text)
 {
     if (listingRow < 1 || listingRow > listing_.rows())
         return;
-    if (listing_.row(listingRow).faderText != text)
-        console_.patchChanged = true;
+    const QString before = listing_.row(listingRow).faderText;
+    putFaderText(listingRow, text);
+    if (before == text)
+        return;
+    auto put = [this, listingRow](const QString& restored) {
+        putFaderText(listingRow, restored);
+        emit rowRestored(listingRow, restored);
+    };
+    // Typing into one row is one step until the operator moves to another row.
+    history_.record(std::make_unique<ValueEdit<QString>>(
+        QStringLiteral("Fader Number of DMX Channel ") + listing_.row(listingRow).dmxText, before, text, put,
+        QStringLiteral("row %1").arg(listingRow)));
+}
+
+void SoftPatch::putFaderText(int listingRow, const QString& text)
+{
     listing_.setFaderText(listingRow, text);
     if (listingRow <= Console::kSlots)
         console_.patch[std::size_t(listingRow)] = patch_entry::fromFaderText(text);

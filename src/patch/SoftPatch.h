@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/EditHistory.h"
 #include "patch/PatchListing.h"
 
 #include <QObject>
@@ -50,24 +51,35 @@ public:
     void resetToOneToOne();
     // The name label shows the current patch name (when the patch window opens).
     void showPatchName();
-    // An edit of one row's fader number: the listing takes the text, and rows 1..512 their table entry.
+    // An edit of one row's fader number: the listing takes the text, and rows 1..512 their table
+    // entry. A change of the text is a step of the patch's edit history.
     void setFaderText(int listingRow, const QString& text);
+
+    // Undo and redo of the patch's row edits. It keeps patchChanged in step; a load, Default Patch
+    // and the start-up reset (every refill of the listing) empty it.
+    EditHistory& history() { return history_; }
+    void undo() { history_.undo(); }
+    void redo() { history_.redo(); }
 
     // The local date and time of now, short date and long time.
     static QString localDateTimeText();
 
 signals:
     void labelsChanged();
+    // An undo or redo put this text back into a row (and its table entry).
+    void rowRestored(int listingRow, const QString& text);
 
 private:
     void askToSaveChanges();
     bool failLoad(const QString& path, const FileError& error);
     void setLabels(const QString& name, const QString& date);
+    void putFaderText(int listingRow, const QString& text);
 
     Console& console_;
     DialogService& dialogs_;
     SavedAtText savedAt_;
     PatchListing listing_;
+    EditHistory history_;
     QString nameLabel_;
     QString dateLabel_;
 };

@@ -112,9 +112,9 @@ void CueListController::editorTextEdited(const QString& text)
     CueTable& cues = table();
     if (cues.currentColumn() == 0 || cues.currentRow() < 1)
         return; // cue numbers are not edited here
-    cues.setCell(cues.currentRow(), cues.currentColumn(), text);
-    // A change that comes without a key (pasted with the mouse) changes the show all the same.
-    console_.showChanged = true;
+    // Kept as an edit (a change that comes without a key, pasted with the mouse, marks the show
+    // changed all the same).
+    cues.editCell(cues.currentRow(), cues.currentColumn(), text);
     setEditor(text, true);
 }
 
@@ -138,6 +138,28 @@ void CueListController::deleteCue()
     if (cues.currentRow() < 1)
         return;
     cues.deleteCueRow(cues.currentRow());
+}
+
+void CueListController::undo()
+{
+    dropHighlight();
+    console_.showHistory().undo();
+    showCurrentCellText();
+}
+
+void CueListController::redo()
+{
+    dropHighlight();
+    console_.showHistory().redo();
+    showCurrentCellText();
+}
+
+// After an undo or redo the cell it changed is the current one; the edit box, no longer editing,
+// shows what that cell holds now rather than what was typed.
+void CueListController::showCurrentCellText()
+{
+    const CueTable& cues = table();
+    setEditor(cues.cell(cues.currentRow(), cues.currentColumn()), false);
 }
 
 void CueListController::openShow() { shows_.openShow(); }
@@ -189,6 +211,7 @@ QString CueListController::showDate() const { return console_.showDate; }
 
 void CueListController::leaveCell()
 {
+    console_.showHistory().seal(); // typing into the next cell is an edit of its own
     CueTable& cues = table();
     const int row = cues.currentRow();
     const int column = cues.currentColumn();
@@ -203,6 +226,7 @@ void CueListController::leaveCell()
 
 void CueListController::highlightCell()
 {
+    console_.showHistory().seal();
     const CueTable& cues = table();
     const Cell current{cues.currentRow(), cues.currentColumn()};
     setHighlight(current);

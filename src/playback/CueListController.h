@@ -62,6 +62,9 @@ public:
     // ---- Menu commands -------------------------------------------------------------------------------
     void saveCue();
     void deleteCue();
+    // Edit > Undo and Redo: the show's edit history, wherever the edit was made.
+    void undo();
+    void redo();
     void openShow();
     void saveShow();
     void exitConsole();
@@ -97,6 +100,7 @@ private:
     void moveBy(int columns);
     void onTableCurrentCellChanged();
     void dropHighlight();
+    void showCurrentCellText();
 
     Console& console_;
     DialogService& dialogs_;

@@ -10,6 +10,7 @@
 #include "playback/CueListingBuilder.h"
 #include "platform/ListingPrinter.h"
 #include "platform/gui/Twips.h"
+#include "platform/gui/UndoMenu.h"
 
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -69,6 +70,12 @@ CueListWindow::CueListWindow(Console& console, ShowCommands& shows, Platform pla
     showEditor();
     followCurrentCell();
     stretchToScreen();
+}
+
+void CueListWindow::showUndoState()
+{
+    const EditHistory& history = console_.showHistory();
+    undoMenu_->show(history.undoText(), history.redoText());
 }
 
 CueListWindow::~CueListWindow()
@@ -141,6 +148,10 @@ void CueListWindow::buildMenus()
     addCommand(file, QStringLiteral("Open Show"), "mnuOpenShow", [&c] { c.openShow(); });
     addCommand(file, QStringLiteral("Save Show"), "mnuSaveShow", [&c] { c.saveShow(); });
     addCommand(file, QStringLiteral("E&xit"), "mnuExit", [&c] { c.exitConsole(); });
+
+    undoMenu_ = std::make_unique<UndoMenu>(*this, nullptr, [&c] { c.undo(); }, [&c] { c.redo(); });
+    connect(&console_.showHistory(), &EditHistory::changed, this, &CueListWindow::showUndoState);
+    showUndoState();
 
     addCommand(bar, QStringLiteral("&Print"), "mnuPrint", [this] { printListing(); });
     addCommand(bar, QStringLiteral("SaveCue"), "mnuSaveCue", [&c] { c.saveCue(); });
@@ -256,6 +267,8 @@ bool CueListWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched != editor_)
         return QMainWindow::eventFilter(watched, event);
+    if (UndoMenu::passUndoKeysBy(event, keys_))
+        return true; // Undo and Redo are the show's, not the edit box's own
     keys_.observe(event);
     if (event->type() == QEvent::KeyRelease) {
         if (keys_.takeRelease(event)) {

@@ -5,6 +5,7 @@
 #include "playback/CueListController.h"
 
 #include <QMainWindow>
+#include <memory>
 
 class Console;
 class CueListGridModel;
@@ -13,6 +14,7 @@ class FixedColumnTableView;
 class QLabel;
 class QLineEdit;
 class ShowCommands;
+class UndoMenu;
 
 // The cue list window (frmCueList): the console's cue table in the grid MSFlexGrid1, the edit box
 // txtSelected for the current cell, the status line and the show's name and date. It shows what
@@ -50,6 +52,7 @@ private:
     void startEdit();
     void followCurrentCell();
     void printListing();
+    void showUndoState();
 
     Console& console_;
     Platform platform_;
@@ -63,4 +66,5 @@ private:
     QLabel* status_ = nullptr;
     QLineEdit* editor_ = nullptr;
     KeyPressTracker keys_;
+    std::unique_ptr<UndoMenu> undoMenu_;
 };

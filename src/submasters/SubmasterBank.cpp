@@ -1,6 +1,7 @@
 #include "submasters/SubmasterBank.h"
 
 #include "engine/Console.h"
+#include "engine/ValueEdit.h"
 #include "engine/Values.h"
 #include "platform/DialogService.h"
 
@@ -254,10 +255,14 @@ bool SubmasterBank::setCheckBox(int column, int value, std::array<int, Console::
     const int s = submasterInUse(column);
     if (s < 0)
         return false;
-    console_.showChanged = true;
+    const SubmasterSettings before = settingsOf(s);
     table[std::size_t(s)] = value;
     columns_[std::size_t(column)].*shown = value;
     emit columnChanged(column);
+    recordSettings(s, before,
+                   (&table == &console_.subLTP ? QStringLiteral("LTP of Submaster ")
+                                               : QStringLiteral("Independent of Submaster ")) +
+                       QString::number(s + 1));
     return true;
 }
 
@@ -272,10 +277,11 @@ void SubmasterBank::changeLabel(int column)
     // The page cannot change under a modal prompt, but a rebuilt window may have fewer columns.
     if (answer.isEmpty() || column >= columnCount())
         return;
+    const SubmasterSettings before = settingsOf(s);
     columns_[std::size_t(column)].label = answer;
     console_.subLabel[std::size_t(s)] = answer;
-    console_.showChanged = true;
     emit columnChanged(column);
+    recordSettings(s, before, QStringLiteral("Label of Submaster ") + QString::number(s + 1));
 }
 
 void SubmasterBank::changeScene(int column)
@@ -301,11 +307,12 @@ void SubmasterBank::changeScene(int column)
                          values::wholeNumber(s + 1));
         return;
     }
-    console_.showChanged = true;
+    const SubmasterSettings before = settingsOf(s);
     columns_[std::size_t(column)].scene = answer;
     console_.subCue[std::size_t(s)] = values::numericValue(answer);
     table.copyLevelsToSubmaster(row, s);
     emit columnChanged(column);
+    recordSettings(s, before, QStringLiteral("Scene of Submaster ") + QString::number(s + 1));
 }
 
 void SubmasterBank::askNumberOfSubmasters()
@@ -314,10 +321,64 @@ void SubmasterBank::askNumberOfSubmasters()
         dialogs_.prompt(QStringLiteral("Number of Submasters"), QStringLiteral("Number of Submaster"),
                         values::paddedForm(console_.numSubmasters));
     if (!answer.isEmpty()) {
-        console_.showChanged = true;
+        const int before = console_.numSubmasters;
         const double n = values::floorOf(values::numericValue(answer));
-        if (n >= kFewestSubmasters && n <= Console::kMaxSubmasters)
+        if (n >= kFewestSubmasters && n <= Console::kMaxSubmasters && int(n) != before) {
             console_.numSubmasters = int(n);
+            console_.showHistory().record(std::make_unique<ValueEdit<int>>(
+                QStringLiteral("Number of Submasters"), before, int(n), [this](int count) { restoreCount(count); }));
+        } else {
+            console_.showChanged = true; // as any answer does, though the count stays
+        }
     }
     layout(windowWidth_);
+}
+
+SubmasterSettings SubmasterBank::settingsOf(int sub) const
+{
+    const auto s = std::size_t(sub);
+    SubmasterSettings settings{console_.subLabel[s], console_.subCue[s], {}, console_.subIndependent[s],
+                               console_.subLTP[s]};
+    settings.channelLevels.reserve(std::size_t(console_.numChannels()));
+    for (int c = 0; c < console_.numChannels(); ++c)
+        settings.channelLevels.push_back(console_.subChannelLevel(c, sub));
+    return settings;
+}
+
+void SubmasterBank::recordSettings(int sub, const SubmasterSettings& before, const QString& text)
+{
+    SubmasterSettings after = settingsOf(sub);
+    if (after == before) {
+        console_.showChanged = true; // the operator's answer changed nothing: marked all the same
+        return;
+    }
+    console_.showHistory().record(std::make_unique<ValueEdit<SubmasterSettings>>(
+        text, before, std::move(after), [this, sub](const SubmasterSettings& settings) { restoreSettings(sub, settings); }));
+}
+
+void SubmasterBank::restoreSettings(int sub, const SubmasterSettings& settings)
+{
+    if (sub < 0 || sub >= Console::kSubmasterCapacity)
+        return;
+    const auto s = std::size_t(sub);
+    console_.subLabel[s] = settings.label;
+    console_.subCue[s] = settings.cue;
+    console_.subIndependent[s] = settings.independent;
+    console_.subLTP[s] = settings.ltp;
+    const int channels = std::min(console_.numChannels(), int(settings.channelLevels.size()));
+    for (int c = 0; c < channels; ++c)
+        console_.subChannelLevel(c, sub) = settings.channelLevels[std::size_t(c)];
+    const int column = sub - pageOffset_;
+    if (column >= 0 && column < columnCount()) {
+        fillColumn(column, sub);
+        emit columnChanged(column);
+    }
+    console_.updateLevels();
+}
+
+void SubmasterBank::restoreCount(int count)
+{
+    console_.numSubmasters = count;
+    layout(windowWidth_);
+    console_.updateLevels();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/Console.h"
+#include "submasters/SubmasterSettings.h"
 
 #include <QObject>
 #include <QString>
@@ -105,6 +106,15 @@ public:
     void changeScene(int column);
     // Prompts for the number of submasters in use (8..256), then lays out again.
     void askNumberOfSubmasters();
+    // Each of these edits that changes a submaster's settings or the count is a step of the show's
+    // edit history; its undo puts the tables back, shows them and runs the mixer once.
+
+    // What the show keeps of submaster `sub` (0-based) besides its level.
+    SubmasterSettings settingsOf(int sub) const;
+    // Puts those back (an undo or redo), shows them in the column showing `sub` and mixes once.
+    void restoreSettings(int sub, const SubmasterSettings& settings);
+    // Sets the count in use (an undo or redo), lays out again and mixes once.
+    void restoreCount(int count);
 
 signals:
     // One column shows something new.
@@ -124,6 +134,7 @@ private:
     bool setCheckBox(int column, int value, std::array<int, Console::kSubmasterCapacity>& table,
                      int Column::*shown);
     void endFlashes();
+    void recordSettings(int sub, const SubmasterSettings& before, const QString& text);
     void applyScrollerValue(int column, int value);
 
     Console& console_;

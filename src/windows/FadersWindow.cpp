@@ -339,7 +339,7 @@ void FadersWindow::editLabel(int channelIndex) {
                         QStringLiteral("Channel Label"), console_.channelLabel(channel));
     if (answer.isEmpty() || channel > console_.numChannels())
         return;
-    console_.setChannelLabel(channel, answer);
+    console_.editChannelLabel(channel, answer);
     console_.showChanged = true;
 }
 

@@ -70,10 +70,11 @@ private slots:
         QCOMPARE(rig.find<QAction>("mnuSavePatch")->text(), QString("&Save"));
         QCOMPARE(rig.find<QAction>("mnuFaderList")->text(), QString("Fader List"));
         const auto menus = rig.window->menuBar()->actions();
-        QCOMPARE(menus.size(), 3);
+        QCOMPARE(menus.size(), 4);
         QCOMPARE(menus[0]->text(), QString("&File"));
-        QCOMPARE(menus[1]->text(), QString("View"));
-        QCOMPARE(menus[2]->text(), QString("&Print"));
+        QCOMPARE(menus[1]->text(), QString("&Edit"));
+        QCOMPARE(menus[2]->text(), QString("View"));
+        QCOMPARE(menus[3]->text(), QString("&Print"));
         QCOMPARE(rig.grid()->model()->headerData(0, Qt::Horizontal).toString(), QString("DMX Channel"));
         // As designed, or wider where the heading needs it in the font at hand.
         QVERIFY(rig.grid()->columnWidth(0) >= rig.window->pixels(1100));

@@ -126,7 +126,7 @@ private slots:
         QStringList bar;
         for (QAction* a : w.window->menuBar()->actions())
             bar << a->text();
-        QCOMPARE(bar, (QStringList{"&File", "&Print", "SaveCue", "DeleteCue", "Window", "Help"}));
+        QCOMPARE(bar, (QStringList{"&File", "&Edit", "&Print", "SaveCue", "DeleteCue", "Window", "Help"}));
         QCOMPARE(w.action("mnuArrange")->shortcut(), QKeySequence(Qt::Key_F2));
     }
 

@@ -15,6 +15,8 @@ public:
     // True for the release (not auto-repeated) of a key whose press was seen; the press is then
     // forgotten, so a command that opens a dialog cannot be acted on twice.
     bool takeRelease(const QEvent* event);
+    // Forgets the keys held: their releases end a command (a shortcut), not typing.
+    void forget() { pressed_.clear(); }
 
 private:
     QSet<int> pressed_;
