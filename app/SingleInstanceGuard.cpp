@@ -51,10 +51,10 @@ SingleInstanceGuard::Outcome SingleInstanceGuard::claimOrHandOver(const QString&
         return Outcome::First;
     }
     if (lock_.error() != QLockFile::LockFailedError) {
-        // The folder cannot hold a lock (read-only, say): the console runs unguarded rather than not at all.
+        // The folder cannot hold a lock (read-only, say): the console runs unguarded rather than not
+        // at all, and leaves the socket alone, as another console may be listening on it.
         std::fprintf(stderr, "Lanternworks: cannot write the lock file %s; not checking for another console\n",
                      qPrintable(lock_.fileName()));
-        listen();
         return Outcome::First;
     }
     return handOver(show) ? Outcome::HandedOver : Outcome::NoAnswer;

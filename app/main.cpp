@@ -13,6 +13,7 @@
 #include "platform/devices/RtMidiPorts.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <csignal>
 
 int main(int argc, char** argv)
@@ -25,6 +26,11 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Lanternworks"));
     QApplication::setApplicationName(QStringLiteral("Lanternworks"));
+    // The desktop entry and icon the package installs; the icon is also built in for a console
+    // run from its build folder.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.lanternworks.Lanternworks"));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("org.lanternworks.Lanternworks"),
+                                                 QIcon(QStringLiteral(":/icons/lanternworks.png"))));
 
     // One console per settings store: a second start hands its show to the running one and ends.
     SingleInstanceGuard guard(SingleInstanceGuard::settingsFolder());
