@@ -8,10 +8,21 @@
 namespace {
 
 // Qt's own command-line options, which QApplication takes out of the line itself.
-const QStringList kQtOptionsWithValue{"platform", "platformpluginpath", "platformtheme", "plugin",
-                                      "qwindowgeometry", "geometry", "qwindowicon", "icon",
-                                      "qwindowtitle", "title", "session", "display", "name",
-                                      "style", "stylesheet"};
+const QStringList kQtOptionsWithValue{"platform",
+                                      "platformpluginpath",
+                                      "platformtheme",
+                                      "plugin",
+                                      "qwindowgeometry",
+                                      "geometry",
+                                      "qwindowicon",
+                                      "icon",
+                                      "qwindowtitle",
+                                      "title",
+                                      "session",
+                                      "display",
+                                      "name",
+                                      "style",
+                                      "stylesheet"};
 const QStringList kQtFlags{"reverse", "widgetcount", "nograb", "dograb", "sync", "testability"};
 
 // An option's name without its one or two leading dashes and without "=value".
@@ -21,7 +32,10 @@ QString optionName(const QString& argument)
     return name.left(name.indexOf(QLatin1Char('=')));
 }
 
-QString quoted(const QString& text) { return QLatin1Char('\'') + text + QLatin1Char('\''); }
+QString quoted(const QString& text)
+{
+    return QLatin1Char('\'') + text + QLatin1Char('\'');
+}
 
 } // namespace
 
@@ -70,7 +84,8 @@ ProgramArguments ProgramArguments::parse(const QStringList& arguments)
         return refuse(QStringLiteral("unknown option %1 (see lanternworks --help)").arg(quoted(argument)));
     }
     if (files.size() > 1)
-        return refuse(QStringLiteral("one show at a time, not %1 files (see lanternworks --help)").arg(files.size()));
+        return refuse(
+            QStringLiteral("one show at a time, not %1 files (see lanternworks --help)").arg(files.size()));
     if (files.isEmpty())
         return ProgramArguments();
     return checkShow(files.first());
@@ -132,22 +147,21 @@ QString ProgramArguments::versionText()
 
 QString ProgramArguments::helpText()
 {
-    return QStringLiteral(
-        "Usage: lanternworks [OPTION]... [SHOW]\n"
-        "A stage-lighting console for one DMX-512 universe.\n"
-        "\n"
-        "Opens SHOW (a .shw file; the patch file it names comes with it) instead of the\n"
-        "show of the last session. If Lanternworks already runs with the same settings,\n"
-        "that console comes to the front and opens SHOW, and this command ends.\n"
-        "\n"
-        "Options:\n"
-        "  -h, --help     print this help and exit\n"
-        "  -v, --version  print the version and exit\n"
-        "Qt's own options (-platform, -style, -display, ...) are passed on to Qt.\n"
-        "\n"
-        "Settings: $XDG_CONFIG_HOME/Lanternworks/Lanternworks.conf\n"
-        "          (normally ~/.config/Lanternworks/Lanternworks.conf)\n"
-        "Environment: LANTERNWORKS_SERIAL_DEVICE names the DMX USB Pro's serial device\n"
-        "          (default /dev/ttyUSB%1, where %1 is the port number minus one).\n"
-        "Exit status: 0 on success, 2 for a command line that cannot be followed.\n");
+    return QStringLiteral("Usage: lanternworks [OPTION]... [SHOW]\n"
+                          "A stage-lighting console for one DMX-512 universe.\n"
+                          "\n"
+                          "Opens SHOW (a .shw file; the patch file it names comes with it) instead of the\n"
+                          "show of the last session. If Lanternworks already runs with the same settings,\n"
+                          "that console comes to the front and opens SHOW, and this command ends.\n"
+                          "\n"
+                          "Options:\n"
+                          "  -h, --help     print this help and exit\n"
+                          "  -v, --version  print the version and exit\n"
+                          "Qt's own options (-platform, -style, -display, ...) are passed on to Qt.\n"
+                          "\n"
+                          "Settings: $XDG_CONFIG_HOME/Lanternworks/Lanternworks.conf\n"
+                          "          (normally ~/.config/Lanternworks/Lanternworks.conf)\n"
+                          "Environment: LANTERNWORKS_SERIAL_DEVICE names the DMX USB Pro's serial device\n"
+                          "          (default /dev/ttyUSB%1, where %1 is the port number minus one).\n"
+                          "Exit status: 0 on success, 2 for a command line that cannot be followed.\n");
 }

@@ -20,7 +20,8 @@ const QByteArray kAnswer = QByteArrayLiteral("ok\n");
 } // namespace
 
 SingleInstanceGuard::SingleInstanceGuard(const QString& settingsFolder, QObject* parent)
-    : QObject(parent), folder_(settingsFolder), lock_(QDir(settingsFolder).filePath(QStringLiteral("Lanternworks.lock")))
+    : QObject(parent), folder_(settingsFolder),
+      lock_(QDir(settingsFolder).filePath(QStringLiteral("Lanternworks.lock")))
 {
     // Never stale by age: a console may run for days. A lock whose process is gone is stale.
     lock_.setStaleLockTime(0);
@@ -36,7 +37,8 @@ QString SingleInstanceGuard::settingsFolder()
 QString SingleInstanceGuard::serverName(const QString& settingsFolder)
 {
     const QString folder = QFileInfo(settingsFolder).absoluteFilePath();
-    const QByteArray hash = QCryptographicHash::hash(folder.toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
+    const QByteArray hash =
+        QCryptographicHash::hash(folder.toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
     // The user's runtime folder (only theirs to read); Qt puts a bare name in the temporary folder.
     const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     const QString name = QStringLiteral("lanternworks-%1").arg(QString::fromLatin1(hash));
@@ -53,7 +55,8 @@ SingleInstanceGuard::Outcome SingleInstanceGuard::claimOrHandOver(const QString&
     if (lock_.error() != QLockFile::LockFailedError) {
         // The folder cannot hold a lock (read-only, say): the console runs unguarded rather than not
         // at all, and leaves the socket alone, as another console may be listening on it.
-        std::fprintf(stderr, "Lanternworks: cannot write the lock file %s; not checking for another console\n",
+        std::fprintf(stderr,
+                     "Lanternworks: cannot write the lock file %s; not checking for another console\n",
                      qPrintable(lock_.fileName()));
         return Outcome::First;
     }
@@ -67,7 +70,8 @@ int SingleInstanceGuard::report(Outcome outcome, const QString& show)
         return 1;
     }
     const QString what = show.isEmpty() ? QString() : QStringLiteral(" to open ") + show;
-    std::printf("Lanternworks is already running: brought it to the front%s\n", what.toLocal8Bit().constData());
+    std::printf("Lanternworks is already running: brought it to the front%s\n",
+                what.toLocal8Bit().constData());
     return 0;
 }
 

@@ -40,8 +40,14 @@ static void runProgram(benchmark::State& state, const char* option)
     state.counters["child_cpu_ms"] = state.iterations() ? childCpuMs / double(state.iterations()) : 0;
 }
 
-static void BM_Version(benchmark::State& state) { runProgram(state, "--version"); }
-static void BM_Help(benchmark::State& state) { runProgram(state, "--help"); }
+static void BM_Version(benchmark::State& state)
+{
+    runProgram(state, "--version");
+}
+static void BM_Help(benchmark::State& state)
+{
+    runProgram(state, "--help");
+}
 BENCHMARK(BM_Version)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_Help)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 

@@ -16,19 +16,24 @@ private slots:
     {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<int>("exitCode");
-        QTest::addColumn<QString>("out");  // the start of standard output
+        QTest::addColumn<QString>("out");   // the start of standard output
         QTest::addColumn<QString>("error"); // standard error, whole
         const QString p = "lanternworks: ";
-        QTest::newRow("--help") << QStringList{"--help"} << 0 << "Usage: lanternworks [OPTION]... [SHOW]\n" << "";
-        QTest::newRow("--version") << QStringList{"--version"} << 0 << "Lanternworks 1.0.0\n" << "";
+        QTest::newRow("--help") << QStringList{"--help"} << 0 << "Usage: lanternworks [OPTION]... [SHOW]\n"
+                                << "";
+        QTest::newRow("--version") << QStringList{"--version"} << 0 << "Lanternworks 1.0.0\n"
+                                   << "";
         QTest::newRow("help before a missing file")
-            << QStringList{"missing.shw", "-h"} << 0 << "Usage: lanternworks" << "";
-        QTest::newRow("a missing file") << QStringList{"missing.shw"} << 2 << ""
-                                        << p + "no such show file: missing.shw\n";
-        QTest::newRow("a directory") << QStringList{"shows"} << 2 << "" << p + "shows is a folder, not a show file\n";
-        QTest::newRow("a patch file") << QStringList{"rig.patch"} << 2 << ""
-                                      << p + "rig.patch is a patch file: open the show that names it, or load it in "
-                                             "the patch window\n";
+            << QStringList{"missing.shw", "-h"} << 0 << "Usage: lanternworks"
+            << "";
+        QTest::newRow("a missing file")
+            << QStringList{"missing.shw"} << 2 << "" << p + "no such show file: missing.shw\n";
+        QTest::newRow("a directory") << QStringList{"shows"} << 2 << ""
+                                     << p + "shows is a folder, not a show file\n";
+        QTest::newRow("a patch file")
+            << QStringList{"rig.patch"} << 2 << ""
+            << p + "rig.patch is a patch file: open the show that names it, or load it in "
+                   "the patch window\n";
         QTest::newRow("an unknown option") << QStringList{"--fullscreen"} << 2 << ""
                                            << p + "unknown option '--fullscreen' (see lanternworks --help)\n";
         QTest::newRow("two shows") << QStringList{"a.shw", "b.shw"} << 2 << ""
@@ -108,8 +113,8 @@ private slots:
         QTest::newRow("Qt flag") << QStringList{"-reverse"} << int(A::Run) << "";
         QTest::newRow("Qt option without its value")
             << QStringList{"-platform"} << int(A::Refuse) << "option '-platform' needs a value";
-        QTest::newRow("an option after --") << QStringList{"--", "--help"} << int(A::Refuse)
-                                            << "no such show file: --help";
+        QTest::newRow("an option after --")
+            << QStringList{"--", "--help"} << int(A::Refuse) << "no such show file: --help";
     }
     void parsedLines()
     {

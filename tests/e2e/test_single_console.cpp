@@ -38,7 +38,8 @@ private slots:
         QVERIFY(home.copyExample("default.shw", "default.shw"));
         QVERIFY(home.copyExample("default.patch", "default.patch"));
         QVERIFY(home.copyExample("default.shw", "other.shw"));
-        const QByteArray demoFrame = kFrameHeader + mixedSlotsOfShow(home.path("default.shw")) + QByteArray::fromHex("E7");
+        const QByteArray demoFrame =
+            kFrameHeader + mixedSlotsOfShow(home.path("default.shw")) + QByteArray::fromHex("E7");
 
         ConsoleProcess first;
         home.start(first.process, {});
@@ -49,7 +50,8 @@ private slots:
         home.start(second.process, {});
         QVERIFY(second.process.waitForFinished(20000));
         QCOMPARE(second.process.exitCode(), 0);
-        QCOMPARE(second.process.readAllStandardOutput(), QByteArray("Lanternworks is already running: brought it to the front\n"));
+        QCOMPARE(second.process.readAllStandardOutput(),
+                 QByteArray("Lanternworks is already running: brought it to the front\n"));
         const QByteArray received = home.widget.received();
         QCOMPARE(received.count(kStartPacket), 1); // one console opened the widget, once
         const QList<QByteArray> frames = framesOf(received);
@@ -61,7 +63,8 @@ private slots:
         QVERIFY(third.process.waitForFinished(20000));
         QCOMPARE(third.process.exitCode(), 0);
         QCOMPARE(QString::fromLocal8Bit(third.process.readAllStandardOutput()),
-                 "Lanternworks is already running: brought it to the front to open " + home.path("other.shw") + "\n");
+                 "Lanternworks is already running: brought it to the front to open " +
+                     home.path("other.shw") + "\n");
         QCOMPARE(first.process.state(), QProcess::Running);
         QVERIFY(first.terminate());
         QCOMPARE(home.setting("currentShow"), home.path("other.shw"));

@@ -33,14 +33,21 @@ private slots:
         QTest::addColumn<QString>("source");
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("type");
-        QTest::newRow("the demo show") << LW_EXAMPLES_DIR "/default.shw" << "a.shw" << "application/x-lanternworks-show";
-        QTest::newRow("a show of the older format")
-            << LW_FIXTURES_DIR "/older_format.shw" << "b.shw" << "application/x-lanternworks-show";
-        QTest::newRow("a show by its contents alone")
-            << LW_EXAMPLES_DIR "/default.shw" << "show-without-extension" << "application/x-lanternworks-show";
-        QTest::newRow("the demo patch") << LW_EXAMPLES_DIR "/default.patch" << "rig.patch"
+        QTest::newRow("the demo show") << LW_EXAMPLES_DIR "/default.shw"
+                                       << "a.shw"
+                                       << "application/x-lanternworks-show";
+        QTest::newRow("a show of the older format") << LW_FIXTURES_DIR "/older_format.shw"
+                                                    << "b.shw"
+                                                    << "application/x-lanternworks-show";
+        QTest::newRow("a show by its contents alone") << LW_EXAMPLES_DIR "/default.shw"
+                                                      << "show-without-extension"
+                                                      << "application/x-lanternworks-show";
+        QTest::newRow("the demo patch") << LW_EXAMPLES_DIR "/default.patch"
+                                        << "rig.patch"
                                         << "application/x-lanternworks-patch";
-        QTest::newRow("a diff") << "" << "fix.patch" << "text/x-patch";
+        QTest::newRow("a diff") << ""
+                                << "fix.patch"
+                                << "text/x-patch";
     }
     void fileTypes()
     {
@@ -51,7 +58,8 @@ private slots:
         if (source.isEmpty()) {
             QFile diff(path);
             QVERIFY(diff.open(QIODevice::WriteOnly));
-            diff.write("diff -u a/show.txt b/show.txt\n--- a/show.txt\n+++ b/show.txt\n@@ -1 +1 @@\n-a\n+b\n");
+            diff.write(
+                "diff -u a/show.txt b/show.txt\n--- a/show.txt\n+++ b/show.txt\n@@ -1 +1 @@\n-a\n+b\n");
         } else {
             QVERIFY(QFile::copy(source, path));
         }

@@ -2,6 +2,7 @@
 #include "platform/gui/QtPrinter.h"
 #include "playback/CueListFixture.h"
 #include "playback/CueListing.h"
+#include "support/PdfText.h"
 #include "support/PrivateCups.h"
 #include "support/ScriptedDialogs.h"
 
@@ -12,33 +13,6 @@
 #include <QTest>
 #include <QTimer>
 #include <memory>
-
-namespace {
-
-// A document's text as pdftotext reads it, each line with its blanks collapsed, empty lines left out.
-QStringList pdfText(const QString& path)
-{
-    QProcess pdftotext;
-    pdftotext.start("pdftotext", {"-layout", path, "-"});
-    if (!pdftotext.waitForFinished(60000) || pdftotext.exitCode() != 0)
-        return {"pdftotext failed on " + path};
-    QStringList lines;
-    for (const QString& line : QString::fromUtf8(pdftotext.readAllStandardOutput()).split(QRegularExpression("[\n\f]")))
-        if (!line.simplified().isEmpty())
-            lines << line.simplified();
-    return lines;
-}
-
-QStringList collapsed(const QStringList& lines)
-{
-    QStringList out;
-    for (const QString& line : lines)
-        if (!line.simplified().isEmpty())
-            out << line.simplified();
-    return out;
-}
-
-} // namespace
 
 // Printing to a real CUPS queue with a PDF printer, through Qt's own print dialog, as the operator does.
 class TestPrintQueue : public QObject {
@@ -80,8 +54,11 @@ private slots:
         const QStringList expected = collapsed(document.lines());
         const QStringList spooled = cups_->spooledDocuments();
         QCOMPARE(spooled.size(), 2);
-        for (const QString& job : spooled)
-            QCOMPARE(pdfText(job), expected);
+        for (const QString& job : spooled) {
+            const QList<QStringList> pages = pdfPages(job);
+            QCOMPARE(pages.size(), 1);
+            QCOMPARE(pages[0], expected);
+        }
         // The printer made a file of each job.
         QTRY_COMPARE_WITH_TIMEOUT(cups_->printedFiles().size(), 2, 30000);
     }

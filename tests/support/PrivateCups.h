@@ -63,21 +63,25 @@ public:
         }
         QFile::setPermissions(path("temp"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
                                                 QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup);
-        QFile::setPermissions(path("spool"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ExeGroup);
-        write("cupsd.conf", "Listen " + socket() +
-                                "\nWebInterface No\nBrowsing No\nLogLevel info\n"
-                                "PageLogFormat \"%j %{copies} %{job-name}\"\n"
-                                "DefaultAuthType None\n<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
-                                "<Policy default>\n  <Limit All>\n    Order deny,allow\n  </Limit>\n</Policy>\n");
+        QFile::setPermissions(path("spool"),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ExeGroup);
+        write("cupsd.conf",
+              "Listen " + socket() +
+                  "\nWebInterface No\nBrowsing No\nLogLevel info\n"
+                  "PageLogFormat \"%j %{copies} %{job-name}\"\n"
+                  "DefaultAuthType None\n<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
+                  "<Policy default>\n  <Limit All>\n    Order deny,allow\n  </Limit>\n</Policy>\n");
         write("cups-files.conf", "ServerRoot " + path("server") + "\nRequestRoot " + path("spool") +
                                      "\nCacheDir " + path("cache") + "\nStateDir " + path("state") +
                                      "\nTempDir " + path("temp") + "\nErrorLog " + path("log/error_log") +
-                                     "\nAccessLog " + path("log/access_log") + "\nPageLog " + path("log/page_log") +
-                                     "\nPrintcap " + path("printcap") + "\nSandboxing Relaxed\n");
+                                     "\nAccessLog " + path("log/access_log") + "\nPageLog " +
+                                     path("log/page_log") + "\nPrintcap " + path("printcap") +
+                                     "\nSandboxing Relaxed\n");
         QFile settings(cupsPdfSettings());
         if (!settings.open(QIODevice::WriteOnly))
             return fail("cannot write " + settings.fileName());
-        settings.write(("Out " + path("pdf") + "\nSpool " + path("pdf-spool") + "\nLog " + path("log") + "\n").toUtf8());
+        settings.write(
+            ("Out " + path("pdf") + "\nSpool " + path("pdf-spool") + "\nLog " + path("log") + "\n").toUtf8());
         settings.close();
 
         scheduler_.setProcessChannelMode(QProcess::MergedChannels);
@@ -88,7 +92,8 @@ public:
             QThread::msleep(100);
         if (!QFile::exists(socket()))
             return fail("cupsd did not listen: " + QString::fromLocal8Bit(scheduler_.readAll()));
-        if (!run("lpadmin", {"-h", socket(), "-p", printer_, "-E", "-v", "cups-pdf:/" + settingsName(), "-P", kPpd}) ||
+        if (!run("lpadmin",
+                 {"-h", socket(), "-p", printer_, "-E", "-v", "cups-pdf:/" + settingsName(), "-P", kPpd}) ||
             !run("lpadmin", {"-h", socket(), "-d", printer_}))
             return false;
         return true;
@@ -144,7 +149,8 @@ private:
         QProcess process;
         process.setProcessChannelMode(QProcess::MergedChannels);
         process.start(program, arguments);
-        if (process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0)
+        if (process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit &&
+            process.exitCode() == 0)
             return true;
         return fail(program + " " + arguments.join(' ') + ": " + QString::fromLocal8Bit(process.readAll()));
     }
