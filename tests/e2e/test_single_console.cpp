@@ -6,6 +6,8 @@
 #include "windows/FadersWindow.h"
 #include "windows/WindowSet.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -99,7 +101,8 @@ private slots:
         QVERIFY(next.terminate());
     }
 
-    // A show handed over while the show has unsaved changes asks first, as File > Open Show does.
+    // A show handed over while the show has unsaved changes asks first, as File > Open Show does,
+    // once no dialog is open.
     void aHandedShowAsksAboutUnsavedChanges()
     {
         QTemporaryDir dir;
@@ -115,8 +118,18 @@ private slots:
         program.console().showChanged = true;
         fake.dialogs.messages.clear();
 
+        // A dialog the operator has open is not cut into: the show waits until it closes.
+        QDialog open;
+        open.setModal(true);
+        open.show();
+        QTRY_VERIFY(QApplication::activeModalWidget() == &open);
         program.bringForward(show);
-        QCOMPARE(fake.dialogs.questions, QStringList{"Save changes first?"}); // answered No
+        QTest::qWait(500);
+        QVERIFY(fake.dialogs.questions.isEmpty());
+        QVERIFY(program.console().currentShow != show);
+        open.accept();
+
+        QTRY_COMPARE(fake.dialogs.questions, QStringList{"Save changes first?"}); // answered No
         QCOMPARE(program.console().currentShow, show);
         QVERIFY(!program.console().showChanged);
         QCOMPARE(fake.dialogs.messages, QStringList{});
