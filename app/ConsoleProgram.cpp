@@ -30,6 +30,7 @@
 #include "submasters/SubmasterWindow.h"
 #include "command/CommandWindow.h"
 #include "windows/ConsoleCommandTarget.h"
+#include "windows/FadersWindow.h"
 #include "windows/MonitorOutputView.h"
 #include "windows/OutputMonitorWindow.h"
 #include "windows/ShowControl.h"
@@ -37,9 +38,14 @@
 #include "windows/WindowNames.h"
 #include "windows/WindowSet.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QTimer>
 #include <cstdio>
+
+namespace {
+// How often a request from another start looks again whether the dialog in its way has closed.
+constexpr int kBringForwardRetryMs = 200;
+} // namespace
 
 // Members in construction order: each part is built after what it uses and goes before it.
 struct ConsoleProgram::Parts {
@@ -173,6 +179,28 @@ void ConsoleProgram::start()
             parts_->platform.dialogs.message(QStringLiteral("Show control: ") + problems.join(QLatin1Char('\n')));
     });
     QTimer::singleShot(0, &parts_->windows, &WindowSet::openFadersWindow);
+}
+
+void ConsoleProgram::setFirstShow(const QString& path) { parts_->lifecycle.setFirstShow(path); }
+
+void ConsoleProgram::bringForward(const QString& show)
+{
+    QWidget* modal = QApplication::activeModalWidget();
+    QWidget* faders = parts_->windows.fadersWindow();
+    if (modal || !faders) {
+        if (modal) {
+            modal->raise();
+            modal->activateWindow();
+        }
+        QTimer::singleShot(kBringForwardRetryMs, this, [this, show] { bringForward(show); });
+        return;
+    }
+    if (faders->isMinimized())
+        faders->showNormal();
+    faders->raise();
+    faders->activateWindow();
+    if (!show.isEmpty())
+        parts_->shows.loadShow(show);
 }
 
 void ConsoleProgram::terminate()

@@ -20,6 +20,12 @@ public:
     // Opens the faders window from inside the event loop, so that messages shown during start-up
     // run as nested loops of it and a close request can wait for them.
     void start();
+    // The show named on the command line, opened by start() instead of the last show.
+    void setFirstShow(const QString& path);
+    // Another start of the program asked for this console: its window comes to the front and, when
+    // a show is named, that show is opened as File > Open Show opens one (asking first about
+    // unsaved changes). Waits while a question or dialog is open, so as not to cut into it.
+    void bringForward(const QString& show);
     // Ends the console without asking anything (a termination signal): show and patch changes not
     // saved yet are kept in copies, and the terminal says where.
     void terminate();

@@ -9,6 +9,8 @@
 #include "platform/HelpViewer.h"
 #include "platform/SettingsStore.h"
 
+#include <utility>
+
 ConsoleLifecycle::ConsoleLifecycle(Console& console, Platform platform, OutputRouting& output,
                                    ConsoleWindows& windows)
     : console_(console), platform_(platform), output_(output), windows_(windows)
@@ -56,7 +58,7 @@ void ConsoleLifecycle::startConsole()
         resetPatchListing_();
     console_.resetSubmasterLabelsAndLevels();
     if (loadShow_)
-        loadShow_(console_.currentShow);
+        loadShow_(firstShow_.isEmpty() ? console_.currentShow : std::exchange(firstShow_, QString()));
     output_.openOutputDevice();
 
     const ArtNetChoice artnet = startup_settings::readArtNetChoice(platform_.settings);

@@ -26,6 +26,9 @@ public:
     // Starts or stops Art-Net after the console's choice, supplied by the output layer.
     void setArtNetChoiceHook(std::function<void()> apply) { applyArtNetChoice_ = std::move(apply); }
 
+    // A show named on the command line: the first start loads it instead of the last show.
+    void setFirstShow(const QString& path) { firstShow_ = path; }
+
     // What stopConsole asks before it stops.
     enum class Questions {
         YesNoCancel, // the operator closes the console: Cancel keeps it running
@@ -59,4 +62,5 @@ private:
     bool rebuilding_ = false;
     std::function<void()> applyArtNetChoice_;
     std::function<void()> resetPatchListing_;
+    QString firstShow_;
 };

@@ -1,0 +1,90 @@
+#include "platform/ListingPrinter.h"
+#include "platform/gui/QtPrinter.h"
+#include "playback/CueListFixture.h"
+#include "playback/CueListing.h"
+#include "support/PdfText.h"
+#include "support/PrivateCups.h"
+#include "support/ScriptedDialogs.h"
+
+#include <QApplication>
+#include <QPrintDialog>
+#include <QPrinterInfo>
+#include <QSpinBox>
+#include <QTest>
+#include <QTimer>
+#include <memory>
+
+// Printing to a real CUPS queue with a PDF printer, through Qt's own print dialog, as the operator does.
+class TestPrintQueue : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        const QString why = PrivateCups::unavailable();
+        if (!why.isEmpty())
+            QSKIP(qPrintable("no print queue: " + why));
+        cups_ = std::make_unique<PrivateCups>();
+        QVERIFY2(cups_->start(), qPrintable(cups_->error()));
+        // Before the first question to CUPS in this process: Qt asks our scheduler alone.
+        qputenv("CUPS_SERVER", cups_->socket().toLocal8Bit());
+        QCOMPARE(QPrinterInfo::defaultPrinterName(), cups_->printer());
+    }
+
+    // Two copies chosen in the dialog are two jobs of one copy each, and each is the listing.
+    void twoCopiesAreTwoJobsOfTheListing()
+    {
+        CueListFixture f(4, threeCues());
+        const PrintDocument document = CueListing(f.table(), 4).document("Cue Listing: Demo saved: today");
+        QString dialogSeen;
+        QTimer::singleShot(0, this, [&] { answerPrintDialog(2, dialogSeen); });
+        QtPrinter printer;
+        ScriptedDialogs dialogs;
+        ListingPrinter(printer, dialogs).printWithDialog(document, "Demo - Cue Listing.pdf");
+        QCOMPARE(dialogSeen, QString("copies set"));
+        QCOMPARE(dialogs.questions, QStringList{}); // a printer was there: no offer of a PDF file
+
+        QTRY_COMPARE_WITH_TIMEOUT(cups_->pageLog().size(), 2, 60000);
+        const QStringList log = cups_->pageLog();
+        // "-": the job names no copies, so the queue prints its default of one.
+        for (const QString& line : log)
+            QVERIFY2(QStringList({"1", "-"}).contains(line.section(' ', 1, 1)),
+                     qPrintable("a job of more than one copy: " + line));
+        QVERIFY(log[0].section(' ', 0, 0) != log[1].section(' ', 0, 0));
+
+        const QStringList expected = collapsed(document.lines());
+        const QStringList spooled = cups_->spooledDocuments();
+        QCOMPARE(spooled.size(), 2);
+        for (const QString& job : spooled) {
+            const QList<QStringList> pages = pdfPages(job);
+            QCOMPARE(pages.size(), 1);
+            QCOMPARE(pages[0], expected);
+        }
+        // The printer made a file of each job.
+        QTRY_COMPARE_WITH_TIMEOUT(cups_->printedFiles().size(), 2, 30000);
+    }
+
+private:
+    // Plays the operator in the print dialog: the queue's printer as it is offered, the copies, OK.
+    void answerPrintDialog(int copies, QString& seen)
+    {
+        auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+        if (!dialog) {
+            QTimer::singleShot(50, this, [this, copies, &seen] { answerPrintDialog(copies, seen); });
+            return;
+        }
+        auto* spin = dialog->findChild<QSpinBox*>("copies");
+        if (!spin) {
+            seen = "no copies box";
+            dialog->reject();
+            return;
+        }
+        spin->setValue(copies);
+        seen = "copies set";
+        dialog->accept();
+    }
+
+    std::unique_ptr<PrivateCups> cups_;
+};
+
+QTEST_MAIN(TestPrintQueue)
+#include "test_printqueue.moc"
