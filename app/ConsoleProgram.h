@@ -21,7 +21,7 @@ public:
     // run as nested loops of it and a close request can wait for them.
     void start();
     // Ends the console without asking anything (a termination signal): show and patch changes not
-    // saved yet are kept in copies, and the terminal says where.
+    // saved yet are kept in recovery copies, offered at the next start, and the terminal says where.
     void terminate();
     // Stops the output tick and deletes the windows closed at shut-down while what they show still
     // exists. Called once the event loop has ended.
@@ -35,6 +35,8 @@ signals:
     void ended();
 
 private:
+    void offerRecovery();
+
     struct Parts;
     std::unique_ptr<Parts> parts_;
 };

@@ -82,7 +82,7 @@ bool ConsoleLifecycle::offerToSave(Questions questions)
            offerToSave(kSavePatchFirst, console_.patchChanged, savePatch_);
 }
 
-bool ConsoleLifecycle::offerToSave(const QString& question, const bool& changed,
+bool ConsoleLifecycle::offerToSave(const QString& question, const ChangeMark& changed,
                                    const std::function<void()>& save)
 {
     if (!changed)
@@ -113,6 +113,12 @@ bool ConsoleLifecycle::stopConsole(Questions questions)
 {
     if (!offerToSave(questions))
         return false;
+    if (exiting_) {
+        // Dark before the settings are written and the outputs close, so the last frame every
+        // output takes is the blackout.
+        console_.blackout = true;
+        console_.updateLevels();
+    }
     running_ = false;
     platform_.help.closeAll();
     startup_settings::writeAll(platform_.settings, windows_.currentPlacement(), console_.numChannels(),
@@ -126,14 +132,9 @@ bool ConsoleLifecycle::stopConsole(Questions questions)
 
 void ConsoleLifecycle::exitConsole()
 {
-    const bool wasBlackout = console_.blackout;
-    console_.blackout = true;
-    console_.updateLevels();
+    exiting_ = true;
     windows_.closeFadersWindow();
-    if (running_) { // the operator cancelled: the output comes back as it was
-        console_.blackout = wasBlackout;
-        console_.updateLevels();
-    }
+    exiting_ = false;
 }
 
 void ConsoleLifecycle::askChannelCount()

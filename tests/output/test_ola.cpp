@@ -106,6 +106,26 @@ private slots:
         QVERIFY(rig.dialogs.messages.isEmpty());
     }
 
+    // A frame handed over just before the output closes (Exit's blackout) still reaches olad.
+    void theLastFrameBeforeTheCloseGoesOut()
+    {
+        skipWithoutOlad();
+        PrivateOlad olad;
+        QVERIFY(olad.start());
+        OlaPeek peek(olad.rpcPort());
+        QVERIFY(peek.connected());
+        QVERIFY(peek.patchDummy(4));
+        OlaRig rig(4, olad.rpcPort());
+        for (int round = 1; round <= 5; ++round) {
+            rig.ola->open();
+            rig.ola->takeFrame(frameOf(round));
+            QVERIFY(oladHolds(peek, 4, frameOf(round)));
+            rig.ola->takeFrame(DmxFrame{});
+            rig.ola->close();
+            QVERIFY(oladHolds(peek, 4, DmxFrame{}));
+        }
+    }
+
     void oladKilledAndRestarted()
     {
         skipWithoutOlad();

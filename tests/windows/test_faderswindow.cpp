@@ -189,7 +189,7 @@ class TestFadersWindow : public QObject {
         QVERIFY(bar->isVisible());
         QCOMPARE(bar->maximum(), 5);
         QCOMPARE(bar->pageStep(), 10);
-        QCOMPARE(rig.window->windowTitle(), QString("Lanternworks  16 faders"));
+        QCOMPARE(rig.window->windowTitle(), QString("Lanternworks  16 faders[*]"));
 
         bar->setValue(5); // channels 6 to 16 in view
         QCOMPARE(rig.slider(5)->x(), twips::toPx(15));
@@ -307,7 +307,7 @@ class TestFadersWindow : public QObject {
         Rig rig(0);
         rig.console.updateLevels();
         QVERIFY(!rig.window->findChild<QSlider*>());
-        QCOMPARE(rig.window->windowTitle(), QString("Lanternworks  0 faders"));
+        QCOMPARE(rig.window->windowTitle(), QString("Lanternworks  0 faders[*]"));
     }
 
     void aChannelCountChangeBeforeTheRebuildIsHarmless() {

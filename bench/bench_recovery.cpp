@@ -1,0 +1,96 @@
+#include "CoreBenchmarkMain.h"
+#include "LargeCueRows.h"
+#include "engine/Console.h"
+#include "engine/RecoveryWriter.h"
+#include "engine/RollingBackups.h"
+#include "engine/StartupRecovery.h"
+#include "support/RecordingOutput.h"
+#include "support/ScriptedDialogs.h"
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <benchmark/benchmark.h>
+
+// A recovery copy of a show of 1,000 cues x 512 channels while a fade runs: the fade's 10 ms tick
+// keeps firing on the window thread, and the copy is laid out between its ticks and written on a
+// thread of its own. Reported: the longest piece of window-thread work of the copy
+// (longest_step_ms, target <= 2 ms) and the largest gap between two fade ticks while the copy is
+// made (largest_tick_gap_ms, target <= 20 ms). The time per iteration is the whole copy, wall time.
+static void BM_RecoveryCopyDuringAFade(benchmark::State& state)
+{
+    QTemporaryDir folder;
+    RecordingOutput output;
+    Console console;
+    console.setOutputRouting(&output);
+    console.setNumChannels(512);
+    console.cueTable().resetCueTable();
+    console.cueTable().replaceRows(largeCueRows(1000, 512));
+    RecoveryWriter writer(console, folder.path(), RecoveryWriter::Sources{});
+    writer.setDelayMs(0);
+    writer.begin();
+
+    QElapsedTimer sinceTick;
+    qint64 largestGapNs = 0;
+    QTimer fadeTick;
+    fadeTick.setTimerType(Qt::PreciseTimer);
+    fadeTick.setInterval(10);
+    QObject::connect(&fadeTick, &QTimer::timeout, [&] {
+        largestGapNs = std::max(largestGapNs, sinceTick.nsecsElapsed());
+        sinceTick.restart();
+    });
+    qint64 bytes = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QEventLoop loop;
+        QObject::connect(&writer, &RecoveryWriter::passDone, &loop, &QEventLoop::quit);
+        fadeTick.start();
+        sinceTick.start();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+        console.showChanged = true; // an edit: the copy starts at once (no delay here)
+        loop.exec();
+        state.PauseTiming();
+        fadeTick.stop();
+        largestGapNs = std::max(largestGapNs, sinceTick.nsecsElapsed());
+        bytes = QFileInfo(folder.filePath(writer.marker().showCopy)).size();
+        state.ResumeTiming();
+    }
+    state.counters["longest_step_ms"] = double(writer.longestStepNs()) / 1e6;
+    state.counters["largest_tick_gap_ms"] = double(largestGapNs) / 1e6;
+    state.counters["copy_MB"] = double(bytes) / 1e6;
+}
+BENCHMARK(BM_RecoveryCopyDuringAFade)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// What start-up adds for recovery: looking for markers of consoles that did not close (here a
+// folder with ten markers of live and dead processes' leftovers is as bad as it gets) and writing
+// this console's own marker; the normal end removing it is not timed.
+static void BM_StartupMarkerCheck(benchmark::State& state)
+{
+    QTemporaryDir folder;
+    RecordingOutput output;
+    Console console;
+    ScriptedDialogs dialogs;
+    const RollingBackups backups(folder.filePath("backups"), 10);
+    const QString recovery = folder.filePath("recovery");
+    QDir().mkpath(recovery);
+    for (int i = 0; i < 10; ++i) {
+        QFile marker(recovery_files::markerPath(recovery, QCoreApplication::applicationPid() + 100000 + i));
+        marker.open(QIODevice::WriteOnly);
+        marker.write(QStringLiteral("pid=%1\nprocessStart=1\n").arg(QCoreApplication::applicationPid()).toUtf8());
+    }
+    for (auto _ : state) {
+        StartupRecovery startup(recovery, backups, dialogs, {});
+        RecoveryWriter writer(console, recovery, RecoveryWriter::Sources{});
+        startup.findLeftovers();
+        writer.begin();
+        benchmark::DoNotOptimize(startup.hasLeftovers());
+        state.PauseTiming();
+        writer.end(false);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_StartupMarkerCheck)->Unit(benchmark::kMillisecond);
+
+LW_CORE_BENCHMARK_MAIN()
