@@ -200,13 +200,7 @@ void ConsoleProgram::start()
 {
     // What a console that did not close properly left is read before this one notes it runs.
     parts_->startupRecovery.findLeftovers();
-    QString recoveryProblem;
-    if (!parts_->recovery.begin(&recoveryProblem))
-        QTimer::singleShot(0, this, [this, recoveryProblem] {
-            parts_->platform.dialogs.message(
-                QStringLiteral("Recovery copies of unsaved changes cannot be kept in %1: %2")
-                    .arg(parts_->recovery.folder(), recoveryProblem));
-        });
+    parts_->recovery.begin();
     parts_->sacn.startFromSettings();
     // A port that is gone since the last run is said once the faders window is up; the console
     // runs on without it.

@@ -30,6 +30,11 @@ static void BM_RecoveryCopyDuringAFade(benchmark::State& state)
     RecoveryWriter writer(console, folder.path(), RecoveryWriter::Sources{});
     writer.setDelayMs(0);
     writer.begin();
+    {
+        QEventLoop marked;
+        QObject::connect(&writer, &RecoveryWriter::passDone, &marked, &QEventLoop::quit);
+        marked.exec();
+    }
 
     QElapsedTimer sinceTick;
     qint64 largestGapNs = 0;
@@ -58,14 +63,41 @@ static void BM_RecoveryCopyDuringAFade(benchmark::State& state)
         state.ResumeTiming();
     }
     state.counters["longest_step_ms"] = double(writer.longestStepNs()) / 1e6;
+    state.counters["longest_step_cpu_ms"] = double(writer.longestStepCpuNs()) / 1e6;
     state.counters["largest_tick_gap_ms"] = double(largestGapNs) / 1e6;
     state.counters["copy_MB"] = double(bytes) / 1e6;
 }
 BENCHMARK(BM_RecoveryCopyDuringAFade)->Unit(benchmark::kMillisecond)->Iterations(10);
 
-// What start-up adds for recovery: looking for markers of consoles that did not close (here a
-// folder with ten markers of live and dead processes' leftovers is as bad as it gets) and writing
-// this console's own marker; the normal end removing it is not timed.
+// The same fade tick for as long as a copy takes, with no copy: the gaps a busy machine makes by
+// itself, to read the figure above against.
+static void BM_FadeTicksAlone(benchmark::State& state)
+{
+    QElapsedTimer sinceTick;
+    qint64 largestGapNs = 0;
+    QTimer fadeTick;
+    fadeTick.setTimerType(Qt::PreciseTimer);
+    fadeTick.setInterval(10);
+    QObject::connect(&fadeTick, &QTimer::timeout, [&] {
+        largestGapNs = std::max(largestGapNs, sinceTick.nsecsElapsed());
+        sinceTick.restart();
+    });
+    for (auto _ : state) {
+        QEventLoop loop;
+        QTimer::singleShot(500, &loop, &QEventLoop::quit);
+        fadeTick.start();
+        sinceTick.start();
+        loop.exec();
+        fadeTick.stop();
+    }
+    state.counters["largest_tick_gap_ms"] = double(largestGapNs) / 1e6;
+}
+BENCHMARK(BM_FadeTicksAlone)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// What start-up adds for recovery on the window thread: looking for markers of consoles that did
+// not close (here a folder with ten markers of leftovers, more than a machine holds) and handing
+// this console's own marker to the writer's thread; its writing and the normal end removing it are
+// not timed.
 static void BM_StartupMarkerCheck(benchmark::State& state)
 {
     QTemporaryDir folder;

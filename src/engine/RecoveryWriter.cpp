@@ -10,6 +10,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 
+#include <ctime>
+
 struct RecoveryWriter::Job {
     QString folder;
     RecoveryMarker previous; // what the marker on disk says now
@@ -68,40 +70,61 @@ void RecoveryWriter::joinWriter()
         writer_.join();
 }
 
-bool RecoveryWriter::begin(QString* reason)
+void RecoveryWriter::begin()
 {
-    QString why;
-    const bool ok = QDir().mkpath(folder_) &&
-                    file_store::saveAtomically(recovery_files::markerPath(folder_, marker_.pid), marker_.toText(), why);
-    if (!ok && reason)
-        *reason = why.isEmpty() ? QStringLiteral("cannot create the folder %1").arg(folder_) : why;
-    return ok;
+    // Written on the writer's thread: the start-up does not wait on the disk.
+    auto job = std::make_shared<Job>();
+    job->folder = folder_;
+    job->previous = marker_;
+    job->next = marker_;
+    passGeneration_ = generation_;
+    hand(std::move(job));
 }
 
 void RecoveryWriter::edited() { ++generation_; }
 
 void RecoveryWriter::schedule(int ms)
 {
-    if (slicing_ || writing_)
-        return; // the pass's end looks for edits it did not see and schedules again
+    if (slicing_ || writing_) {
+        // Kept for the end of the pass under way.
+        requestedMs_ = requestedMs_ < 0 ? ms : std::min(requestedMs_, ms);
+        return;
+    }
     if (timer_.isActive() && timer_.remainingTime() <= ms)
         return;
     timer_.start(ms);
 }
 
 namespace {
-// Notes how long a piece of window-thread work took, into the longest so far.
+qint64 threadCpuNs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+// Notes how long a piece of window-thread work took (wall time, and the thread's own CPU time,
+// which a busy machine does not stretch), into the longest so far.
 struct StepClock {
-    explicit StepClock(qint64& longest) : longest_(longest) { clock_.start(); }
-    ~StepClock() { longest_ = std::max(longest_, clock_.nsecsElapsed()); }
+    StepClock(qint64& longest, qint64& longestCpu) : longest_(longest), longestCpu_(longestCpu), cpu_(threadCpuNs())
+    {
+        clock_.start();
+    }
+    ~StepClock()
+    {
+        longest_ = std::max(longest_, clock_.nsecsElapsed());
+        longestCpu_ = std::max(longestCpu_, threadCpuNs() - cpu_);
+    }
     qint64& longest_;
+    qint64& longestCpu_;
+    qint64 cpu_;
     QElapsedTimer clock_;
 };
 } // namespace
 
 void RecoveryWriter::startPass()
 {
-    const StepClock step(longestStepNs_);
+    const StepClock step(longestStepNs_, longestStepCpuNs_);
     if (slicing_ || writing_)
         return;
     passGeneration_ = generation_;
@@ -136,10 +159,11 @@ void RecoveryWriter::slice()
         slices_.reset();
         job_.reset();
         slicing_ = false;
+        requestedMs_ = -1;
         timer_.start(0);
         return;
     }
-    const StepClock step(longestStepNs_);
+    const StepClock step(longestStepNs_, longestStepCpuNs_);
     bool done = false;
     while (!done && step.clock_.nsecsElapsed() < kSliceNs)
         done = slices_->step(8);
@@ -171,30 +195,34 @@ RecoveryWriter::Result RecoveryWriter::write(const Job& job)
     m = job.next;
     QDir().mkpath(job.folder);
     const QDir folder(job.folder);
-    const auto copy = [&](bool changed, const QString& path, const char* extension, const QByteArray& bytes,
-                          const QString& oldCopy, const QDateTime& oldTime, QString& name, QDateTime& time) {
-        name.clear();
-        time = QDateTime();
-        if (!changed)
-            return;
-        const QString fresh = recovery_files::copyName(m.pid, path, QString::fromLatin1(extension));
-        QString reason;
-        if (file_store::saveAtomically(folder.filePath(fresh), bytes, reason)) {
-            name = fresh;
-            time = job.time;
-        } else {
-            result.error = QStringLiteral("%1: %2").arg(folder.filePath(fresh), reason);
-            name = oldCopy; // the older copy, if any, is still better than none
-            time = oldTime;
-        }
-    };
-    copy(job.show, m.showPath, "shw", job.showBytes, job.previous.showCopy, job.previous.showTime, m.showCopy,
-         m.showTime);
-    copy(job.patch, m.patchPath.isEmpty() ? m.patchFile : m.patchPath, "patch", job.patchBytes,
-         job.previous.patchCopy, job.previous.patchTime, m.patchCopy, m.patchTime);
+    const QString showName = recovery_files::copyName(m.pid, m.showPath, QStringLiteral("shw"));
+    const QString patchName =
+        recovery_files::copyName(m.pid, m.patchPath.isEmpty() ? m.patchFile : m.patchPath, QStringLiteral("patch"));
+    m.showCopy = job.show ? showName : QString();
+    m.showTime = job.show ? job.time : QDateTime();
+    m.patchCopy = job.patch ? patchName : QString();
+    m.patchTime = job.patch ? job.time : QDateTime();
+    // The marker names a copy before the copy is written: a console killed in between leaves a
+    // marker whose copy is the one before (or none), never a copy that no marker names.
+    const QString markerPath = recovery_files::markerPath(job.folder, m.pid);
     QString reason;
-    if (!file_store::saveAtomically(recovery_files::markerPath(job.folder, m.pid), m.toText(), reason))
-        result.error = reason;
+    if (!file_store::saveAtomically(markerPath, m.toText(), reason))
+        result.error = QStringLiteral("%1: %2").arg(markerPath, reason);
+    bool fellBack = false;
+    const auto copy = [&](bool changed, const QString& name, const QByteArray& bytes, const QString& oldCopy,
+                          const QDateTime& oldTime, QString& copyName, QDateTime& time) {
+        if (!changed || file_store::saveAtomically(folder.filePath(name), bytes, reason))
+            return;
+        result.error = QStringLiteral("%1: %2").arg(folder.filePath(name), reason);
+        copyName = oldCopy; // the older copy, if any, is still better than none
+        time = oldTime;
+        fellBack = true;
+    };
+    copy(job.show, showName, job.showBytes, job.previous.showCopy, job.previous.showTime, m.showCopy, m.showTime);
+    copy(job.patch, patchName, job.patchBytes, job.previous.patchCopy, job.previous.patchTime, m.patchCopy,
+         m.patchTime);
+    if (fellBack)
+        file_store::saveAtomically(markerPath, m.toText(), reason);
     // Copies the marker no longer names go only once the new marker is in place.
     for (const QString& old : {job.previous.showCopy, job.previous.patchCopy})
         if (!old.isEmpty() && old != m.showCopy && old != m.patchCopy)
@@ -204,7 +232,7 @@ RecoveryWriter::Result RecoveryWriter::write(const Job& job)
 
 void RecoveryWriter::written(const RecoveryMarker& marker, const QString& error)
 {
-    const StepClock step(longestStepNs_);
+    const StepClock step(longestStepNs_, longestStepCpuNs_);
     joinWriter();
     writing_ = false;
     marker_ = marker;
@@ -215,7 +243,10 @@ void RecoveryWriter::written(const RecoveryMarker& marker, const QString& error)
         emit writeFailed(error);
     }
     // Edits made while the pass ran are copied by the next one.
-    if (generation_ != passGeneration_)
+    const int requested = std::exchange(requestedMs_, -1);
+    if (requested >= 0)
+        schedule(requested);
+    else if (generation_ != passGeneration_)
         schedule(console_.showChanged || console_.patchChanged ? delayMs_ : 0);
     emit passDone();
 }
@@ -232,6 +263,7 @@ void RecoveryWriter::stopPasses()
     if (writing_)
         QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
     writing_ = false;
+    requestedMs_ = -1;
     timer_.stop();
 }
 

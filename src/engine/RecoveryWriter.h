@@ -38,9 +38,9 @@ public:
     void setDelayMs(int ms) { delayMs_ = ms; }
     const QString& folder() const { return folder_; }
 
-    // Writes this process's marker (and creates the folder). False, with the reason, when the
-    // folder cannot be written; copies are tried all the same.
-    bool begin(QString* reason = nullptr);
+    // Writes this process's marker (and creates the folder), on the writer's thread; a failure is
+    // told by writeFailed, and copies are tried all the same.
+    void begin();
     // Writes copies of what is unsaved now, on this thread, without waiting for a pass (the console
     // is ending on a signal). The copies' paths (show, patch), empty for what has no changes or
     // could not be written.
@@ -54,7 +54,8 @@ public:
     const RecoveryMarker& marker() const { return marker_; }
     // Longest stretch of window-thread time one step of a pass took, since the last reset.
     qint64 longestStepNs() const { return longestStepNs_; }
-    void resetLongestStep() { longestStepNs_ = 0; }
+    // The same in the window thread's own CPU time.
+    qint64 longestStepCpuNs() const { return longestStepCpuNs_; }
 
 signals:
     // A pass ended: the copies on disk now hold what was unsaved when it began.
@@ -82,6 +83,7 @@ private:
     QTimer timer_;
     QTimer sliceTimer_;
     int delayMs_ = kDelayMs;
+    int requestedMs_ = -1; // a pass asked for while one runs
     quint64 generation_ = 0;
     quint64 passGeneration_ = 0;
     QDateTime lastEdit_;
@@ -92,4 +94,5 @@ private:
     bool writing_ = false;
     bool failureReported_ = false;
     qint64 longestStepNs_ = 0;
+    qint64 longestStepCpuNs_ = 0;
 };

@@ -79,6 +79,15 @@ struct Machine {
     quint16 oscPort = freePort();
 };
 
+// What the recovery folder holds, for a failure message.
+QString leftovers(const Machine& machine)
+{
+    QString text = QStringLiteral("dead sessions: %1; files:").arg(recovery_files::deadSessions(machine.recovery()).size());
+    for (const QString& name : QDir(machine.recovery()).entryList(QDir::Files))
+        text += u' ' + name + QStringLiteral(" (%1)").arg(QFileInfo(QDir(machine.recovery()).filePath(name)).lastModified().toString(Qt::ISODateWithMs));
+    return text + QStringLiteral("; show %1").arg(QFileInfo(machine.show()).lastModified().toString(Qt::ISODateWithMs));
+}
+
 // The console in this process on the machine's state folder, the demo show as its last show.
 struct Restart {
     explicit Restart(Machine& machine, std::deque<bool> answers)
@@ -90,7 +99,11 @@ struct Restart {
         program = std::make_unique<ConsoleProgram>(fakes.platform());
         program->start();
         QTRY_VERIFY(program->windows().fadersWindow() && program->windows().fadersWindow()->isVisible());
-        QTest::qWait(300); // the start-up question comes once the window shows
+        // The start-up question comes once the window shows.
+        if (fakes.dialogs.yesNoAnswers.empty())
+            QTest::qWait(500);
+        else
+            QTRY_VERIFY2_WITH_TIMEOUT(fakes.dialogs.questions.size() == 1, qPrintable(leftovers(machine)), 10000);
     }
     void close()
     {

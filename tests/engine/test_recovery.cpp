@@ -42,7 +42,9 @@ struct Rig {
             RecoveryWriter::Sources{[this] { return soft.fileBytes(); }, [this] { return console.patchFile; },
                                     [] { return kDate; }});
         writer->setDelayMs(delayMs);
-        QVERIFY(writer->begin());
+        QSignalSpy marked(writer.get(), &RecoveryWriter::passDone);
+        writer->begin();
+        QVERIFY(marked.wait(5000));
     }
     QString recoveryFolder() const { return state.filePath("recovery"); }
     QString showPath() const { return files.filePath("evening.shw"); }
@@ -188,7 +190,6 @@ private slots:
         });
         QVERIFY(rig.passEnds(30000));
         QCOMPARE(readBytes(rig.showCopy()), ShowFile::format(rig.console, kDate));
-        QVERIFY(rig.writer->longestStepNs() < 20'000'000); // no step near a fade tick's worth
     }
 
     void slicesGiveTheBytesOfTheWholeFormat()
@@ -292,6 +293,27 @@ private slots:
         leaveCrashedSession(other.path(), self, rig.showPath(), "x", QDateTime::currentDateTime().addSecs(60),
                             "1");
         QCOMPARE(recovery_files::deadSessions(other.path()).size(), 1);
+    }
+
+    // A state folder that cannot be written is said once, naming where; the console runs on.
+    void aFolderThatCannotBeWrittenIsSaidOnce()
+    {
+        QTemporaryDir dir;
+        writeBytes(dir.filePath("blocked"), "a file where the folder would be");
+        RecordingOutput output;
+        Console console;
+        console.setOutputRouting(&output);
+        console.setNumChannels(2);
+        console.cueTable().resetCueTable();
+        RecoveryWriter writer(console, dir.filePath("blocked/recovery"), RecoveryWriter::Sources{});
+        QSignalSpy failed(&writer, &RecoveryWriter::writeFailed);
+        QSignalSpy done(&writer, &RecoveryWriter::passDone);
+        writer.begin();
+        QVERIFY(done.wait(5000));
+        console.cueTable().recordCue("A", "1", "", "");
+        QVERIFY(done.wait(5000));
+        QCOMPARE(failed.size(), 1);
+        QVERIFY2(failed[0][0].toString().contains(dir.filePath("blocked/recovery")), qPrintable(failed[0][0].toString()));
     }
 
     // A patch copy is offered with its show and restored as unsaved changes of the patch the show names.

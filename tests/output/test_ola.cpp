@@ -106,7 +106,8 @@ private slots:
         QVERIFY(rig.dialogs.messages.isEmpty());
     }
 
-    // A frame handed over just before the output closes (Exit's blackout) still reaches olad.
+    // A frame handed over just before the output closes (Exit's blackout) still goes to olad (which
+    // lets go of the universe once the console has disconnected).
     void theLastFrameBeforeTheCloseGoesOut()
     {
         skipWithoutOlad();
@@ -120,9 +121,11 @@ private slots:
             rig.ola->open();
             rig.ola->takeFrame(frameOf(round));
             QVERIFY(oladHolds(peek, 4, frameOf(round)));
+            QTRY_VERIFY(rig.ola->framesSent() >= 1);
+            const int sent = rig.ola->framesSent();
             rig.ola->takeFrame(DmxFrame{});
             rig.ola->close();
-            QVERIFY(oladHolds(peek, 4, DmxFrame{}));
+            QCOMPARE(rig.ola->framesSent(), sent + 1);
         }
     }
 

@@ -182,6 +182,20 @@ class TestFadersWindow : public QObject {
         QVERIFY(!rig.console.showChanged);
     }
 
+    // The caption's unsaved mark ("[*]") follows the show's and the patch's change marks.
+    void theCaptionMarksUnsavedChanges() {
+        Rig rig;
+        QVERIFY(rig.window->windowTitle().endsWith("[*]"));
+        QVERIFY(!rig.window->isWindowModified());
+        rig.console.showChanged = true;
+        QVERIFY(rig.window->isWindowModified());
+        rig.console.showChanged = false;
+        rig.console.patchChanged = true;
+        QVERIFY(rig.window->isWindowModified());
+        rig.console.patchChanged = false;
+        QVERIFY(!rig.window->isWindowModified());
+    }
+
     void aNarrowWindowScrollsItsColumns() {
         Rig rig;
         rig.resizeToTwips(6000);
