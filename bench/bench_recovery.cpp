@@ -13,6 +13,34 @@
 #include <QTimer>
 #include <benchmark/benchmark.h>
 
+// The window thread's fade tick, every 10 ms, noting the largest gap between two ticks.
+struct FadeTickWatch {
+    FadeTickWatch()
+    {
+        tick.setTimerType(Qt::PreciseTimer);
+        tick.setInterval(10);
+        QObject::connect(&tick, &QTimer::timeout, [this] { lap(); });
+    }
+    void start()
+    {
+        tick.start();
+        sinceTick.start();
+    }
+    void stop()
+    {
+        tick.stop();
+        lap();
+    }
+    void lap()
+    {
+        largestGapNs = std::max(largestGapNs, sinceTick.nsecsElapsed());
+        sinceTick.restart();
+    }
+    QTimer tick;
+    QElapsedTimer sinceTick;
+    qint64 largestGapNs = 0;
+};
+
 // A recovery copy of a show of 1,000 cues x 512 channels while a fade runs: the fade's 10 ms tick
 // keeps firing on the window thread, and the copy is laid out between its ticks and written on a
 // thread of its own. Reported: the longest piece of window-thread work of the copy
@@ -36,35 +64,25 @@ static void BM_RecoveryCopyDuringAFade(benchmark::State& state)
         marked.exec();
     }
 
-    QElapsedTimer sinceTick;
-    qint64 largestGapNs = 0;
-    QTimer fadeTick;
-    fadeTick.setTimerType(Qt::PreciseTimer);
-    fadeTick.setInterval(10);
-    QObject::connect(&fadeTick, &QTimer::timeout, [&] {
-        largestGapNs = std::max(largestGapNs, sinceTick.nsecsElapsed());
-        sinceTick.restart();
-    });
+    FadeTickWatch fade;
     qint64 bytes = 0;
     for (auto _ : state) {
         state.PauseTiming();
         QEventLoop loop;
         QObject::connect(&writer, &RecoveryWriter::passDone, &loop, &QEventLoop::quit);
-        fadeTick.start();
-        sinceTick.start();
+        fade.start();
         QCoreApplication::processEvents();
         state.ResumeTiming();
         console.showChanged = true; // an edit: the copy starts at once (no delay here)
         loop.exec();
         state.PauseTiming();
-        fadeTick.stop();
-        largestGapNs = std::max(largestGapNs, sinceTick.nsecsElapsed());
+        fade.stop();
         bytes = QFileInfo(folder.filePath(writer.marker().showCopy)).size();
         state.ResumeTiming();
     }
     state.counters["longest_step_ms"] = double(writer.longestStepNs()) / 1e6;
     state.counters["longest_step_cpu_ms"] = double(writer.longestStepCpuNs()) / 1e6;
-    state.counters["largest_tick_gap_ms"] = double(largestGapNs) / 1e6;
+    state.counters["largest_tick_gap_ms"] = double(fade.largestGapNs) / 1e6;
     state.counters["copy_MB"] = double(bytes) / 1e6;
 }
 BENCHMARK(BM_RecoveryCopyDuringAFade)->Unit(benchmark::kMillisecond)->Iterations(10);
@@ -73,24 +91,15 @@ BENCHMARK(BM_RecoveryCopyDuringAFade)->Unit(benchmark::kMillisecond)->Iterations
 // itself, to read the figure above against.
 static void BM_FadeTicksAlone(benchmark::State& state)
 {
-    QElapsedTimer sinceTick;
-    qint64 largestGapNs = 0;
-    QTimer fadeTick;
-    fadeTick.setTimerType(Qt::PreciseTimer);
-    fadeTick.setInterval(10);
-    QObject::connect(&fadeTick, &QTimer::timeout, [&] {
-        largestGapNs = std::max(largestGapNs, sinceTick.nsecsElapsed());
-        sinceTick.restart();
-    });
+    FadeTickWatch fade;
     for (auto _ : state) {
         QEventLoop loop;
         QTimer::singleShot(500, &loop, &QEventLoop::quit);
-        fadeTick.start();
-        sinceTick.start();
+        fade.start();
         loop.exec();
-        fadeTick.stop();
+        fade.stop();
     }
-    state.counters["largest_tick_gap_ms"] = double(largestGapNs) / 1e6;
+    state.counters["largest_tick_gap_ms"] = double(fade.largestGapNs) / 1e6;
 }
 BENCHMARK(BM_FadeTicksAlone)->Unit(benchmark::kMillisecond)->Iterations(10);
 
@@ -110,7 +119,8 @@ static void BM_StartupMarkerCheck(benchmark::State& state)
     for (int i = 0; i < 10; ++i) {
         QFile marker(recovery_files::markerPath(recovery, QCoreApplication::applicationPid() + 100000 + i));
         marker.open(QIODevice::WriteOnly);
-        marker.write(QStringLiteral("pid=%1\nprocessStart=1\n").arg(QCoreApplication::applicationPid()).toUtf8());
+        marker.write(
+            QStringLiteral("pid=%1\nprocessStart=1\n").arg(QCoreApplication::applicationPid()).toUtf8());
     }
     for (auto _ : state) {
         StartupRecovery startup(recovery, backups, dialogs, {});

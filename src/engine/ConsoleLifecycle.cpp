@@ -4,6 +4,7 @@
 #include "engine/ConsoleWindows.h"
 #include "engine/OutputRouting.h"
 #include "engine/StartupSettings.h"
+#include "engine/UnsavedChanges.h"
 #include "engine/Values.h"
 #include "platform/DialogService.h"
 #include "platform/HelpViewer.h"
@@ -94,19 +95,9 @@ bool ConsoleLifecycle::offerToSave(const QString& question, const ChangeMark& ch
             save();
         return true;
     }
-    switch (platform_.dialogs.askYesNoCancel(question)) {
-    case DialogService::Answer::Yes:
-        if (save)
-            save();
-        // A save that did not happen (its file dialog cancelled, the disk full) keeps the console
-        // running rather than losing the changes.
-        return !changed;
-    case DialogService::Answer::No:
-        return true;
-    case DialogService::Answer::Cancel:
-        break;
-    }
-    return false;
+    // A save that did not happen (its file dialog cancelled, the disk full) keeps the console
+    // running rather than losing the changes.
+    return settleUnsavedChanges(platform_.dialogs, changed, question, save);
 }
 
 bool ConsoleLifecycle::stopConsole(Questions questions)

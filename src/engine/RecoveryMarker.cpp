@@ -12,14 +12,18 @@ namespace {
 const char* const kKeys[] = {"pid",       "processStart", "showPath",  "showCopy", "showTime",
                              "patchFile", "patchPath",    "patchCopy", "patchTime"};
 
-QString timeText(const QDateTime& time) { return time.isValid() ? time.toString(Qt::ISODateWithMs) : QString(); }
+QString timeText(const QDateTime& time)
+{
+    return time.isValid() ? time.toString(Qt::ISODateWithMs) : QString();
+}
 
 } // namespace
 
 QByteArray RecoveryMarker::toText() const
 {
-    const QString values[] = {QString::number(pid), processStart, showPath,  showCopy,          timeText(showTime),
-                              patchFile,            patchPath,    patchCopy, timeText(patchTime)};
+    const QString values[] = {QString::number(pid), processStart, showPath,  showCopy,
+                              timeText(showTime),   patchFile,    patchPath, patchCopy,
+                              timeText(patchTime)};
     QByteArray text;
     for (std::size_t i = 0; i < std::size(kKeys); ++i) {
         // A path with a line break cannot be held on one line; such a value is left out.

@@ -12,11 +12,11 @@
 struct RecoveryMarker {
     qint64 pid = 0;
     QString processStart;
-    QString showPath;  // the show the copy belongs to (as currentShow names it)
-    QString showCopy;  // file name of the show's copy in the folder; empty: none
+    QString showPath;   // the show the copy belongs to (as currentShow names it)
+    QString showCopy;   // file name of the show's copy in the folder; empty: none
     QDateTime showTime; // when the copied changes were made
-    QString patchFile; // the patch as the show names it
-    QString patchPath; // the patch file that name stands for
+    QString patchFile;  // the patch as the show names it
+    QString patchPath;  // the patch file that name stands for
     QString patchCopy;
     QDateTime patchTime;
     QString markerPath; // where it was read from

@@ -62,7 +62,10 @@ RecoveryWriter::RecoveryWriter(Console& console, QString folder, Sources sources
         });
 }
 
-RecoveryWriter::~RecoveryWriter() { joinWriter(); }
+RecoveryWriter::~RecoveryWriter()
+{
+    joinWriter();
+}
 
 void RecoveryWriter::joinWriter()
 {
@@ -81,7 +84,10 @@ void RecoveryWriter::begin()
     hand(std::move(job));
 }
 
-void RecoveryWriter::edited() { ++generation_; }
+void RecoveryWriter::edited()
+{
+    ++generation_;
+}
 
 void RecoveryWriter::schedule(int ms)
 {
@@ -106,7 +112,8 @@ qint64 threadCpuNs()
 // Notes how long a piece of window-thread work took (wall time, and the thread's own CPU time,
 // which a busy machine does not stretch), into the longest so far.
 struct StepClock {
-    StepClock(qint64& longest, qint64& longestCpu) : longest_(longest), longestCpu_(longestCpu), cpu_(threadCpuNs())
+    StepClock(qint64& longest, qint64& longestCpu)
+        : longest_(longest), longestCpu_(longestCpu), cpu_(threadCpuNs())
     {
         clock_.start();
     }
@@ -145,7 +152,8 @@ void RecoveryWriter::startPass()
     job_ = std::move(job);
     if (job_->show) {
         slicing_ = true;
-        slices_ = std::make_unique<ShowFileSlices>(console_, sources_.dateText ? sources_.dateText() : QString());
+        slices_ =
+            std::make_unique<ShowFileSlices>(console_, sources_.dateText ? sources_.dateText() : QString());
         slice();
     } else {
         hand(std::move(job_));
@@ -196,8 +204,8 @@ RecoveryWriter::Result RecoveryWriter::write(const Job& job)
     QDir().mkpath(job.folder);
     const QDir folder(job.folder);
     const QString showName = recovery_files::copyName(m.pid, m.showPath, QStringLiteral("shw"));
-    const QString patchName =
-        recovery_files::copyName(m.pid, m.patchPath.isEmpty() ? m.patchFile : m.patchPath, QStringLiteral("patch"));
+    const QString patchName = recovery_files::copyName(
+        m.pid, m.patchPath.isEmpty() ? m.patchFile : m.patchPath, QStringLiteral("patch"));
     m.showCopy = job.show ? showName : QString();
     m.showTime = job.show ? job.time : QDateTime();
     m.patchCopy = job.patch ? patchName : QString();
@@ -218,7 +226,8 @@ RecoveryWriter::Result RecoveryWriter::write(const Job& job)
         time = oldTime;
         fellBack = true;
     };
-    copy(job.show, showName, job.showBytes, job.previous.showCopy, job.previous.showTime, m.showCopy, m.showTime);
+    copy(job.show, showName, job.showBytes, job.previous.showCopy, job.previous.showTime, m.showCopy,
+         m.showTime);
     copy(job.patch, patchName, job.patchBytes, job.previous.patchCopy, job.previous.patchTime, m.patchCopy,
          m.patchTime);
     if (fellBack)

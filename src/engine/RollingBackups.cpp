@@ -28,8 +28,10 @@ QString freePath(const QDir& folder, const QString& stem, const QString& suffix)
     const QString plain = folder.filePath(withSuffix(stem, suffix));
     if (!QFileInfo::exists(plain) && folder.entryList({stem + QStringLiteral("_*")}, QDir::Files).isEmpty())
         return plain;
-    const QRegularExpression numbered(QStringLiteral("^%1_(\\d+)%2$").arg(
-        QRegularExpression::escape(stem), suffix.isEmpty() ? QString() : QRegularExpression::escape(u'.' + suffix)));
+    const QRegularExpression numbered(
+        QStringLiteral("^%1_(\\d+)%2$")
+            .arg(QRegularExpression::escape(stem),
+                 suffix.isEmpty() ? QString() : QRegularExpression::escape(u'.' + suffix)));
     int highest = 1;
     for (const QString& name : folder.entryList(QDir::Files)) {
         const QRegularExpressionMatch match = numbered.match(name);
@@ -103,16 +105,17 @@ void RollingBackups::undo(const Kept& kept)
 
 void RollingBackups::prune(const QString& folder, const QString& baseName, const QString& suffix) const
 {
-    const QRegularExpression version(QStringLiteral("^%1_(\\d{4}-\\d\\d-\\d\\d_\\d\\d-\\d\\d-\\d\\d)(?:_(\\d+))?%2$")
-                                         .arg(QRegularExpression::escape(baseName),
-                                              suffix.isEmpty() ? QString()
-                                                               : QRegularExpression::escape(u'.' + suffix)));
+    const QRegularExpression version(
+        QStringLiteral("^%1_(\\d{4}-\\d\\d-\\d\\d_\\d\\d-\\d\\d-\\d\\d)(?:_(\\d+))?%2$")
+            .arg(QRegularExpression::escape(baseName),
+                 suffix.isEmpty() ? QString() : QRegularExpression::escape(u'.' + suffix)));
     // Oldest first: by the stamp, then by the number given to a second save in the same second.
     std::vector<std::pair<std::pair<QString, int>, QString>> versions;
     for (const QString& name : QDir(folder).entryList(QDir::Files)) {
         const QRegularExpressionMatch match = version.match(name);
         if (match.hasMatch())
-            versions.push_back({{match.captured(1), match.captured(2).isEmpty() ? 1 : match.captured(2).toInt()}, name});
+            versions.push_back(
+                {{match.captured(1), match.captured(2).isEmpty() ? 1 : match.captured(2).toInt()}, name});
     }
     std::sort(versions.begin(), versions.end());
     for (std::size_t i = 0; i + std::size_t(count_) < versions.size(); ++i)
@@ -129,9 +132,9 @@ QString RollingBackups::keepRecovered(const QString& file, const QString& forPat
     }
     const QFileInfo original(forPath);
     const QString suffix = QFileInfo(file).suffix();
-    const QString target = freePath(QDir(folder),
-                                    original.completeBaseName() + QStringLiteral("_recovered_") + time.toString(kStampFormat),
-                                    suffix);
+    const QString target = freePath(
+        QDir(folder),
+        original.completeBaseName() + QStringLiteral("_recovered_") + time.toString(kStampFormat), suffix);
     if (QFile::rename(file, target))
         return target;
     // Across file systems a rename fails: copy whole, then let the old one go.

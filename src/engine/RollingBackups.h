@@ -29,7 +29,8 @@ public:
 
     // Moves `file` into the folder of `forPath` as "<name>_recovered_<time>.<ext>", where rotation
     // never takes it. The new path, or an empty text with `error` set.
-    QString keepRecovered(const QString& file, const QString& forPath, const QDateTime& time, QString& error) const;
+    QString keepRecovered(const QString& file, const QString& forPath, const QDateTime& time,
+                          QString& error) const;
 
 private:
     void prune(const QString& folder, const QString& baseName, const QString& suffix) const;

@@ -5,6 +5,7 @@
 #include "engine/LocaleDateText.h"
 #include "engine/RollingBackups.h"
 #include "engine/ShowFile.h"
+#include "engine/UnsavedChanges.h"
 #include "engine/Values.h"
 #include "platform/DialogService.h"
 
@@ -28,18 +29,7 @@ void ShowCommands::setDateText(std::function<QString()> dateText) { dateText_ = 
 
 bool ShowCommands::settleUnsavedChanges()
 {
-    if (!console_.showChanged)
-        return true;
-    switch (dialogs_.askYesNoCancel(kSaveFirst)) {
-    case DialogService::Answer::Yes:
-        saveShow();
-        return !console_.showChanged;
-    case DialogService::Answer::No:
-        return true;
-    case DialogService::Answer::Cancel:
-        break;
-    }
-    return false;
+    return ::settleUnsavedChanges(dialogs_, console_.showChanged, kSaveFirst, [this] { saveShow(); });
 }
 
 bool ShowCommands::loadShow(const QString& path)

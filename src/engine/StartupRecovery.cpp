@@ -27,12 +27,16 @@ bool newerThan(const QString& copy, const QDateTime& time, const QString& origin
 
 } // namespace
 
-StartupRecovery::StartupRecovery(QString folder, const RollingBackups& backups, DialogService& dialogs, Hooks hooks)
+StartupRecovery::StartupRecovery(QString folder, const RollingBackups& backups, DialogService& dialogs,
+                                 Hooks hooks)
     : folder_(std::move(folder)), backups_(backups), dialogs_(dialogs), hooks_(std::move(hooks))
 {
 }
 
-void StartupRecovery::findLeftovers() { leftovers_ = recovery_files::deadSessions(folder_); }
+void StartupRecovery::findLeftovers()
+{
+    leftovers_ = recovery_files::deadSessions(folder_);
+}
 
 QString StartupRecovery::question(const QString& name, const QDateTime& time)
 {
@@ -47,8 +51,9 @@ bool StartupRecovery::keepInBackups(const QString& copy, const QString& forPath,
     QString error;
     if (!backups_.keepRecovered(copy, forPath.isEmpty() ? copy : forPath, time, error).isEmpty())
         return true;
-    dialogs_.message(QStringLiteral("The recovery copy %1 stays where it is: it could not be moved to the backups (%2)")
-                         .arg(copy, error));
+    dialogs_.message(
+        QStringLiteral("The recovery copy %1 stays where it is: it could not be moved to the backups (%2)")
+            .arg(copy, error));
     return false;
 }
 
@@ -68,7 +73,8 @@ void StartupRecovery::offer()
             const QDateTime time = offerShow && offerPatch ? std::max(showTime, patchTime)
                                    : offerShow             ? showTime
                                                            : patchTime;
-            if (dialogs_.askYesNo(question(name.isEmpty() ? QStringLiteral("the unsaved show") : name, time))) {
+            if (dialogs_.askYesNo(
+                    question(name.isEmpty() ? QStringLiteral("the unsaved show") : name, time))) {
                 if (offerShow && hooks_.restoreShow)
                     hooks_.restoreShow(showCopy, m.showPath);
                 if (offerPatch && hooks_.restorePatch)
@@ -77,8 +83,9 @@ void StartupRecovery::offer()
         }
         // Restored or not, the copies are kept with the backups of their files; the marker goes
         // once nothing it names is left here.
-        const bool kept = keepInBackups(showCopy, m.showPath, showTime) &&
-                          keepInBackups(patchCopy, m.patchPath.isEmpty() ? m.patchFile : m.patchPath, patchTime);
+        const bool kept =
+            keepInBackups(showCopy, m.showPath, showTime) &&
+            keepInBackups(patchCopy, m.patchPath.isEmpty() ? m.patchFile : m.patchPath, patchTime);
         if (kept)
             QFile::remove(m.markerPath);
     }

@@ -3,6 +3,7 @@
 #include "engine/Console.h"
 #include "engine/FileStore.h"
 #include "engine/RollingBackups.h"
+#include "engine/UnsavedChanges.h"
 #include "engine/Values.h"
 #include "patch/PatchEntry.h"
 #include "patch/PatchFile.h"
@@ -76,18 +77,8 @@ void SoftPatch::setLabels(const QString& name, const QString& date)
 
 bool SoftPatch::settleUnsavedChanges()
 {
-    if (!console_.patchChanged)
-        return true;
-    switch (dialogs_.askYesNoCancel(QStringLiteral("Save changes first?"))) {
-    case DialogService::Answer::Yes:
-        savePatch();
-        return !console_.patchChanged;
-    case DialogService::Answer::No:
-        return true;
-    case DialogService::Answer::Cancel:
-        break;
-    }
-    return false;
+    return ::settleUnsavedChanges(dialogs_, console_.patchChanged, QStringLiteral("Save changes first?"),
+                                  [this] { savePatch(); });
 }
 
 bool SoftPatch::loadPatch(const QString& path)

@@ -10,6 +10,7 @@
 #include "output/SacnPacket.h"
 #include "platform/devices/QtUdpSocket.h"
 #include "support/DemoShowOnUsbPro.h"
+#include "support/NoWindows.h"
 #include "support/UsbProFrames.h"
 #include "windows/FadersWindow.h"
 #include "windows/WindowSet.h"
@@ -39,28 +40,6 @@ struct Node {
             got << socket.receiveDatagram().data();
         return got;
     }
-};
-
-// The console's start and stop, as the faders window runs them, without windows.
-class Windowless : public ConsoleWindows {
-public:
-    void setFadersCaption(const QString&) override {}
-    void buildFadersWindow() override {}
-    void showStartupWindows() override {}
-    void applyPlacement(const WindowPlacement&) override {}
-    WindowPlacement currentPlacement() const override { return {}; }
-    void closeOtherWindows() override {}
-    void closeFadersWindow() override
-    {
-        if (lifecycle)
-            lifecycle->stopConsole();
-    }
-    void openFadersWindow() override
-    {
-        if (lifecycle)
-            lifecycle->startConsole();
-    }
-    ConsoleLifecycle* lifecycle = nullptr;
 };
 
 } // namespace
@@ -141,7 +120,7 @@ private slots:
         network.add(&sacn);
         output.setTickSink(&network);
         console.setOutputRouting(&output);
-        Windowless windows;
+        NoWindows windows;
         ConsoleLifecycle lifecycle(console, fakes.platform(), output, windows);
         windows.lifecycle = &lifecycle;
         fakes.settings.values["DeviceType"] = "None";

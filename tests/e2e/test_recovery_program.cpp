@@ -63,8 +63,8 @@ struct Machine {
         const QByteArray line = "\"" + cue.toLatin1() + "\",";
         QVERIFY2(QTest::qWaitFor(
                      [&] {
-                         QProcess::execute("oscsend", {"localhost", QString::number(oscPort), "/lanternworks/cmd",
-                                                       "s", "R" + cue});
+                         QProcess::execute("oscsend", {"localhost", QString::number(oscPort),
+                                                       "/lanternworks/cmd", "s", "R" + cue});
                          return readBytes(copy).contains("\r\n" + line);
                      },
                      30000),
@@ -82,10 +82,15 @@ struct Machine {
 // What the recovery folder holds, for a failure message.
 QString leftovers(const Machine& machine)
 {
-    QString text = QStringLiteral("dead sessions: %1; files:").arg(recovery_files::deadSessions(machine.recovery()).size());
+    QString text = QStringLiteral("dead sessions: %1; files:")
+                       .arg(recovery_files::deadSessions(machine.recovery()).size());
     for (const QString& name : QDir(machine.recovery()).entryList(QDir::Files))
-        text += u' ' + name + QStringLiteral(" (%1)").arg(QFileInfo(QDir(machine.recovery()).filePath(name)).lastModified().toString(Qt::ISODateWithMs));
-    return text + QStringLiteral("; show %1").arg(QFileInfo(machine.show()).lastModified().toString(Qt::ISODateWithMs));
+        text += u' ' + name +
+                QStringLiteral(" (%1)").arg(QFileInfo(QDir(machine.recovery()).filePath(name))
+                                                .lastModified()
+                                                .toString(Qt::ISODateWithMs));
+    return text + QStringLiteral("; show %1")
+                      .arg(QFileInfo(machine.show()).lastModified().toString(Qt::ISODateWithMs));
 }
 
 // The console in this process on the machine's state folder, the demo show as its last show.
@@ -103,7 +108,8 @@ struct Restart {
         if (fakes.dialogs.yesNoAnswers.empty())
             QTest::qWait(500);
         else
-            QTRY_VERIFY2_WITH_TIMEOUT(fakes.dialogs.questions.size() == 1, qPrintable(leftovers(machine)), 10000);
+            QTRY_VERIFY2_WITH_TIMEOUT(fakes.dialogs.questions.size() == 1, qPrintable(leftovers(machine)),
+                                      10000);
     }
     void close()
     {
@@ -133,7 +139,8 @@ private slots:
         machine.recordAndCrash("77");
         Restart again(machine, {true});
         QCOMPARE(again.fakes.dialogs.questions.size(), 1);
-        QVERIFY2(again.fakes.dialogs.questions[0].startsWith(kQuestionStart), qPrintable(again.fakes.dialogs.questions[0]));
+        QVERIFY2(again.fakes.dialogs.questions[0].startsWith(kQuestionStart),
+                 qPrintable(again.fakes.dialogs.questions[0]));
         QVERIFY(again.hasCue("77"));
         QVERIFY(again.program->console().showChanged);
         QCOMPARE(again.program->console().currentShow, machine.show());

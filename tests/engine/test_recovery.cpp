@@ -8,6 +8,7 @@
 #include "engine/StartupRecovery.h"
 #include "patch/SoftPatch.h"
 #include "support/FileBytes.h"
+#include "support/ShowAndPatch.h"
 #include "support/RecordingOutput.h"
 #include "support/ScriptedDialogs.h"
 
@@ -24,18 +25,10 @@ namespace {
 const QString kDate = QStringLiteral("1/2/24 10:00:00");
 
 // A console with its show and patch commands and a recovery writer, everything in folders of its own.
-struct Rig {
-    explicit Rig(int channels = 4, int delayMs = 60000)
+struct Rig : ShowAndPatch {
+    explicit Rig(int channels = 4, int delayMs = 60000) : ShowAndPatch(channels, kDate)
     {
-        console.setOutputRouting(&output);
-        console.setNumChannels(channels);
-        console.cueTable().resetCueTable();
-        commands.setDateText([] { return kDate; });
-        commands.setBackups(&backups);
-        commands.setPatchLoader([this](const QString& path) { soft.loadPatch(path); });
-        soft.setBackups(&backups);
         console.currentShow = showPath();
-        console.showName = "Evening";
         writeBytes(showPath(), "as saved");
         writer = std::make_unique<RecoveryWriter>(
             console, recoveryFolder(),
@@ -50,13 +43,15 @@ struct Rig {
     QString showPath() const { return files.filePath("evening.shw"); }
     QString showCopy() const
     {
-        return QDir(recoveryFolder()).filePath(QStringLiteral("%1-evening.shw").arg(QCoreApplication::applicationPid()));
+        return QDir(recoveryFolder())
+            .filePath(QStringLiteral("%1-evening.shw").arg(QCoreApplication::applicationPid()));
     }
     RecoveryMarker markerOnDisk() const
     {
         RecoveryMarker marker;
-        RecoveryMarker::parse(readBytes(recovery_files::markerPath(recoveryFolder(), QCoreApplication::applicationPid())),
-                              marker);
+        RecoveryMarker::parse(
+            readBytes(recovery_files::markerPath(recoveryFolder(), QCoreApplication::applicationPid())),
+            marker);
         return marker;
     }
     // Waits for the pass that is scheduled or running to end.
@@ -66,14 +61,7 @@ struct Rig {
         return done.wait(timeoutMs);
     }
 
-    QTemporaryDir state;
     QTemporaryDir files;
-    RecordingOutput output;
-    Console console;
-    ScriptedDialogs dialogs;
-    ShowCommands commands{console, dialogs};
-    SoftPatch soft{console, dialogs, [] { return QStringLiteral("saved"); }};
-    RollingBackups backups{state.filePath("backups"), RollingBackups::kDefaultCount};
     std::unique_ptr<RecoveryWriter> writer;
 };
 
@@ -249,8 +237,7 @@ private slots:
         recovery.offer();
 
         QCOMPARE(rig.dialogs.questions,
-                 answer < 0 ? QStringList()
-                            : QStringList{StartupRecovery::question("evening.shw", changed)});
+                 answer < 0 ? QStringList() : QStringList{StartupRecovery::question("evening.shw", changed)});
         QVERIFY(rig.dialogs.questions.isEmpty() ||
                 rig.dialogs.questions[0].startsWith(
                     "Lanternworks did not close properly. Restore the changes to evening.shw made at "));
@@ -313,7 +300,8 @@ private slots:
         console.cueTable().recordCue("A", "1", "", "");
         QVERIFY(done.wait(5000));
         QCOMPARE(failed.size(), 1);
-        QVERIFY2(failed[0][0].toString().contains(dir.filePath("blocked/recovery")), qPrintable(failed[0][0].toString()));
+        QVERIFY2(failed[0][0].toString().contains(dir.filePath("blocked/recovery")),
+                 qPrintable(failed[0][0].toString()));
     }
 
     // A patch copy is offered with its show and restored as unsaved changes of the patch the show names.
@@ -336,10 +324,11 @@ private slots:
         rig.soft.setFaderText(5, "5");
         rig.console.patchChanged = false;
 
-        StartupRecovery recovery(rig.recoveryFolder(), rig.backups, rig.dialogs,
-                                 StartupRecovery::Hooks{{}, [&rig](const QString& copy, const QString& patchFile) {
-                                                            return rig.soft.restorePatch(copy, patchFile);
-                                                        }});
+        StartupRecovery recovery(
+            rig.recoveryFolder(), rig.backups, rig.dialogs,
+            StartupRecovery::Hooks{{}, [&rig](const QString& copy, const QString& patchFile) {
+                                       return rig.soft.restorePatch(copy, patchFile);
+                                   }});
         rig.dialogs.yesNoAnswers = {true};
         recovery.findLeftovers();
         recovery.offer();

@@ -6,6 +6,7 @@
 #include "engine/ShowFile.h"
 #include "patch/SoftPatch.h"
 #include "support/FileBytes.h"
+#include "support/ShowAndPatch.h"
 #include "support/RecordingOutput.h"
 #include "support/ScriptedDialogs.h"
 
@@ -30,25 +31,8 @@ namespace {
 
 const QString kDate = QStringLiteral("1/2/24 10:00:00");
 
-struct Rig {
-    Rig()
-    {
-        console.setOutputRouting(&output);
-        console.setNumChannels(4);
-        console.cueTable().resetCueTable();
-        commands.setDateText([] { return kDate; });
-        commands.setBackups(&backups);
-        soft.setBackups(&backups);
-        console.showName = "Evening";
-        console.cueTable().recordCue("A", "1", "5", "Changed");
-    }
-    QTemporaryDir state;
-    RecordingOutput output;
-    Console console;
-    ScriptedDialogs dialogs;
-    ShowCommands commands{console, dialogs};
-    SoftPatch soft{console, dialogs, [] { return QStringLiteral("saved"); }};
-    RollingBackups backups{state.filePath("backups"), RollingBackups::kDefaultCount};
+struct Rig : ShowAndPatch {
+    Rig() : ShowAndPatch(4, kDate) { console.cueTable().recordCue("A", "1", "5", "Changed"); }
 };
 
 // Runs the file operations of its scope as an unprivileged user would, so that permissions hold
@@ -140,10 +124,14 @@ private slots:
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("reason"); // a part of the reason the message must give
-        QTest::newRow("disk full") << "full" << "File too large";
-        QTest::newRow("read-only folder") << "folder" << "Permission denied";
-        QTest::newRow("locked (read-only) file") << "file" << "not writable";
-        QTest::newRow("folder removed") << "gone" << "No such file or directory";
+        QTest::newRow("disk full") << "full"
+                                   << "File too large";
+        QTest::newRow("read-only folder") << "folder"
+                                          << "Permission denied";
+        QTest::newRow("locked (read-only) file") << "file"
+                                                 << "not writable";
+        QTest::newRow("folder removed") << "gone"
+                                        << "No such file or directory";
     }
     void aFailedSaveLeavesTheFileAsItWas()
     {
@@ -181,9 +169,10 @@ private slots:
             QVERIFY(!saved);
             QCOMPARE(rig.dialogs.messages.size(), 1);
             const QString message = rig.dialogs.messages[0];
-            QVERIFY2(message.startsWith(QString(patch ? "Can't save patch file: " : "Can't save show file: ") + path +
-                                        " Error: "),
-                     qPrintable(message));
+            QVERIFY2(
+                message.startsWith(QString(patch ? "Can't save patch file: " : "Can't save show file: ") +
+                                   path + " Error: "),
+                qPrintable(message));
             QVERIFY2(message.contains(reason, Qt::CaseInsensitive), qPrintable(message));
             QVERIFY(patch ? bool(rig.console.patchChanged) : bool(rig.console.showChanged));
             if (kind != "gone")
@@ -253,7 +242,8 @@ private slots:
         for (int save = 1; save <= 13; ++save) {
             QFile file(path);
             QVERIFY(file.open(QIODevice::ReadWrite));
-            QVERIFY(file.setFileTime(QDateTime(QDate(2026, 12, 13), QTime(9, 0)), QFileDevice::FileModificationTime));
+            QVERIFY(file.setFileTime(QDateTime(QDate(2026, 12, 13), QTime(9, 0)),
+                                     QFileDevice::FileModificationTime));
             file.close();
             QVERIFY(rig.commands.saveShowFile(path));
             writeBytes(path, QByteArray::number(save)); // what the next save replaces
@@ -273,7 +263,8 @@ private slots:
         const QString path = dir.filePath("big.shw");
         const QByteArray a = bigContent('a', kBigSize);
         const QByteArray b = bigContent('b', kBigSize);
-        const int kills = qEnvironmentVariableIntValue("LW_KILLS") > 0 ? qEnvironmentVariableIntValue("LW_KILLS") : 8;
+        const int kills =
+            qEnvironmentVariableIntValue("LW_KILLS") > 0 ? qEnvironmentVariableIntValue("LW_KILLS") : 8;
         QRandomGenerator random(20261213);
         int sawA = 0, sawB = 0;
         for (int k = 0; k < kills; ++k) {
@@ -288,7 +279,8 @@ private slots:
             QVERIFY(child.waitForFinished(10000));
             QCOMPARE(child.exitStatus(), QProcess::CrashExit);
             const QByteArray left = readBytes(path);
-            QVERIFY2(left == a || left == b, qPrintable(QString("kill %1: %2 bytes").arg(k).arg(left.size())));
+            QVERIFY2(left == a || left == b,
+                     qPrintable(QString("kill %1: %2 bytes").arg(k).arg(left.size())));
             (left == a ? sawA : sawB)++;
             // The killed save's temporary file stays behind, as it would after a crash.
             for (const QString& name : QDir(dir.path()).entryList(QDir::Files | QDir::Hidden))
