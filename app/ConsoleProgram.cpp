@@ -2,7 +2,11 @@
 
 #include "engine/Console.h"
 #include "engine/ConsoleLifecycle.h"
+#include "engine/RecoveryWriter.h"
+#include "engine/RollingBackups.h"
 #include "engine/ShowCommands.h"
+#include "engine/StartupRecovery.h"
+#include "engine/StateFolder.h"
 #include "output/ArtNetOutput.h"
 #include "output/DeviceDialog.h"
 #include "output/DeviceDialogLogic.h"
@@ -18,6 +22,7 @@
 #include "patch/PatchWindow.h"
 #include "patch/SoftPatch.h"
 #include "platform/DialogService.h"
+#include "platform/SettingsStore.h"
 #include "platform/SteadyMicroTimer.h"
 #include "platform/devices/LibFtdiDevice.h"
 #include "platform/devices/LibOlaLink.h"
@@ -45,6 +50,15 @@
 namespace {
 // How often a request from another start looks again whether the dialog in its way has closed.
 constexpr int kBringForwardRetryMs = 200;
+
+// "BackupCount": how many replaced versions of each show and patch file are kept (0: none).
+int backupCount(const SettingsStore& settings)
+{
+    bool ok = false;
+    const int count = settings.read(QStringLiteral("BackupCount"), QString()).trimmed().toInt(&ok);
+    return ok ? std::clamp(count, 0, 1000) : RollingBackups::kDefaultCount;
+}
+
 } // namespace
 
 // Members in construction order: each part is built after what it uses and goes before it.
@@ -64,7 +78,26 @@ struct ConsoleProgram::Parts {
           ola(olaLink, deviceMessages, platform.settings),
           deviceLogic(console, output, usbPro.driver(), platform.dialogs, &artnet),
           softPatch(console, platform.dialogs), shows(console, platform.dialogs),
-          lifecycle(console, platform, output, windows)
+          lifecycle(console, platform, output, windows),
+          backups(state_folder::backups(), backupCount(platform.settings)),
+          recovery(console, state_folder::recovery(),
+                   RecoveryWriter::Sources{[this] { return softPatch.fileBytes(); },
+                                           [this] {
+                                               return console.patchFile.isEmpty()
+                                                          ? QString()
+                                                          : ShowCommands::patchPathFor(console.currentShow,
+                                                                                       console.patchFile);
+                                           },
+                                           // a copy keeps the date the show was last saved, so a
+                                           // restored show reads as it did
+                                           [this] { return console.showDate; }}),
+          startupRecovery(state_folder::recovery(), backups, platform.dialogs,
+                          StartupRecovery::Hooks{[this](const QString& copy, const QString& show) {
+                                                     return shows.restoreShow(copy, show);
+                                                 },
+                                                 [this](const QString& copy, const QString& patchFile) {
+                                                     return softPatch.restorePatch(copy, patchFile);
+                                                 }})
     {
     }
 
@@ -93,6 +126,10 @@ struct ConsoleProgram::Parts {
     SoftPatch softPatch;
     ShowCommands shows;
     ConsoleLifecycle lifecycle;
+    RollingBackups backups;
+    RecoveryWriter recovery;
+    StartupRecovery startupRecovery;
+    bool keepRecoveryCopies = false; // the console ends on a signal: its copies wait for the next start
 };
 
 ConsoleProgram::ConsoleProgram(Platform platform, QObject* parent)
@@ -126,6 +163,11 @@ ConsoleProgram::ConsoleProgram(Platform platform, QObject* parent)
     p.lifecycle.setPatchSave([&p] { p.softPatch.savePatch(); });
     p.lifecycle.setPatchResetHook([&p] { p.softPatch.resetToOneToOne(); });
     p.lifecycle.setArtNetChoiceHook([&p] { p.artnet.applyArtNetChoice(); });
+    p.shows.setBackups(&p.backups);
+    p.softPatch.setBackups(&p.backups);
+    connect(&p.recovery, &RecoveryWriter::writeFailed, this, [&dialogs](const QString& reason) {
+        dialogs.message(QStringLiteral("Recovery copies of the unsaved changes cannot be written: ") + reason);
+    });
     p.windows.setLifecycle(&p.lifecycle);
     p.deviceMessages.setQuiet([&p] { return p.lifecycle.rebuilding(); });
 
@@ -170,6 +212,9 @@ ConsoleProgram::~ConsoleProgram() = default;
 
 void ConsoleProgram::start()
 {
+    // What a console that did not close properly left is read before this one notes it runs.
+    parts_->startupRecovery.findLeftovers();
+    parts_->recovery.begin();
     parts_->sacn.startFromSettings();
     // A port that is gone since the last run is said once the faders window is up; the console
     // runs on without it.
@@ -179,6 +224,19 @@ void ConsoleProgram::start()
             parts_->platform.dialogs.message(QStringLiteral("Show control: ") + problems.join(QLatin1Char('\n')));
     });
     QTimer::singleShot(0, &parts_->windows, &WindowSet::openFadersWindow);
+    if (parts_->startupRecovery.hasLeftovers())
+        offerRecovery();
+}
+
+void ConsoleProgram::offerRecovery()
+{
+    // Asked once the console has started with its last show: a restore replaces that.
+    FadersWindow* faders = parts_->windows.fadersWindow();
+    if (!faders || !faders->isVisible()) {
+        QTimer::singleShot(50, this, &ConsoleProgram::offerRecovery);
+        return;
+    }
+    parts_->startupRecovery.offer();
 }
 
 void ConsoleProgram::setFirstShow(const QString& path) { parts_->lifecycle.setFirstShow(path); }
@@ -206,6 +264,8 @@ void ConsoleProgram::bringForward(const QString& show)
 void ConsoleProgram::terminate()
 {
     Parts& p = *parts_;
+    const auto [showCopy, patchCopy] = p.recovery.writeNow();
+    p.keepRecoveryCopies = true;
     const auto tell = [](const QString& copy, const char* what) {
         std::fprintf(stderr, "Lanternworks: %s\n",
                      qPrintable(copy.isEmpty() ? QStringLiteral("the %1's unsaved changes could not be written anywhere")
@@ -214,19 +274,16 @@ void ConsoleProgram::terminate()
                                                      .arg(QLatin1String(what), copy)));
     };
     if (p.console.showChanged)
-        tell(p.shows.saveRecoveryCopy(), "show");
-    if (p.console.patchChanged) {
-        // A patch the show names by a relative name lies beside the show.
-        const QString patchPath = p.console.patchFile.isEmpty()
-                                      ? QString()
-                                      : ShowCommands::patchPathFor(p.console.currentShow, p.console.patchFile);
-        tell(p.softPatch.saveRecoveryCopy(patchPath), "patch");
-    }
+        tell(showCopy, "show");
+    if (p.console.patchChanged)
+        tell(patchCopy, "patch");
     p.windows.requestClose();
 }
 
 void ConsoleProgram::finish()
 {
+    // A normal end leaves neither marker nor copies; an end on a signal keeps its copies.
+    parts_->recovery.end(parts_->keepRecoveryCopies);
     parts_->showControl.stop();
     parts_->output.stopOutputTick();
     parts_->sacn.stop();

@@ -27,7 +27,7 @@ public:
     // unsaved changes). Waits while a question or dialog is open, so as not to cut into it.
     void bringForward(const QString& show);
     // Ends the console without asking anything (a termination signal): show and patch changes not
-    // saved yet are kept in copies, and the terminal says where.
+    // saved yet are kept in recovery copies, offered at the next start, and the terminal says where.
     void terminate();
     // Stops the output tick and deletes the windows closed at shut-down while what they show still
     // exists. Called once the event loop has ended.
@@ -41,6 +41,8 @@ signals:
     void ended();
 
 private:
+    void offerRecovery();
+
     struct Parts;
     std::unique_ptr<Parts> parts_;
 };

@@ -22,7 +22,7 @@ take_screenshot() {
     wm=$!
     sleep 1
     # The console loads default.shw from its working folder.
-    (cd "$LW_ROOT/examples" && XDG_CONFIG_HOME="$work/config" exec "$LW_ROOT/build/lanternworks") >/dev/null 2>&1 &
+    (cd "$LW_ROOT/examples" && XDG_CONFIG_HOME="$work/config" XDG_STATE_HOME="$work/state" exec "$LW_ROOT/build/lanternworks") >/dev/null 2>&1 &
     console=$!
     # The console writes its settings as it ends: let it finish before its folder goes.
     trap 'kill "$console" 2>/dev/null; wait "$console" 2>/dev/null; kill "$wm" 2>/dev/null; rm -rf "$work"' EXIT

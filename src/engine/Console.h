@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/ChangeMark.h"
 #include "engine/CueTable.h"
 #include "engine/EditHistory.h"
 
@@ -97,8 +98,10 @@ public:
     void clearOutput();
 
     // ---- Show and files --------------------------------------------------------------------------
-    bool showChanged = false;
-    bool patchChanged = false;
+    // Set by every edit (and assigned false by a load or a save); each assignment is announced by
+    // showChangeMarked / patchChangeMarked.
+    ChangeMark showChanged{[this](bool changed) { emit showChangeMarked(changed); }};
+    ChangeMark patchChanged{[this](bool changed) { emit patchChangeMarked(changed); }};
     QString currentShow = QStringLiteral("default.shw");
     QString showName;
     QString showDate;
@@ -147,6 +150,9 @@ signals:
     void levelsUpdated();
     void runDisplayChanged();
     void showLoaded();
+    // showChanged or patchChanged was assigned (true: an edit, false: a load or a save).
+    void showChangeMarked(bool changed);
+    void patchChangeMarked(bool changed);
 
 private:
     int numChannels_ = 0;

@@ -4,6 +4,7 @@
 #include "engine/ConsoleWindows.h"
 #include "engine/OutputRouting.h"
 #include "engine/StartupSettings.h"
+#include "engine/UnsavedChanges.h"
 #include "engine/Values.h"
 #include "platform/DialogService.h"
 #include "platform/HelpViewer.h"
@@ -84,7 +85,7 @@ bool ConsoleLifecycle::offerToSave(Questions questions)
            offerToSave(kSavePatchFirst, console_.patchChanged, savePatch_);
 }
 
-bool ConsoleLifecycle::offerToSave(const QString& question, const bool& changed,
+bool ConsoleLifecycle::offerToSave(const QString& question, const ChangeMark& changed,
                                    const std::function<void()>& save)
 {
     if (!changed)
@@ -96,25 +97,21 @@ bool ConsoleLifecycle::offerToSave(const QString& question, const bool& changed,
             save();
         return true;
     }
-    switch (platform_.dialogs.askYesNoCancel(question)) {
-    case DialogService::Answer::Yes:
-        if (save)
-            save();
-        // A save that did not happen (its file dialog cancelled, the disk full) keeps the console
-        // running rather than losing the changes.
-        return !changed;
-    case DialogService::Answer::No:
-        return true;
-    case DialogService::Answer::Cancel:
-        break;
-    }
-    return false;
+    // A save that did not happen (its file dialog cancelled, the disk full) keeps the console
+    // running rather than losing the changes.
+    return settleUnsavedChanges(platform_.dialogs, changed, question, save);
 }
 
 bool ConsoleLifecycle::stopConsole(Questions questions)
 {
     if (!offerToSave(questions))
         return false;
+    if (exiting_) {
+        // Dark before the settings are written and the outputs close, so the last frame every
+        // output takes is the blackout.
+        console_.blackout = true;
+        console_.updateLevels();
+    }
     running_ = false;
     platform_.help.closeAll();
     startup_settings::writeAll(platform_.settings, windows_.currentPlacement(), console_.numChannels(),
@@ -128,14 +125,9 @@ bool ConsoleLifecycle::stopConsole(Questions questions)
 
 void ConsoleLifecycle::exitConsole()
 {
-    const bool wasBlackout = console_.blackout;
-    console_.blackout = true;
-    console_.updateLevels();
+    exiting_ = true;
     windows_.closeFadersWindow();
-    if (running_) { // the operator cancelled: the output comes back as it was
-        console_.blackout = wasBlackout;
-        console_.updateLevels();
-    }
+    exiting_ = false;
 }
 
 void ConsoleLifecycle::askChannelCount()

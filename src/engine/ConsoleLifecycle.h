@@ -5,6 +5,7 @@
 #include <QString>
 #include <functional>
 
+class ChangeMark;
 class Console;
 class ConsoleWindows;
 class OutputRouting;
@@ -40,6 +41,9 @@ public:
     // the other windows and the output device. False (and nothing stopped) when the operator
     // cancels a question, or a save they asked for did not happen.
     bool stopConsole(Questions questions = Questions::YesNoCancel);
+    // Closes the console as Exit does: once the operator has answered every question and the stop
+    // goes ahead, the output goes dark and that frame reaches every output before they close. A
+    // cancelled question leaves the output untouched.
     void exitConsole();
     void askChannelCount();
     void reloadWindows();
@@ -48,7 +52,7 @@ public:
 
 private:
     bool offerToSave(Questions questions);
-    bool offerToSave(const QString& question, const bool& changed, const std::function<void()>& save);
+    bool offerToSave(const QString& question, const ChangeMark& changed, const std::function<void()>& save);
 
     Console& console_;
     Platform platform_;
@@ -60,6 +64,7 @@ private:
     bool running_ = false;
     bool reloading_ = false;
     bool rebuilding_ = false;
+    bool exiting_ = false; // Exit was chosen: the output goes dark once nothing can cancel the stop
     std::function<void()> applyArtNetChoice_;
     std::function<void()> resetPatchListing_;
     QString firstShow_;

@@ -60,11 +60,23 @@ bool readText(const QString& path, QString& text, FileError& error)
 bool saveAtomically(const QString& path, const QByteArray& bytes, QString& reason)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    // Unbuffered, and flushed before the commit: a write that fails (a full disk) must be seen
+    // here. QSaveFile's commit does not notice a failure of its own final flush, and would rename
+    // a cut-off file over the show.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         reason = file.errorString();
         return false;
     }
-    if (file.write(bytes) != bytes.size()) {
+    // A write cut short (the disk filled up) is tried again for the rest, which then fails with
+    // the reason the operator is told.
+    qint64 written = 0;
+    while (written < bytes.size()) {
+        const qint64 n = file.write(bytes.constData() + written, bytes.size() - written);
+        if (n <= 0)
+            break;
+        written += n;
+    }
+    if (written != bytes.size() || !file.flush()) {
         reason = file.errorString();
         file.cancelWriting();
         return false;
@@ -74,20 +86,6 @@ bool saveAtomically(const QString& path, const QByteArray& bytes, QString& reaso
         return false;
     }
     return true;
-}
-
-QString saveRecoveryCopy(const QString& path, const QString& extension, const QByteArray& bytes)
-{
-    const QFileInfo original(path.isEmpty() ? QStringLiteral("unsaved.") + extension : path);
-    const QString name = path.isEmpty() ? original.fileName()
-                                        : original.completeBaseName() + QStringLiteral("-unsaved.") + extension;
-    for (const QString& folder : {original.absolutePath(), QDir::homePath()}) {
-        const QString copy = QDir(folder).filePath(name);
-        QString reason;
-        if (saveAtomically(copy, bytes, reason))
-            return copy;
-    }
-    return QString();
 }
 
 } // namespace file_store

@@ -22,10 +22,4 @@ bool readText(const QString& path, QString& text, FileError& error);
 // file whole. On failure, `reason` says why in words for the operator.
 bool saveAtomically(const QString& path, const QByteArray& bytes, QString& reason);
 
-// Keeps bytes that could not be saved in the ordinary way (the program ends on a signal) in a copy
-// "<name>-unsaved.<extension>" beside `path`, or "unsaved.<extension>" in the working folder when
-// there is no path; in the home folder when that folder cannot be written. The copy's path, or
-// an empty text when nothing could be written.
-QString saveRecoveryCopy(const QString& path, const QString& extension, const QByteArray& bytes);
-
 } // namespace file_store

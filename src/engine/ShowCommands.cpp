@@ -2,9 +2,10 @@
 
 #include "engine/Console.h"
 #include "engine/CueTable.h"
-#include "engine/FileStore.h"
 #include "engine/LocaleDateText.h"
+#include "engine/RollingBackups.h"
 #include "engine/ShowFile.h"
+#include "engine/UnsavedChanges.h"
 #include "engine/Values.h"
 #include "platform/DialogService.h"
 
@@ -26,17 +27,29 @@ void ShowCommands::setPatchLoader(std::function<void(const QString&)> loadPatch)
 
 void ShowCommands::setDateText(std::function<QString()> dateText) { dateText_ = std::move(dateText); }
 
-bool ShowCommands::offerToSave()
+bool ShowCommands::settleUnsavedChanges()
 {
-    if (!console_.showChanged || !dialogs_.askYesNo(kSaveFirst))
-        return false;
-    saveShow();
-    return true;
+    return ::settleUnsavedChanges(dialogs_, console_.showChanged, kSaveFirst, [this] { saveShow(); });
 }
 
 bool ShowCommands::loadShow(const QString& path)
 {
-    offerToSave();
+    if (!settleUnsavedChanges())
+        return false;
+    return loadShowFile(path, path);
+}
+
+bool ShowCommands::restoreShow(const QString& copy, const QString& showPath)
+{
+    if (!loadShowFile(copy, showPath))
+        return false;
+    console_.showChanged = true;
+    return true;
+}
+
+// Loads the file at `path` as the show at `showPath` (the same file, or a copy of it).
+bool ShowCommands::loadShowFile(const QString& path, const QString& showPath)
+{
     const ShowLoadResult result = ShowFile::load(console_, path);
     console_.notifyShowLoaded();
     switch (result.outcome) {
@@ -52,36 +65,51 @@ bool ShowCommands::loadShow(const QString& path)
     case ShowLoadResult::Outcome::Loaded:
         break;
     }
-    if (!console_.patchFile.isEmpty() && loadPatch_) {
-        const QString named = console_.patchFile;
-        const QString resolved = patchPathFor(path, named);
-        loadPatch_(resolved);
-        // The patch came from where the show's name for it led; the show keeps naming it as it
-        // did, so saving it again does not tie it to this folder or working directory.
-        if (console_.patchFile == resolved)
-            console_.patchFile = named;
-    }
+    console_.currentShow = showPath;
+    loadNamedPatch(showPath);
     if (showLoaded_)
         showLoaded_();
     return true;
 }
 
+void ShowCommands::loadNamedPatch(const QString& showPath)
+{
+    if (console_.patchFile.isEmpty() || !loadPatch_)
+        return;
+    const QString named = console_.patchFile;
+    const QString resolved = patchPathFor(showPath, named);
+    loadPatch_(resolved);
+    // The patch came from where the show's name for it led; the show keeps naming it as it
+    // did, so saving it again does not tie it to this folder or working directory.
+    if (console_.patchFile == resolved)
+        console_.patchFile = named;
+}
+
 bool ShowCommands::saveShowFile(const QString& path)
 {
+    // The file this save replaces joins the backups first; the save then only renames over it.
+    const RollingBackups::Kept kept = backups_ ? backups_->keep(path) : RollingBackups::Kept{};
     QString reason;
-    if (ShowFile::save(console_, path, dateText_(), reason))
-        return true;
-    dialogs_.message(QStringLiteral("Can't save show file: ") + path + QStringLiteral(" Error: ") + reason);
-    return false;
+    if (!ShowFile::save(console_, path, dateText_(), reason)) {
+        RollingBackups::undo(kept); // the file it kept is still in place, unchanged
+        dialogs_.message(QStringLiteral("Can't save show file: ") + path + QStringLiteral(" Error: ") + reason);
+        return false;
+    }
+    if (!kept.error.isEmpty())
+        dialogs_.message(QStringLiteral("The show is saved, but the version it replaced could not be kept in ") +
+                         backups_->folderFor(path) + QStringLiteral(": ") + kept.error);
+    return true;
 }
 
 void ShowCommands::openShow()
 {
-    offerToSave();
+    // Asked once, before the file is chosen; a Cancel, or a save that did not happen, ends it.
+    if (!settleUnsavedChanges())
+        return;
     const QString path = dialogs_.openFileName(QString::fromLatin1(kFilter), QString::fromLatin1(kExtension));
     if (path.isEmpty())
         return; // cancelled: nothing is loaded
-    loadShow(path);
+    loadShowFile(path, path);
 }
 
 void ShowCommands::saveShow()
@@ -96,12 +124,6 @@ void ShowCommands::saveShow()
     if (path.isEmpty())
         return; // cancelled: nothing is written and the show stays marked as changed
     saveShowFile(path);
-}
-
-QString ShowCommands::saveRecoveryCopy()
-{
-    return file_store::saveRecoveryCopy(console_.currentShow, QString::fromLatin1(kExtension),
-                                        ShowFile::format(console_, dateText_()));
 }
 
 void ShowCommands::nameOfShow()

@@ -5,6 +5,7 @@
 
 class Console;
 class DialogService;
+class RollingBackups;
 
 // The show commands of the File and Settings menus (Open Show, Save Show, Name of Show) and the
 // show load and save with their questions and messages. The patch file a show names is loaded
@@ -25,9 +26,19 @@ public:
     // unless replaced, e.g. by a test).
     void setDateText(std::function<QString()> dateText);
 
-    // Offers to save a changed show, then loads the show; failures are reported in a message box.
-    // True when the show was loaded.
+    // Keeps the file each save replaces among these backups (not owned; none when unset).
+    void setBackups(const RollingBackups* backups) { backups_ = backups; }
+
+    // With unsaved changes, asks "Save changes first?" with Yes, No and Cancel; Yes saves. False
+    // when the operator cancelled, or a save they asked for did not happen (its dialog cancelled,
+    // the disk full): whatever would replace the show must then not go on.
+    bool settleUnsavedChanges();
+    // Offers to save a changed show (once), then loads the show; failures are reported in a
+    // message box. True when the show was loaded.
     bool loadShow(const QString& path);
+    // Opens a recovery copy as the show at showPath with unsaved changes: a Save writes it under
+    // the show's own name. The patch the show names loads as for the show itself.
+    bool restoreShow(const QString& copy, const QString& showPath);
     // Writes the show; a failure is reported naming the file and the reason, and the show stays
     // marked as changed. True when the file was written.
     bool saveShowFile(const QString& path);
@@ -36,22 +47,18 @@ public:
     void saveShow();
     void nameOfShow();
 
-    // When the console must end without asking (a termination signal), unsaved changes are kept in
-    // a copy beside the current show, "<name>-unsaved.shw" ("unsaved.shw" when there is none; in
-    // the home folder if that folder cannot be written). The show file itself is left as the operator last saved it. Returns the copy's
-    // path, or an empty text when nothing could be written.
-    QString saveRecoveryCopy();
-
     // The path a show's patch file name stands for: a relative name is looked for in the show's
     // folder first, then in the working folder.
     static QString patchPathFor(const QString& showPath, const QString& patchFile);
 
 private:
-    bool offerToSave();
+    bool loadShowFile(const QString& path, const QString& showPath);
+    void loadNamedPatch(const QString& showPath);
 
     Console& console_;
     DialogService& dialogs_;
     std::function<void(const QString&)> loadPatch_;
     std::function<void()> showLoaded_;
     std::function<QString()> dateText_;
+    const RollingBackups* backups_ = nullptr;
 };

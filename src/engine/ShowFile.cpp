@@ -88,13 +88,12 @@ ShowLoadResult ShowFile::load(Console& console, const QString& path)
     return loaded;
 }
 
-QByteArray ShowFile::format(const Console& console, const QString& dateText)
+ShowFileSlices::ShowFileSlices(const Console& console, const QString& dateText)
+    : console_(console), out_(std::make_unique<TextFieldWriter>())
 {
     const int n = console.numChannels();
     const int m = std::clamp(console.numSubmasters, 0, Console::kSubmasterCapacity);
-    const CueTable& table = console.cueTable();
-
-    TextFieldWriter out;
+    TextFieldWriter& out = *out_;
     out.text(show_markers::kHeaderStart + u' ' + QString::number(appinfo::kVersionMajor) + u'.' +
              QString::number(appinfo::kVersionMinor))
         .lineEnd();
@@ -115,17 +114,35 @@ QByteArray ShowFile::format(const Console& console, const QString& dateText)
         out.text(console.subLabel[s]).comma().number(console.subCue[s]).comma().number(console.subLevel[s]);
         out.comma().number(console.subIndependent[s]).comma().number(console.subLTP[s]).lineEnd();
     }
+    out.text(show_markers::kCues).lineEnd();
+}
 
+ShowFileSlices::~ShowFileSlices() = default;
+
+bool ShowFileSlices::step(int rows)
+{
     // Level cells of channels the table has no column for (the channel count just grew) are
     // written empty, as a cue recorded before those channels existed holds nothing for them.
-    out.text(show_markers::kCues).lineEnd();
-    for (int row = 1; row <= table.rowCount(); ++row) {
+    const CueTable& table = console_.cueTable();
+    const int n = console_.numChannels();
+    TextFieldWriter& out = *out_;
+    for (; rows > 0 && nextRow_ <= table.rowCount(); --rows, ++nextRow_) {
+        const int row = nextRow_;
         out.text(table.cell(row, 0)).comma().text(table.cell(row, 1));
         for (int c = 0; c < n; ++c)
             out.comma().text(table.cell(row, 3 + c));
         out.comma().text(table.cell(row, 2)).lineEnd();
     }
-    return out.bytes();
+    return nextRow_ > table.rowCount();
+}
+
+QByteArray ShowFileSlices::take() { return out_->bytes(); }
+
+QByteArray ShowFile::format(const Console& console, const QString& dateText)
+{
+    ShowFileSlices slices(console, dateText);
+    slices.step(console.cueTable().rowCount());
+    return slices.take();
 }
 
 bool ShowFile::save(Console& console, const QString& path, const QString& dateText, QString& reason)

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <memory>
 
 class Console;
 
@@ -37,4 +38,23 @@ public:
 
     // "Cue Listing: <name> saved: <date>".
     static QString cueListCaption(const QString& showName, const QString& dateText);
+};
+
+class TextFieldWriter;
+
+// format() in steps, for a writer that must not hold the window thread for long: the constructor
+// writes everything before the cues, each step() a number of cue rows. The bytes are format()'s
+// as long as the show does not change between the steps (the caller watches for that).
+class ShowFileSlices {
+public:
+    ShowFileSlices(const Console& console, const QString& dateText);
+    ~ShowFileSlices();
+    // Writes up to `rows` further cue rows; true once every row is written.
+    bool step(int rows);
+    QByteArray take();
+
+private:
+    const Console& console_;
+    std::unique_ptr<TextFieldWriter> out_;
+    int nextRow_ = 1;
 };

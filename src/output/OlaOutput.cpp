@@ -78,9 +78,16 @@ void OlaOutput::run(OlaChoice choice)
     bool up = false;
     bool firstAttempt = true;
     auto nextAttempt = Clock::now();
-    while (!stopRequested_.load()) {
+    for (;;) {
+        // A stop still lets the frame handed over just before it (Exit's blackout) go out.
+        const bool stopping = stopRequested_.load();
         bool fresh = false;
         const DmxFrame& frame = handover_.takeNewest(&fresh);
+        if (stopping) {
+            if (up && fresh && link_.send(choice.universe, frame.data(), kDmxSlots))
+                framesSent_.fetch_add(1);
+            break;
+        }
         if (!up && Clock::now() >= nextAttempt) {
             nextAttempt = Clock::now() + std::chrono::milliseconds(kRetryMs);
             up = link_.connect(choice.rpcPort);

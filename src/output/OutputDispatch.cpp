@@ -62,8 +62,11 @@ void OutputDispatch::openOutputDevice()
 
 void OutputDispatch::closeOutputDevice()
 {
-    // A frame the mixer computed before the close (Exit's blackout) still goes out first.
+    // A frame the mixer computed before the close (Exit's blackout) still goes out first, to the
+    // device and to the network outputs beside it, which would otherwise take it only at a tick.
     flushOutput();
+    if (tickSink_)
+        tickSink_->takeFrame(frameOf(console_));
     if (OutputDriver* driver = selected())
         driver->close();
 }

@@ -3,6 +3,8 @@
 #include "engine/Console.h"
 #include "engine/FileStore.h"
 #include "engine/ValueEdit.h"
+#include "engine/RollingBackups.h"
+#include "engine/UnsavedChanges.h"
 #include "engine/Values.h"
 #include "patch/PatchEntry.h"
 #include "patch/PatchFile.h"
@@ -77,9 +79,29 @@ void SoftPatch::setLabels(const QString& name, const QString& date)
     emit labelsChanged();
 }
 
+bool SoftPatch::settleUnsavedChanges()
+{
+    return ::settleUnsavedChanges(dialogs_, console_.patchChanged, QStringLiteral("Save changes first?"),
+                                  [this] { savePatch(); });
+}
+
 bool SoftPatch::loadPatch(const QString& path)
 {
     askToSaveChanges();
+    return readPatch(path);
+}
+
+bool SoftPatch::restorePatch(const QString& copy, const QString& patchFile)
+{
+    if (!readPatch(copy))
+        return false;
+    console_.patchFile = patchFile;
+    console_.patchChanged = true;
+    return true;
+}
+
+bool SoftPatch::readPatch(const QString& path)
+{
     QByteArray bytes;
     FileError error;
     if (!file_store::readBytes(path, bytes, error))
@@ -112,24 +134,29 @@ bool SoftPatch::loadPatch(const QString& path)
     return true;
 }
 
+QByteArray SoftPatch::fileBytes() const
+{
+    return patch_file::serialize(nameLabel_, savedAt_(), listing_.allRows());
+}
+
 bool SoftPatch::savePatchFile(const QString& path)
 {
-    const QByteArray bytes = patch_file::serialize(nameLabel_, savedAt_(), listing_.allRows());
+    const QByteArray bytes = fileBytes();
+    // The file this save replaces joins the backups first; the save then only renames over it.
+    const RollingBackups::Kept kept = backups_ ? backups_->keep(path) : RollingBackups::Kept{};
     QString reason;
     if (!file_store::saveAtomically(path, bytes, reason)) {
+        RollingBackups::undo(kept);
         dialogs_.message(QStringLiteral("Can't save patch file: ") + path + QStringLiteral(" Error: ") + reason);
         return false;
     }
+    if (!kept.error.isEmpty())
+        dialogs_.message(QStringLiteral("The patch is saved, but the version it replaced could not be kept in ") +
+                         backups_->folderFor(path) + QStringLiteral(": ") + kept.error);
     console_.patchChanged = false;
     history_.markClean();
     console_.patchFile = path;
     return true;
-}
-
-QString SoftPatch::saveRecoveryCopy(const QString& patchPath)
-{
-    return file_store::saveRecoveryCopy(patchPath, kExtension,
-                                        patch_file::serialize(nameLabel_, savedAt_(), listing_.allRows()));
 }
 
 void SoftPatch::savePatch()
@@ -147,17 +174,20 @@ void SoftPatch::savePatch()
 
 void SoftPatch::openPatch()
 {
-    askToSaveChanges();
+    // Asked once, before the file is chosen; a Cancel, or a save that did not happen, ends it.
+    if (!settleUnsavedChanges())
+        return;
     const QString path = dialogs_.openFileName(kFilter, kExtension);
     if (path.isEmpty())
         return;
     console_.patchName = path;
-    loadPatch(path);
+    readPatch(path);
 }
 
 void SoftPatch::defaultPatch()
 {
-    askToSaveChanges();
+    if (!settleUnsavedChanges())
+        return;
     listing_.labelPatchGrid();
     console_.resetPatch();
     console_.patchName = QStringLiteral("defaultPatch");

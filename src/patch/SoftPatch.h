@@ -9,6 +9,7 @@
 
 class Console;
 class DialogService;
+class RollingBackups;
 struct FileError;
 
 // The soft patch as the operator works it: the listing shown in the patch window, the name and date
@@ -36,11 +37,12 @@ public:
     // file then stays whole and the patch stays marked changed.
     bool savePatchFile(const QString& path);
 
-    // When the console must end without asking (a termination signal), unsaved patch edits are
-    // kept in a copy "<name>-unsaved.patch" beside the patch file at patchPath ("unsaved.patch" in
-    // the working folder when the patch has no file; in the home folder if the folder cannot be
-    // written). The patch file itself stays as last saved. Returns the copy's path, or an empty text.
-    QString saveRecoveryCopy(const QString& patchPath);
+    // Keeps the file each save replaces among these backups (not owned; none when unset).
+    void setBackups(const RollingBackups* backups) { backups_ = backups; }
+    // The bytes Save would write now (for recovery copies).
+    QByteArray fileBytes() const;
+    // Opens a recovery copy as the patch the show names patchFile, with unsaved changes.
+    bool restorePatch(const QString& copy, const QString& patchFile);
 
     // The File menu commands.
     void defaultPatch();
@@ -71,6 +73,10 @@ signals:
 
 private:
     void askToSaveChanges();
+    // Asked once by the commands that replace the patch: false when the operator cancelled, or a
+    // save they asked for did not happen.
+    bool settleUnsavedChanges();
+    bool readPatch(const QString& path);
     bool failLoad(const QString& path, const FileError& error);
     void setLabels(const QString& name, const QString& date);
     void putFaderText(int listingRow, const QString& text);
@@ -82,4 +88,5 @@ private:
     EditHistory history_;
     QString nameLabel_;
     QString dateLabel_;
+    const RollingBackups* backups_ = nullptr;
 };

@@ -101,6 +101,10 @@ FadersWindow::FadersWindow(Console& console, DialogService& dialogs, QWidget* pa
             showLabel(channel);
     });
     connect(&console_, &Console::levelsUpdated, this, &FadersWindow::showReadoutColours);
+    // The caption's "[*]" shows while the show or the patch has changes that are not saved.
+    const auto showUnsavedMark = [this] { setWindowModified(console_.showChanged || console_.patchChanged); };
+    connect(&console_, &Console::showChangeMarked, this, showUnsavedMark);
+    connect(&console_, &Console::patchChangeMarked, this, showUnsavedMark);
 }
 
 void FadersWindow::buildMenus() {
@@ -260,7 +264,8 @@ void FadersWindow::applyWindowSize() {
         scroll_->setValue(0);
     }
     setWindowTitle(QStringLiteral("Lanternworks ") + values::paddedForm(channels_) +
-                   QStringLiteral(" faders"));
+                   QStringLiteral(" faders[*]"));
+    setWindowModified(console_.showChanged || console_.patchChanged);
 }
 
 void FadersWindow::scrollTo(int /*value*/) {

@@ -1,6 +1,8 @@
 #include "ConsoleProgram.h"
 #include "engine/Console.h"
 #include "engine/CueTable.h"
+#include "engine/RecoveryMarker.h"
+#include "engine/StateFolder.h"
 #include "platform/gui/Twips.h"
 #include "support/FakePlatform.h"
 #include "support/FileBytes.h"
@@ -221,7 +223,8 @@ private slots:
         QVERIFY(readBytes(patchPath).startsWith("\"Saved rig\","));
     }
 
-    // A termination signal asks nothing and keeps unsaved show and patch changes in copies.
+    // A termination signal asks nothing and keeps unsaved show and patch changes in recovery copies,
+    // which stay for the next start.
     void terminatingKeepsRecoveryCopiesOfShowAndPatch()
     {
         DemoFolder demo;
@@ -232,8 +235,14 @@ private slots:
         session.program->terminate();
         QTRY_COMPARE(session.ended->size(), 1);
         QCOMPARE(fakes.dialogs.questions, QStringList{});
-        QVERIFY(QFile::exists(demo.dir.filePath("default-unsaved.shw")));
-        QVERIFY(readBytes(demo.dir.filePath("default-unsaved.patch")).contains("\"512\",\"512\","));
+        const QDir recovery(state_folder::recovery());
+        const qint64 pid = QCoreApplication::applicationPid();
+        QCOMPARE(readBytes(recovery.filePath(QString("%1-default.shw").arg(pid))),
+                 readBytes(QStringLiteral(LW_EXAMPLES_DIR "/default.shw")));
+        QVERIFY(readBytes(recovery.filePath(QString("%1-default.patch").arg(pid))).contains("\"512\",\"512\","));
+        session.program->finish();
+        QVERIFY(QFile::exists(recovery_files::markerPath(recovery.path(), pid)));
+        QVERIFY(QDir(demo.dir.path()).entryList({"*unsaved*"}).isEmpty());
         QCOMPARE(readBytes(demo.show()), readBytes(QStringLiteral(LW_EXAMPLES_DIR "/default.shw")));
     }
 };

@@ -58,6 +58,7 @@ private slots:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path() + QStringLiteral("/config"));
+        env.insert(QStringLiteral("XDG_STATE_HOME"), home.path() + QStringLiteral("/state"));
         // No %1: every port number names the emulated widget's device.
         env.insert(QStringLiteral("LANTERNWORKS_SERIAL_DEVICE"), widget.slavePath());
         program.process.setProcessEnvironment(env);

@@ -3,25 +3,10 @@
 #include "engine/ConsoleWindows.h"
 #include "engine/StartupSettings.h"
 #include "support/FakePlatform.h"
+#include "support/NoWindows.h"
 #include "support/RecordingOutput.h"
 
 #include <QTest>
-
-namespace {
-
-class NoWindows : public ConsoleWindows {
-public:
-    void setFadersCaption(const QString&) override {}
-    void buildFadersWindow() override {}
-    void showStartupWindows() override {}
-    void applyPlacement(const WindowPlacement&) override {}
-    WindowPlacement currentPlacement() const override { return {}; }
-    void closeOtherWindows() override {}
-    void closeFadersWindow() override {}
-    void openFadersWindow() override {}
-};
-
-} // namespace
 
 class TestArtNetSettings : public QObject {
     Q_OBJECT

@@ -373,36 +373,57 @@ class TestLifecycle : public QObject {
         QCOMPARE(rig.log, (QStringList{"closeOthers", "closeDevice"}));
     }
 
-    // Exit darkens the output before the questions; a Cancel brings the output back as it was.
-    void aCancelledExitRestoresTheOutput() {
+    // Exit goes dark only once the operator has confirmed it: while "Save changes first?" is open
+    // the output is as it was, and a Cancel changes nothing on the output at all.
+    void aCancelledExitChangesNoLevel() {
         Rig rig;
         rig.lifecycle.startConsole();
         rig.console.moveFader(0, 0);
         rig.console.showChanged = true;
+        int slot1WhileAsked = -1;
+        bool blackoutWhileAsked = true;
+        rig.fake.dialogs.whenAsked = [&](const QString&) {
+            slot1WhileAsked = rig.console.dmxOut[1];
+            blackoutWhileAsked = rig.console.blackout;
+        };
         rig.fake.dialogs.yesNoCancelAnswers = {DialogService::Answer::Cancel};
         rig.log.clear();
 
         rig.lifecycle.exitConsole();
 
-        QCOMPARE(rig.windows.slot1AtClose, 0); // dark while the question was asked
+        QCOMPARE(slot1WhileAsked, 255);
+        QVERIFY(!blackoutWhileAsked);
         QVERIFY(!rig.console.blackout);
         QCOMPARE(int(rig.console.dmxOut[1]), 255);
-        QVERIFY(!rig.log.contains("closeDevice"));
+        QCOMPARE(rig.log, QStringList{"closeFaders"}); // no frame sent, nothing closed
         QVERIFY(rig.fake.settings.writeOrder.isEmpty());
     }
 
-    void exitDarkensTheOutputBeforeClosing() {
+    void exitDarkensOnceConfirmedBeforeTheOutputCloses_data() {
+        QTest::addColumn<bool>("changed");
+        QTest::newRow("nothing to save") << false;
+        QTest::newRow("saved on Yes") << true;
+    }
+    void exitDarkensOnceConfirmedBeforeTheOutputCloses() {
+        QFETCH(bool, changed);
         Rig rig;
         rig.lifecycle.startConsole();
         rig.console.moveFader(0, 0);
+        rig.console.showChanged = changed;
+        rig.fake.dialogs.yesNoCancelAnswers = {DialogService::Answer::Yes};
+        int slot1WhileAsked = -1;
+        rig.fake.dialogs.whenAsked = [&](const QString&) { slot1WhileAsked = rig.console.dmxOut[1]; };
         QCOMPARE(int(rig.console.dmxOut[1]), 255);
         rig.log.clear();
 
         rig.lifecycle.exitConsole();
 
-        QCOMPARE(rig.log.mid(0, 2), (QStringList{"send", "closeFaders"}));
-        QCOMPARE(rig.windows.slot1AtClose, 0);
-        QVERIFY(rig.log.contains("closeDevice"));
+        QCOMPARE(slot1WhileAsked, changed ? 255 : -1);
+        QCOMPARE(rig.windows.slot1AtClose, 255); // the window closes before anything goes dark
+        QCOMPARE(int(rig.console.dmxOut[1]), 0);
+        const QStringList expected = changed ? QStringList{"closeFaders", "saveShow", "send", "closeOthers", "closeDevice"}
+                                             : QStringList{"closeFaders", "send", "closeOthers", "closeDevice"};
+        QCOMPARE(rig.log, expected);
         QCOMPARE(rig.fake.settings.writeOrder, kKeyOrder);
     }
 

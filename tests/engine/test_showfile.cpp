@@ -671,18 +671,36 @@ private slots:
         QCOMPARE(ShowFile::format(rig.console, kDate).split('\n')[8], QByteArray("\"1\",\"5\",\"100\",\"Open\"\r"));
     }
 
-    void openShowAsksTwiceWhenAnsweredNo()
+    // "Save changes first?" is asked once, before the file dialog: No opens the chosen show, Cancel
+    // ends the Open, and so does a Yes whose Save did not happen (its dialog cancelled).
+    void openShowAsksOnce_data()
     {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("opened");
+        QTest::newRow("No") << int(DialogService::Answer::No) << true;
+        QTest::newRow("Cancel") << int(DialogService::Answer::Cancel) << false;
+        QTest::newRow("Yes, Save cancelled") << int(DialogService::Answer::Yes) << false;
+    }
+    void openShowAsksOnce()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, opened);
         Rig rig(2);
-        rig.console.showChanged = true;
-        rig.dialogs.yesNoAnswers = {false, false};
-        rig.dialogs.fileAnswers = {fixture("two_channels.shw")};
+        rig.console.showName = "Mine";
+        rig.console.cueTable().recordCue("A", "7", "", "");
+        rig.dialogs.yesNoCancelAnswers = {DialogService::Answer(answer)};
+        if (opened)
+            rig.dialogs.fileAnswers = {fixture("two_channels.shw")};
         rig.commands.openShow();
-        QCOMPARE(rig.dialogs.questions, (QStringList{"Save changes first?", "Save changes first?"}));
-        QCOMPARE(rig.dialogs.fileFilters, QStringList{"Show Files (*.shw)|*.shw|All Files (*.*)|*.*"});
-        QCOMPARE(rig.dialogs.fileExtensions, QStringList{"shw"});
-        QCOMPARE(rig.console.showName, QString("Two \"quoted\" chans"));
-        QVERIFY(!rig.console.showChanged);
+        QCOMPARE(rig.dialogs.questions, QStringList{"Save changes first?"});
+        QCOMPARE(rig.dialogs.fileFilters, opened || answer == int(DialogService::Answer::Yes)
+                                              ? QStringList{"Show Files (*.shw)|*.shw|All Files (*.*)|*.*"}
+                                              : QStringList{});
+        QCOMPARE(rig.dialogs.fileProposals.size(), answer == int(DialogService::Answer::Yes) ? 1 : 0);
+        QCOMPARE(rig.console.showName, opened ? QString("Two \"quoted\" chans") : QString("Mine"));
+        QCOMPARE(bool(rig.console.showChanged), !opened);
+        if (!opened)
+            QCOMPARE(rig.cueNumbers(), (QStringList{"", "7"}));
     }
 
     void openShowWithYesSavesAndDoesNotAskAgain()
@@ -693,7 +711,7 @@ private slots:
         rig.console.showName = "Mine";
         rig.console.currentShow = "mine-before.shw";
         rig.console.cueTable().recordCue("A", "1", "", "");
-        rig.dialogs.yesNoAnswers = {true};
+        rig.dialogs.yesNoCancelAnswers = {DialogService::Answer::Yes};
         rig.dialogs.fileAnswers = {savePath, fixture("two_channels.shw")};
         rig.commands.openShow();
         QCOMPARE(rig.dialogs.questions, QStringList{"Save changes first?"});
@@ -764,26 +782,6 @@ private slots:
         QVERIFY(rig.dialogs.messages[0].size() > prefix.size()); // the reason is named
         QVERIFY(rig.console.showChanged);
         QCOMPARE(rig.console.cueTable().captionText(), QString());
-    }
-
-    // Ending on a signal asks nothing: unsaved changes go to a copy beside the show, which itself
-    // stays as last saved.
-    void aRecoveryCopyKeepsUnsavedChanges()
-    {
-        QTemporaryDir dir;
-        Rig rig(2);
-        const QString showPath = dir.filePath("evening.shw");
-        writeBytes(showPath, "as saved");
-        rig.console.currentShow = showPath;
-        buildTwoChannelShow(rig.console);
-        rig.console.showChanged = true;
-
-        const QString copy = rig.commands.saveRecoveryCopy();
-        QCOMPARE(copy, dir.filePath("evening-unsaved.shw"));
-        QCOMPARE(readBytes(copy), readBytes(fixture("two_channels.shw")));
-        QCOMPARE(readBytes(showPath), QByteArray("as saved"));
-        QVERIFY(rig.console.showChanged);
-        QVERIFY(rig.dialogs.messages.isEmpty() && rig.dialogs.questions.isEmpty());
     }
 
     void nameOfShowTakesTheAnswerEvenEmpty()

@@ -106,6 +106,29 @@ private slots:
         QVERIFY(rig.dialogs.messages.isEmpty());
     }
 
+    // A frame handed over just before the output closes (Exit's blackout) still goes to olad (which
+    // lets go of the universe once the console has disconnected).
+    void theLastFrameBeforeTheCloseGoesOut()
+    {
+        skipWithoutOlad();
+        PrivateOlad olad;
+        QVERIFY(olad.start());
+        OlaPeek peek(olad.rpcPort());
+        QVERIFY(peek.connected());
+        QVERIFY(peek.patchDummy(4));
+        OlaRig rig(4, olad.rpcPort());
+        for (int round = 1; round <= 5; ++round) {
+            rig.ola->open();
+            rig.ola->takeFrame(frameOf(round));
+            QVERIFY(oladHolds(peek, 4, frameOf(round)));
+            QTRY_VERIFY(rig.ola->framesSent() >= 1);
+            const int sent = rig.ola->framesSent();
+            rig.ola->takeFrame(DmxFrame{});
+            rig.ola->close();
+            QCOMPARE(rig.ola->framesSent(), sent + 1);
+        }
+    }
+
     void oladKilledAndRestarted()
     {
         skipWithoutOlad();

@@ -405,27 +405,43 @@ private slots:
         QCOMPARE(rig.console.patch[2], 9);
     }
 
-    // No to the question of Open brings the question of the load once more; Yes runs Save.
-    void changedPatchIsOfferedForSaving()
+    // Open asks once, with Cancel: No opens, Yes runs Save first, and a Cancel, or a Save whose
+    // dialog was cancelled, ends the Open before its dialog.
+    void changedPatchIsOfferedForSavingOnce()
     {
         QTemporaryDir dir;
         Rig rig;
         rig.console.patchChanged = true;
-        rig.dialogs.yesNoAnswers = {false, false};
+        rig.dialogs.yesNoCancelAnswers = {DialogService::Answer::No};
         rig.dialogs.fileAnswers = {kFixtures + "reverse_odd.patch"};
         rig.soft.openPatch();
-        QCOMPARE(rig.dialogs.questions, (QStringList{"Save changes first?", "Save changes first?"}));
+        QCOMPARE(rig.dialogs.questions, QStringList{"Save changes first?"});
         QVERIFY(rig.dialogs.prompts.isEmpty());
+        QCOMPARE(rig.console.patchName, QString::fromUtf8("Rig \"A\" Café"));
 
         Rig saving;
         saving.console.patchChanged = true;
-        saving.dialogs.yesNoAnswers = {true};
+        saving.dialogs.yesNoCancelAnswers = {DialogService::Answer::Yes};
         saving.dialogs.promptAnswers = {"kept"};
         saving.dialogs.fileAnswers = {dir.filePath("kept.patch"), kFixtures + "reverse_odd.patch"};
         saving.soft.openPatch();
         QCOMPARE(saving.dialogs.questions, QStringList{"Save changes first?"});
         QVERIFY(QFile::exists(dir.filePath("kept.patch")));
         QCOMPARE(saving.console.patchName, QString::fromUtf8("Rig \"A\" Café"));
+
+        for (const bool cancelAtTheQuestion : {true, false}) {
+            Rig kept;
+            kept.console.patchChanged = true;
+            kept.console.patch[1] = 7;
+            const auto answer = cancelAtTheQuestion ? DialogService::Answer::Cancel : DialogService::Answer::Yes;
+            kept.dialogs.yesNoCancelAnswers = {answer, answer};
+            kept.soft.openPatch(); // Yes: the Save's dialog answers empty (cancelled)
+            kept.soft.defaultPatch();
+            QCOMPARE(kept.dialogs.fileFilters.size(), cancelAtTheQuestion ? 0 : 2); // only the Saves' dialogs
+            QCOMPARE(kept.console.patch[1], 7);
+            QVERIFY(kept.console.patchChanged);
+            QVERIFY(kept.console.patchName.isEmpty());
+        }
     }
 
     void defaultPatchResetsListingAndTable()
@@ -433,7 +449,7 @@ private slots:
         Rig rig;
         QVERIFY(rig.soft.loadPatch(kFixtures + "reverse_odd.patch"));
         rig.console.patchChanged = true;
-        rig.dialogs.yesNoAnswers = {false};
+        rig.dialogs.yesNoCancelAnswers = {DialogService::Answer::No};
         rig.soft.defaultPatch();
         QCOMPARE(rig.dialogs.questions, QStringList{"Save changes first?"});
         QVERIFY(isOneToOne(rig.console));

@@ -9,6 +9,18 @@
 #include "support/MemorySettings.h"
 #include "support/ScriptedDialogs.h"
 
+#include <QTemporaryDir>
+
+// Recovery copies, running-markers and backups of a test process go to a state folder of its own
+// (removed when the process ends), never into the user's.
+inline bool isolateStateFolder()
+{
+    static QTemporaryDir folder;
+    qputenv("XDG_STATE_HOME", QFile::encodeName(folder.path()));
+    return true;
+}
+inline const bool kStateFolderIsolated = isolateStateFolder();
+
 // All fake platform services in one place for a test.
 struct FakePlatform {
     ScriptedDialogs dialogs;

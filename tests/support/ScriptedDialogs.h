@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <deque>
+#include <functional>
 
 // Answers prompts, questions and file dialogs in the order they were scripted and records every
 // text the console showed. An unscripted prompt answers empty (cancel), an unscripted question No.
@@ -14,6 +15,8 @@ public:
     bool askYesNo(const QString& text) override
     {
         questions << text;
+        if (whenAsked)
+            whenAsked(text);
         return take(yesNoAnswers, false);
     }
     // Takes the next scripted three-way answer; without one, the next Yes/No answer (so a script
@@ -21,6 +24,8 @@ public:
     Answer askYesNoCancel(const QString& text) override
     {
         questions << text;
+        if (whenAsked)
+            whenAsked(text);
         if (!yesNoCancelAnswers.empty())
             return take(yesNoCancelAnswers, Answer::No);
         return take(yesNoAnswers, false) ? Answer::Yes : Answer::No;
@@ -45,6 +50,9 @@ public:
         fileProposals << proposed;
         return take(fileAnswers, QString());
     }
+
+    // Runs while a question is open (before it is answered), e.g. to look at the output then.
+    std::function<void(const QString&)> whenAsked;
 
     std::deque<bool> yesNoAnswers;
     std::deque<Answer> yesNoCancelAnswers;

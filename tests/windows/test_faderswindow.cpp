@@ -182,6 +182,20 @@ class TestFadersWindow : public QObject {
         QVERIFY(!rig.console.showChanged);
     }
 
+    // The caption's unsaved mark ("[*]") follows the show's and the patch's change marks.
+    void theCaptionMarksUnsavedChanges() {
+        Rig rig;
+        QVERIFY(rig.window->windowTitle().endsWith("[*]"));
+        QVERIFY(!rig.window->isWindowModified());
+        rig.console.showChanged = true;
+        QVERIFY(rig.window->isWindowModified());
+        rig.console.showChanged = false;
+        rig.console.patchChanged = true;
+        QVERIFY(rig.window->isWindowModified());
+        rig.console.patchChanged = false;
+        QVERIFY(!rig.window->isWindowModified());
+    }
+
     void aNarrowWindowScrollsItsColumns() {
         Rig rig;
         rig.resizeToTwips(6000);
@@ -189,7 +203,7 @@ class TestFadersWindow : public QObject {
         QVERIFY(bar->isVisible());
         QCOMPARE(bar->maximum(), 5);
         QCOMPARE(bar->pageStep(), 10);
-        QCOMPARE(rig.window->windowTitle(), QString("Lanternworks  16 faders"));
+        QCOMPARE(rig.window->windowTitle(), QString("Lanternworks  16 faders[*]"));
 
         bar->setValue(5); // channels 6 to 16 in view
         QCOMPARE(rig.slider(5)->x(), twips::toPx(15));
@@ -309,7 +323,7 @@ class TestFadersWindow : public QObject {
         Rig rig(0);
         rig.console.updateLevels();
         QVERIFY(!rig.window->findChild<QSlider*>());
-        QCOMPARE(rig.window->windowTitle(), QString("Lanternworks  0 faders"));
+        QCOMPARE(rig.window->windowTitle(), QString("Lanternworks  0 faders[*]"));
     }
 
     void aChannelCountChangeBeforeTheRebuildIsHarmless() {

@@ -82,7 +82,7 @@ class TestWindowSet : public QObject {
         FadersWindow* faders = rig.faders();
         QVERIFY(faders && faders->isVisible());
         QCOMPARE(faders->channelCount(), 16);
-        QCOMPARE(faders->windowTitle(), QString("Lanternworks  16 faders"));
+        QCOMPARE(faders->windowTitle(), QString("Lanternworks  16 faders[*]"));
         QCOMPARE(faders->x(), twips::toPx(1500));
         QCOMPARE(faders->y(), twips::toPx(3630));
         QCOMPARE(faders->width(), twips::toPx(6000));
@@ -257,7 +257,7 @@ class TestWindowSet : public QObject {
         QVERIFY(rig.faders() && rig.faders()->isVisible());
         QCOMPARE(rig.faders()->channelCount(), channels);
         QCOMPARE(rig.faders()->findChildren<QSlider*>().size(), 2 * channels);
-        QCOMPARE(rig.faders()->windowTitle(), QString("Lanternworks  %1 faders").arg(channels));
+        QCOMPARE(rig.faders()->windowTitle(), QString("Lanternworks  %1 faders[*]").arg(channels));
         QVERIFY(rig.window(window_names::kOutputMonitor));
         QCOMPARE(ended.size(), 0);
         rig.console.updateLevels();
