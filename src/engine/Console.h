@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+class OutputLayer;
 class OutputRouting;
 
 // Colour of a level readout under a fader, set by the mixer from the crossfader's side.
@@ -125,6 +126,8 @@ public:
     // ---- The mixer -----------------------------------------------------------------------------------
     void setOutputRouting(OutputRouting* routing) { output_ = routing; }
     OutputRouting* outputRouting() const { return output_; }
+    // A layer over the mixed frame (the web remote's rig check); null for none.
+    void setOutputLayer(OutputLayer* layer) { layer_ = layer; }
     // Recomputes dmxOut from the whole console state and hands it to the output device.
     void updateLevels();
 
@@ -146,5 +149,6 @@ private:
     int grandMaster_ = 0;
     std::vector<std::int16_t> subChannelLevel_;
     OutputRouting* output_ = nullptr;
+    OutputLayer* layer_ = nullptr;
     CueTable cueTable_{*this}; // last: it keeps a reference to the store it belongs to
 };
