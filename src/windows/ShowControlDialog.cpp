@@ -59,11 +59,22 @@ ShowControlDialog::ShowControlDialog(ShowControl& control, DialogService& dialog
                             this);
     note->setWordWrap(true);
     layout->addWidget(note);
-    buildMidi(layout);
-    buildOsc(layout);
     if (web) {
+        // MIDI beside OSC and the web remote, so that the dialog fits a 768-pixel screen.
+        auto* columns = new QHBoxLayout;
+        auto* left = new QVBoxLayout;
+        auto* right = new QVBoxLayout;
+        buildMidi(left);
+        buildOsc(right);
         web_ = new WebRemoteFrame(*web, this);
-        layout->addWidget(web_);
+        right->addWidget(web_);
+        right->addStretch(1);
+        columns->addLayout(left);
+        columns->addLayout(right);
+        layout->addLayout(columns);
+    } else {
+        buildMidi(layout);
+        buildOsc(layout);
     }
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Apply, this);

@@ -38,7 +38,7 @@ WebRemoteFrame::WebRemoteFrame(WebRemote& web, QWidget* parent) : QGroupBox(QStr
     qr_->setObjectName(QStringLiteral("picWebQr"));
     devices_ = new QListWidget(this);
     devices_->setObjectName(QStringLiteral("lstPairedDevices"));
-    devices_->setMaximumHeight(5 * (fontMetrics().height() + 4));
+    devices_->setMaximumHeight(4 * (fontMetrics().height() + 4));
     revoke_ = new QPushButton(QStringLiteral("Re&voke"), this);
     revoke_->setObjectName(QStringLiteral("cmdRevoke"));
     endRigCheck_ = new QPushButton(QStringLiteral("End rig check"), this);
