@@ -1,5 +1,6 @@
 #include "CoreBenchmarkMain.h"
 #include "FullConsole.h"
+#include "TimedOutput.h"
 #include "IdleCpu.h"
 #include "engine/Console.h"
 #include "engine/OutputRouting.h"
@@ -9,6 +10,7 @@
 #include "submasters/SubmasterBank.h"
 #include "support/MemorySettings.h"
 #include "support/ScriptedDialogs.h"
+#include "support/WebRemoteRig.h"
 #include "webremote/WebPage.h"
 #include "windows/WebRemote.h"
 
@@ -31,20 +33,6 @@
 namespace {
 
 using Steady = std::chrono::steady_clock;
-
-class TimedOutput : public OutputRouting {
-public:
-    void sendOutput() override
-    {
-        ++frames;
-        lastFrameAt = Steady::now();
-    }
-    void openOutputDevice() override {}
-    void closeOutputDevice() override {}
-    void startOutputTick() override {}
-    long frames = 0;
-    Steady::time_point lastFrameAt;
-};
 
 // Serves this thread's events until `done` (or a few seconds pass).
 template <typename Done>
@@ -137,15 +125,12 @@ long residentKb()
 
 // The console of 512 channels with the web remote as the program assembles it, on this
 // computer's loopback (no pairing), and `devices` devices connected and sent their first state.
-struct Rig {
+struct Rig : WebRemoteRig<SteadyClock> {
     explicit Rig(int devices)
     {
         loadFullConsole(console);
         console.setOutputRouting(&output);
-        WebRemoteSettings s;
-        s.enabled = true;
-        s.port = 0;
-        if (const QString problem = web.apply(s); !problem.isEmpty())
+        if (const QString problem = turnOn(); !problem.isEmpty())
             qFatal("web remote: %s", qPrintable(problem));
         console.updateLevels();
         for (int i = 0; i < devices; ++i)
@@ -157,21 +142,15 @@ struct Rig {
         RawDevice& device = *clients.back();
         serveUntil([&] { return device.upgraded(); });
         device.sendText("{\"type\":\"hello\"}");
-        serveUntil([&] { return device.drain() > 0 || device.received > 200; });
         // Its first state (every level) has come.
-        serveUntil([&] { device.drain(); return device.received > 1500; });
+        serveUntil([&] {
+            device.drain();
+            return device.received > 1500;
+        });
         return device;
     }
 
-    Console console;
     TimedOutput output;
-    SteadyClock clock;
-    ScriptedDialogs dialogs;
-    MemorySettings settings;
-    RunConsole run{console, clock, dialogs};
-    SubmasterBank submasters{console, dialogs};
-    QtWebRemoteServer server{web_page::folder()};
-    WebRemote web{console, run, submasters, dialogs, settings, clock, server};
     std::vector<std::unique_ptr<RawDevice>> clients;
 };
 

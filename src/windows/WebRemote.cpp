@@ -52,11 +52,16 @@ WebRemote::~WebRemote()
     server_.setHandlers({});
 }
 
-QString WebRemote::startFromSettings() { return apply(WebRemoteSettings::read(store_)); }
+QString WebRemote::startFromSettings() { return open(WebRemoteSettings::read(store_)); }
 
 QString WebRemote::apply(const WebRemoteSettings& settings)
 {
     settings.write(store_);
+    return open(settings);
+}
+
+QString WebRemote::open(const WebRemoteSettings& settings)
+{
     const QString senders = ShowControlSettings::read(store_).oscAllowedSenders;
     // Nothing changed: the devices stay connected.
     if (settings == settings_ && senders == senders_ && running() == settings.enabled)
@@ -102,12 +107,27 @@ void WebRemote::revoke(const QByteArray& hash)
     emit pairingChanged();
 }
 
-void WebRemote::opened(int id, const QString& peer) { hub_.opened(id, peer); }
+void WebRemote::opened(int id, const QString& peer)
+{
+    noteRefused();
+    hub_.opened(id, peer);
+}
+
+// Connections and requests the server turned away are logged with the next device that comes in
+// or speaks; a flood of them costs one line a second at most.
+void WebRemote::noteRefused()
+{
+    if (const std::size_t refused = server_.takeRefused())
+        log_.ignored(QStringLiteral("web requests turned away (not the page's, a sender not allowed, another site, "
+                                    "or too many connections)"),
+                     int(refused));
+}
 
 void WebRemote::closed(int id) { hub_.closed(id); }
 
 void WebRemote::received(int id, const QByteArray& message)
 {
+    noteRefused();
     hub_.setChannelCount(console_.numChannels());
     const QString codeBefore = hub_.pairing().code();
     const WebRemoteHub::Reply reply = hub_.received(id, message);

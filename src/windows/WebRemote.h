@@ -59,9 +59,12 @@ signals:
     void pairingChanged();
 
 private:
+    // Opens, reopens or closes the server as the settings say (the store is left alone).
+    QString open(const WebRemoteSettings& settings);
     void opened(int id, const QString& peer);
     void received(int id, const QByteArray& message);
     void closed(int id);
+    void noteRefused();
     void carryOut(const WebRequest& request);
     void queueUpdate();
     void sendUpdates();

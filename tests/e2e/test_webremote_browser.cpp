@@ -62,6 +62,12 @@ struct WebConsole {
     ConsoleProgram program{rig.fakes.platform()};
 };
 
+// The page shows that it is connected to the console and was let in.
+bool connected(HeadlessChromium& b, const HeadlessChromium::Page& page)
+{
+    return b.waitFor(page, "document.getElementById('link').textContent === 'connected'");
+}
+
 // Where the screenshots go when asked for (scripts/webremote-screenshots.sh): docs/ of the source.
 QString screenshotFolder() { return qEnvironmentVariable("LW_WEB_SCREENSHOTS"); }
 
@@ -89,7 +95,7 @@ private slots:
         QVERIFY(web.ready());
         HeadlessChromium& b = *browser_;
         const auto phone = b.open(web.url(), 390, 844);
-        QVERIFY(b.waitFor(phone, "document.getElementById('link').textContent === 'connected'"));
+        QVERIFY(connected(b, phone));
         QVERIFY(b.waitFor(phone, "document.getElementById('cueA').textContent === '1'"));
         QCOMPARE(b.eval(phone, "document.getElementById('cueB').textContent").toString(), QStringLiteral("2"));
         QCOMPARE(b.eval(phone, "document.getElementById('fadeTime').value").toString(), QStringLiteral("5"));
@@ -141,7 +147,7 @@ private slots:
         QVERIFY(web.ready());
         HeadlessChromium& b = *browser_;
         const auto phone = b.open(web.url(), 390, 844);
-        QVERIFY(b.waitFor(phone, "document.getElementById('link').textContent === 'connected'"));
+        QVERIFY(connected(b, phone));
         const QByteArray show = web.nextFrame();
         QCOMPARE(show, mixedFrame(web.rig.show, 0));
         const QString cueA = web.console().sceneCueA;
@@ -187,12 +193,12 @@ private slots:
         b.eval(phone, QStringLiteral("document.getElementById('pairCode').value = '%1'").arg(code));
         QVERIFY(b.tap(phone, "#pairSubmit"));
         QVERIFY(b.waitFor(phone, "document.getElementById('pairing').hidden"));
-        QVERIFY(b.waitFor(phone, "document.getElementById('link').textContent === 'connected'"));
+        QVERIFY(connected(b, phone));
         QVERIFY(b.eval(phone, "localStorage.getItem('lanternworks.token').length > 20").toBool());
         QTRY_VERIFY(dialog->findChild<QLabel*>("lblPairingCode")->text() != code); // one code, one device
 
         b.call("Page.reload", {}, phone.session);
-        QVERIFY(b.waitFor(phone, "document.getElementById('link').textContent === 'connected'"));
+        QVERIFY(connected(b, phone));
         QVERIFY(b.eval(phone, "document.getElementById('pairing').hidden").toBool());
         QVERIFY(b.tap(phone, "#go"));
         QTRY_COMPARE(web.console().fadeState, 1);
@@ -220,7 +226,7 @@ private:
         } sizes[] = {{"phone", 390, 844}, {"tablet", 1024, 768}};
         for (const auto& size : sizes) {
             const auto page = b.open(web.url(), size.width, size.height);
-            QVERIFY(b.waitFor(page, "document.getElementById('link').textContent === 'connected'"));
+            QVERIFY(connected(b, page));
             for (const char* screen : {"playback", "command", "rig", "levels"}) {
                 b.eval(page, QStringLiteral("document.querySelector('#tabs [data-screen=%1]').click()").arg(screen));
                 QTest::qWait(150);

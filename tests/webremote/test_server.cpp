@@ -2,15 +2,18 @@
 // WebSockets from its own pages, and the bounds on connections and message sizes. Then the web
 // remote on a console behind it: bad messages ask nothing and leave the device connected.
 #include "engine/Console.h"
+#include "platform/SteadyClock.h"
 #include "platform/web/QtWebRemoteServer.h"
 #include "playback/RunConsole.h"
 #include "submasters/SubmasterBank.h"
 #include "support/ManualClock.h"
 #include "support/MemorySettings.h"
 #include "support/ScriptedDialogs.h"
+#include "support/WebRemoteRig.h"
 #include "webremote/WebPage.h"
 #include "windows/WebRemote.h"
 
+#include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkInterface>
@@ -81,6 +84,26 @@ struct Client {
 };
 
 QString typeOf(const QByteArray& message) { return QJsonDocument::fromJson(message).object().value("type").toString(); }
+
+// A console of 12 channels with the web remote on, on this computer only, on a free port.
+template <typename ClockType>
+struct WebConsole : WebRemoteRig<ClockType> {
+    WebConsole()
+    {
+        this->console.setNumChannels(12);
+        problem = this->turnOn();
+    }
+    // The client says hello and has its first state.
+    bool admit(Client& client)
+    {
+        client.socket.sendTextMessage(QStringLiteral("{\"type\":\"hello\"}"));
+        const bool ok = QTest::qWaitFor(
+            [&] { return !client.received.isEmpty() && typeOf(client.received.last()) == QStringLiteral("state"); });
+        client.received.clear();
+        return ok;
+    }
+    QString problem;
+};
 
 } // namespace
 
@@ -247,26 +270,11 @@ private slots:
     void badMessagesLeaveTheConsoleAlone()
     {
         QFETCH(QByteArray, message);
-        ManualClock clock;
-        MemorySettings settings;
-        ScriptedDialogs dialogs;
-        Console console;
-        console.setNumChannels(12);
-        RunConsole run(console, clock, dialogs);
-        SubmasterBank submasters(console, dialogs);
-        QtWebRemoteServer server(web_page::folder());
-        WebRemote web(console, run, submasters, dialogs, settings, clock, server);
-        WebRemoteSettings s;
-        s.enabled = true;
-        s.port = 0;
-        QVERIFY(web.apply(s).isEmpty());
-        QVERIFY(web.running());
-
-        Client client(web.port());
-        QVERIFY(client.open());
-        client.socket.sendTextMessage(QStringLiteral("{\"type\":\"hello\"}"));
-        QTRY_VERIFY(!client.received.isEmpty() && typeOf(client.received.last()) == QStringLiteral("state"));
-        client.received.clear();
+        WebConsole<ManualClock> rig;
+        QVERIFY(rig.web.running());
+        Console& console = rig.console;
+        Client client(rig.web.port());
+        QVERIFY(rig.admit(client));
         const auto frame = console.dmxOut;
         const int crossfader = console.crossfader();
         const int grandMaster = console.grandMaster();
@@ -281,11 +289,37 @@ private slots:
         QCOMPARE(console.crossfader(), crossfader);
         QCOMPARE(console.grandMaster(), grandMaster);
         QCOMPARE(console.fadeTimeText, fadeTime);
-        QVERIFY(!web.rigCheck().on());
+        QVERIFY(!rig.web.rigCheck().on());
 
         // The same device is still heard.
         client.socket.sendTextMessage(QStringLiteral("{\"type\":\"xfade\",\"value\":200}"));
         QTRY_COMPARE(console.crossfader(), 200);
+    }
+
+    // The desk moving the crossfader 200 times in half a second: a device is sent at most one
+    // update per 50 ms, each with only what changed, and the last one shows where it ended.
+    void updatesComeAtMostTwentyASecond()
+    {
+        WebConsole<SteadyClock> rig;
+        Console& console = rig.console;
+        Client client(rig.web.port());
+        QVERIFY(rig.admit(client));
+
+        QElapsedTimer wall;
+        wall.start();
+        for (int i = 1; i <= 200; ++i) {
+            console.setCrossfader(i);
+            console.updateLevels();
+            QTest::qWait(2);
+        }
+        const double seconds = wall.elapsed() / 1000.0;
+        QTest::qWait(120);
+        QVERIFY(!client.received.isEmpty());
+        QVERIFY2(client.received.size() <= int(seconds * 20) + 2,
+                 qPrintable(QStringLiteral("%1 updates in %2 s").arg(client.received.size()).arg(seconds)));
+        const QJsonObject last = QJsonDocument::fromJson(client.received.last()).object();
+        QCOMPARE(last.value("xfade").toInt(), 200);
+        QVERIFY(!last.contains("levels")); // only what changed
     }
 };
 
