@@ -22,7 +22,8 @@ public:
     // WebSockets at "/ws": on 127.0.0.1 only, or with `allowNetwork` on every address but then
     // only from senders in `allowedSenders` (as the OSC server reads them). Port 0 picks a free
     // port. False with `error` set when the port cannot be opened or the list is not understood.
-    virtual bool start(std::uint16_t port, bool allowNetwork, const QString& allowedSenders, QString& error) = 0;
+    virtual bool start(std::uint16_t port, bool allowNetwork, const QString& allowedSenders,
+                       QString& error) = 0;
     virtual void stop() = 0;
     virtual bool running() const = 0;
     virtual std::uint16_t port() const = 0;

@@ -21,7 +21,8 @@ QString cleanLabel(const QString& label)
 bool isHash(const QString& text)
 {
     static const QString digits = QStringLiteral("0123456789abcdef");
-    return text.size() == 64 && std::all_of(text.begin(), text.end(), [](QChar c) { return digits.contains(c); });
+    return text.size() == 64 &&
+           std::all_of(text.begin(), text.end(), [](QChar c) { return digits.contains(c); });
 }
 
 } // namespace
@@ -50,7 +51,8 @@ QString PairedTokens::issue(const QString& label, const QString& pairedAt)
     std::array<quint32, 8> words{};
     QRandomGenerator::system()->fillRange(words.data(), words.size());
     const QByteArray raw(reinterpret_cast<const char*>(words.data()), qsizetype(sizeof words));
-    const QString token = QString::fromLatin1(raw.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+    const QString token =
+        QString::fromLatin1(raw.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
     devices_.push_back({hashOf(token), cleanLabel(label), cleanLabel(pairedAt)});
     while (devices_.size() > std::size_t(kMostTokens))
         devices_.erase(devices_.begin());

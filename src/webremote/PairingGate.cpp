@@ -4,7 +4,10 @@
 
 #include <QRandomGenerator>
 
-PairingGate::PairingGate(const Clock& clock) : clock_(clock) { newCode(); }
+PairingGate::PairingGate(const Clock& clock) : clock_(clock)
+{
+    newCode();
+}
 
 void PairingGate::newCode()
 {

@@ -28,9 +28,15 @@ WebRemoteHub::WebRemoteHub(const Clock& clock, SettingsStore& store, IgnoredMess
 {
 }
 
-void WebRemoteHub::opened(int id, const QString& peer) { devices_[id].peer = peer; }
+void WebRemoteHub::opened(int id, const QString& peer)
+{
+    devices_[id].peer = peer;
+}
 
-void WebRemoteHub::closed(int id) { devices_.erase(id); }
+void WebRemoteHub::closed(int id)
+{
+    devices_.erase(id);
+}
 
 int WebRemoteHub::admittedCount() const
 {
@@ -60,9 +66,12 @@ WebRemoteHub::Reply WebRemoteHub::received(int id, QByteArrayView text)
     case WebRequest::Kind::None:
         refuse(device, request.refusal);
         return {{refusal("bad message")}, std::nullopt, false};
-    case WebRequest::Kind::Hello: return hello(id, device, request);
-    case WebRequest::Kind::Pair: return pair(id, device, request);
-    default: break;
+    case WebRequest::Kind::Hello:
+        return hello(id, device, request);
+    case WebRequest::Kind::Pair:
+        return pair(id, device, request);
+    default:
+        break;
     }
     if (!device.admitted) {
         refuse(device, QStringLiteral("not paired"));
@@ -92,8 +101,8 @@ WebRemoteHub::Reply WebRemoteHub::pair(int, Device& device, const WebRequest& re
         return admit(device, {});
     switch (gate_.attempt(request.text)) {
     case PairingGate::Result::Paired: {
-        const QString token =
-            tokens_.issue(device.peer, QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")));
+        const QString token = tokens_.issue(
+            device.peer, QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")));
         return admit(device, PairedTokens::hashOf(token),
                      {message("paired", {{QStringLiteral("token"), token}})});
     }
@@ -109,7 +118,8 @@ WebRemoteHub::Reply WebRemoteHub::pair(int, Device& device, const WebRequest& re
     return {};
 }
 
-WebRemoteHub::Reply WebRemoteHub::admit(Device& device, const QByteArray& hash, std::vector<QByteArray> messages)
+WebRemoteHub::Reply WebRemoteHub::admit(Device& device, const QByteArray& hash,
+                                        std::vector<QByteArray> messages)
 {
     if (admittedCount() >= kMostDevices) {
         refuse(device, QStringLiteral("more than %1 devices at once").arg(kMostDevices));

@@ -28,7 +28,7 @@ public:
     static constexpr int kMostDevices = 8;
 
     struct Reply {
-        std::vector<QByteArray> messages; // to the device, in order
+        std::vector<QByteArray> messages;  // to the device, in order
         std::optional<WebRequest> request; // what an admitted device asks of the console
         bool close = false;                // end the connection after the messages
     };

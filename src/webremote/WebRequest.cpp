@@ -72,7 +72,8 @@ WebRequest fadeTime(const QJsonObject& o)
     if (!v.isDouble() || !std::isfinite(s) || s < 0 || s > web_request::kLongestFadeSeconds)
         return refused(QStringLiteral("seconds is not a number 0..3600"));
     // As it would be typed in the fade time box: tenths are all the box shows.
-    return actions({RemoteAction::withText(RemoteAction::Kind::FadeTime, QString::number(std::round(s * 10) / 10))});
+    return actions(
+        {RemoteAction::withText(RemoteAction::Kind::FadeTime, QString::number(std::round(s * 10) / 10))});
 }
 
 WebRequest rig(const QJsonObject& o, int channels)
@@ -95,7 +96,8 @@ WebRequest rig(const QJsonObject& o, int channels)
 WebRequest web_request::decode(QByteArrayView message, int channels)
 {
     if (message.size() > kLargestMessage)
-        return refused(QStringLiteral("a message of %1 bytes, more than %2").arg(message.size()).arg(kLargestMessage));
+        return refused(
+            QStringLiteral("a message of %1 bytes, more than %2").arg(message.size()).arg(kLargestMessage));
     QJsonParseError error{};
     const QJsonDocument doc = QJsonDocument::fromJson(message.toByteArray(), &error);
     if (error.error != QJsonParseError::NoError || !doc.isObject())
@@ -106,7 +108,8 @@ WebRequest web_request::decode(QByteArrayView message, int channels)
 
     if (type == QLatin1StringView("hello")) {
         const QJsonValue token = o.value(QLatin1StringView("token"));
-        const auto t = token.isUndefined() ? std::optional<QString>(QString()) : text(o, QLatin1StringView("token"), kLongestToken);
+        const auto t = token.isUndefined() ? std::optional<QString>(QString())
+                                           : text(o, QLatin1StringView("token"), kLongestToken);
         if (!t)
             return refused(QStringLiteral("hello with a token that cannot be one"));
         WebRequest r;
@@ -144,7 +147,8 @@ WebRequest web_request::decode(QByteArrayView message, int channels)
     if (type == QLatin1StringView("command")) {
         const auto line = text(o, QLatin1StringView("line"), kLongestCommand);
         if (!line || line->trimmed().isEmpty())
-            return refused(QStringLiteral("command without a line of at most %1 characters").arg(kLongestCommand));
+            return refused(
+                QStringLiteral("command without a line of at most %1 characters").arg(kLongestCommand));
         return actions({RemoteAction::withText(K::Command, *line)});
     }
     if (type == QLatin1StringView("rig"))

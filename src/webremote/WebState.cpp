@@ -6,8 +6,7 @@
 
 namespace {
 
-template <typename T>
-void putIfChanged(QJsonObject& o, const char* key, const T& now, const T* before)
+template <typename T> void putIfChanged(QJsonObject& o, const char* key, const T& now, const T* before)
 {
     if (!before || now != *before)
         o.insert(QLatin1StringView(key), now);

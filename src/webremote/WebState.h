@@ -12,11 +12,11 @@ struct WebState {
     int grandMaster = 255;   // 255 full
     bool blackout = false;
     bool fading = false;
-    int progress = 0;        // 0..100 of the running crossfade
-    QString cueA, cueB;      // cue numbers in the scenes
-    QString titleA, titleB;  // their titles
-    QString fadeTime;        // the fade time box
-    QString timeLeft;        // the run console's time left
+    int progress = 0;       // 0..100 of the running crossfade
+    QString cueA, cueB;     // cue numbers in the scenes
+    QString titleA, titleB; // their titles
+    QString fadeTime;       // the fade time box
+    QString timeLeft;       // the run console's time left
     bool rigOn = false;
     int rigChannel = 1;
     int rigLevel = 100;

@@ -15,7 +15,10 @@
 
 namespace {
 
-void writeLogLine(const QString& line) { qWarning("%s", qPrintable(line)); }
+void writeLogLine(const QString& line)
+{
+    qWarning("%s", qPrintable(line));
+}
 
 } // namespace
 
@@ -52,7 +55,10 @@ WebRemote::~WebRemote()
     server_.setHandlers({});
 }
 
-QString WebRemote::startFromSettings() { return open(WebRemoteSettings::read(store_)); }
+QString WebRemote::startFromSettings()
+{
+    return open(WebRemoteSettings::read(store_));
+}
 
 QString WebRemote::apply(const WebRemoteSettings& settings)
 {
@@ -78,11 +84,20 @@ QString WebRemote::open(const WebRemoteSettings& settings)
     return {};
 }
 
-bool WebRemote::running() const { return server_.running(); }
+bool WebRemote::running() const
+{
+    return server_.running();
+}
 
-std::uint16_t WebRemote::port() const { return server_.port(); }
+std::uint16_t WebRemote::port() const
+{
+    return server_.port();
+}
 
-QString WebRemote::pageUrl() const { return server_.pageUrl(); }
+QString WebRemote::pageUrl() const
+{
+    return server_.pageUrl();
+}
 
 void WebRemote::stop()
 {
@@ -118,12 +133,16 @@ void WebRemote::opened(int id, const QString& peer)
 void WebRemote::noteRefused()
 {
     if (const std::size_t refused = server_.takeRefused())
-        log_.ignored(QStringLiteral("web requests turned away (not the page's, a sender not allowed, another site, "
-                                    "or too many connections)"),
-                     int(refused));
+        log_.ignored(
+            QStringLiteral("web requests turned away (not the page's, a sender not allowed, another site, "
+                           "or too many connections)"),
+            int(refused));
 }
 
-void WebRemote::closed(int id) { hub_.closed(id); }
+void WebRemote::closed(int id)
+{
+    hub_.closed(id);
+}
 
 void WebRemote::received(int id, const QByteArray& message)
 {
@@ -151,7 +170,9 @@ void WebRemote::received(int id, const QByteArray& message)
 void WebRemote::carryOut(const WebRequest& request)
 {
     switch (request.kind) {
-    case WebRequest::Kind::Actions: runner_.run(request.actions); break;
+    case WebRequest::Kind::Actions:
+        runner_.run(request.actions);
+        break;
     case WebRequest::Kind::Rig:
         rig_.set(request.rigOn, request.rigChannel, request.rigLevel, console_.numChannels());
         console_.updateLevels();
@@ -160,7 +181,8 @@ void WebRemote::carryOut(const WebRequest& request)
         rig_.step(request.step, console_.numChannels());
         console_.updateLevels();
         break;
-    default: break;
+    default:
+        break;
     }
 }
 

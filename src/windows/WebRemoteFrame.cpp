@@ -13,7 +13,8 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-WebRemoteFrame::WebRemoteFrame(WebRemote& web, QWidget* parent) : QGroupBox(QStringLiteral("Web remote"), parent), web_(web)
+WebRemoteFrame::WebRemoteFrame(WebRemote& web, QWidget* parent)
+    : QGroupBox(QStringLiteral("Web remote"), parent), web_(web)
 {
     setObjectName(QStringLiteral("fraWebRemote"));
     enabled_ = new QCheckBox(QStringLiteral("Serve the &web remote (a phone or tablet as the remote)"), this);
@@ -23,7 +24,8 @@ WebRemoteFrame::WebRemoteFrame(WebRemote& web, QWidget* parent) : QGroupBox(QStr
     port_->setRange(1024, 65535);
     network_ = new QCheckBox(QStringLiteral("Allow other de&vices (they pair once with the code)"), this);
     network_->setObjectName(QStringLiteral("chkWebNetwork"));
-    network_->setToolTip(QStringLiteral("Otherwise only a browser on this computer; the OSC allowed senders apply too"));
+    network_->setToolTip(
+        QStringLiteral("Otherwise only a browser on this computer; the OSC allowed senders apply too"));
     address_ = new QLabel(this);
     address_->setObjectName(QStringLiteral("lblWebAddress"));
     address_->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -104,8 +106,9 @@ void WebRemoteFrame::showState()
     const QString url = web_.pageUrl();
     address_->setText(serving ? url : QStringLiteral("(not serving)"));
     code_->setText(pairing ? web_.pairingCode() : QStringLiteral("-"));
-    code_->setToolTip(pairing ? QStringLiteral("Type this code on the device once; it changes after each pairing")
-                              : QStringLiteral("Only needed when other devices are allowed"));
+    code_->setToolTip(pairing
+                          ? QStringLiteral("Type this code on the device once; it changes after each pairing")
+                          : QStringLiteral("Only needed when other devices are allowed"));
     const QImage qr = serving ? qr_code::image(url, 3) : QImage();
     qr_->setPixmap(qr.isNull() ? QPixmap() : QPixmap::fromImage(qr));
     qr_->setVisible(!qr.isNull());
@@ -117,8 +120,8 @@ void WebRemoteFrame::showDevices()
 {
     devices_->clear();
     for (const PairedTokens::Device& device : web_.pairedDevices()) {
-        auto* item = new QListWidgetItem(device.label + QStringLiteral("  (paired ") + device.pairedAt + QLatin1Char(')'),
-                                         devices_);
+        auto* item = new QListWidgetItem(
+            device.label + QStringLiteral("  (paired ") + device.pairedAt + QLatin1Char(')'), devices_);
         item->setData(Qt::UserRole, device.hash);
     }
     revoke_->setEnabled(devices_->count() > 0);

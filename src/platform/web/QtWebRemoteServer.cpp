@@ -17,8 +17,8 @@ namespace {
 
 bool isLoopback(const QHostAddress& address)
 {
-    return address.isLoopback() ||
-           (address.protocol() == QAbstractSocket::IPv6Protocol && QHostAddress(address.toIPv4Address()).isLoopback());
+    return address.isLoopback() || (address.protocol() == QAbstractSocket::IPv6Protocol &&
+                                    QHostAddress(address.toIPv4Address()).isLoopback());
 }
 
 std::optional<std::uint32_t> ipv4(const QHostAddress& address)
@@ -53,7 +53,8 @@ protected:
         const auto v4 = ipv4(peer);
         const bool allowed = isLoopback(peer) || (allowNetwork_ && v4 && filter_.allows(*v4));
         const QString key = peer.toString();
-        if (!allowed || open_ >= QtWebRemoteServer::kMostConnections || perPeer_[key] >= QtWebRemoteServer::kMostPerPeer) {
+        if (!allowed || open_ >= QtWebRemoteServer::kMostConnections ||
+            perPeer_[key] >= QtWebRemoteServer::kMostPerPeer) {
             ++refused_;
             socket->abort();
             socket->deleteLater();
@@ -93,7 +94,8 @@ protected:
         const QString path = request.url().path();
         // A WebSocket at /ws is taken over by the WebSocket server once this returns true without
         // an answer; an upgrade anywhere else is not found.
-        if (request.value("upgrade").compare("websocket", Qt::CaseInsensitive) == 0 && path == QLatin1String("/ws"))
+        if (request.value("upgrade").compare("websocket", Qt::CaseInsensitive) == 0 &&
+            path == QLatin1String("/ws"))
             return true;
         const QString name = path == QLatin1String("/") ? QStringLiteral("index.html") : path.mid(1);
         const QByteArray type = contentType(name);
@@ -112,8 +114,8 @@ protected:
                          {"Cache-Control", "no-store"},
                          {"X-Content-Type-Options", "nosniff"},
                          {"Referrer-Policy", "no-referrer"},
-                         {"Content-Security-Policy",
-                          "default-src 'self'; connect-src 'self' ws: wss:; img-src 'self' data:; frame-ancestors 'none'"}});
+                         {"Content-Security-Policy", "default-src 'self'; connect-src 'self' ws: wss:; "
+                                                     "img-src 'self' data:; frame-ancestors 'none'"}});
         return true;
     }
 
@@ -152,9 +154,13 @@ QtWebRemoteServer::QtWebRemoteServer(const QString& pageFolder, QObject* parent)
 {
 }
 
-QtWebRemoteServer::~QtWebRemoteServer() { stop(); }
+QtWebRemoteServer::~QtWebRemoteServer()
+{
+    stop();
+}
 
-bool QtWebRemoteServer::start(std::uint16_t port, bool allowNetwork, const QString& allowedSenders, QString& error)
+bool QtWebRemoteServer::start(std::uint16_t port, bool allowNetwork, const QString& allowedSenders,
+                              QString& error)
 {
     stop();
     auto filter = OscSenderFilter::parse(allowedSenders, error);
@@ -163,11 +169,13 @@ bool QtWebRemoteServer::start(std::uint16_t port, bool allowNetwork, const QStri
     auto http = std::make_unique<PageServer>(pageFolder_);
     auto* gate = new ConnectionGate(std::move(*filter), allowNetwork, http.get());
     if (!gate->listen(allowNetwork ? QHostAddress::AnyIPv4 : QHostAddress::LocalHost, port)) {
-        error = QStringLiteral("The web remote cannot listen on port %1: %2").arg(port).arg(gate->errorString());
+        error =
+            QStringLiteral("The web remote cannot listen on port %1: %2").arg(port).arg(gate->errorString());
         return false;
     }
     http->bind(gate);
-    connect(http.get(), &QAbstractHttpServer::newWebSocketConnection, this, &QtWebRemoteServer::takeWebSockets);
+    connect(http.get(), &QAbstractHttpServer::newWebSocketConnection, this,
+            &QtWebRemoteServer::takeWebSockets);
     http_ = std::move(http);
     gate_ = gate;
     allowNetwork_ = allowNetwork;
@@ -188,9 +196,15 @@ void QtWebRemoteServer::stop()
     http_.reset();
 }
 
-bool QtWebRemoteServer::running() const { return gate_ && gate_->isListening(); }
+bool QtWebRemoteServer::running() const
+{
+    return gate_ && gate_->isListening();
+}
 
-std::uint16_t QtWebRemoteServer::port() const { return running() ? gate_->serverPort() : 0; }
+std::uint16_t QtWebRemoteServer::port() const
+{
+    return running() ? gate_->serverPort() : 0;
+}
 
 QString QtWebRemoteServer::pageUrl() const
 {
