@@ -27,6 +27,7 @@
 #include "platform/devices/LibFtdiDevice.h"
 #include "platform/devices/LibOlaLink.h"
 #include "platform/devices/QtUdpSocket.h"
+#include "platform/web/QtWebRemoteServer.h"
 #include "playback/CueListController.h"
 #include "playback/CueListWindow.h"
 #include "playback/RunConsole.h"
@@ -34,12 +35,14 @@
 #include "submasters/SubmasterBank.h"
 #include "submasters/SubmasterWindow.h"
 #include "command/CommandWindow.h"
+#include "webremote/WebPage.h"
 #include "windows/ConsoleCommandTarget.h"
 #include "windows/FadersWindow.h"
 #include "windows/MonitorOutputView.h"
 #include "windows/OutputMonitorWindow.h"
 #include "windows/ShowControl.h"
 #include "windows/ShowControlDialog.h"
+#include "windows/WebRemote.h"
 #include "windows/WindowNames.h"
 #include "windows/WindowSet.h"
 
@@ -69,6 +72,8 @@ struct ConsoleProgram::Parts {
           commandTarget(console, runConsole, submasters),
           showControl(console, runConsole, submasters, platform.midi, platform.osc, platform.dialogs,
                       platform.settings, platform.clock),
+          webServer(web_page::folder()),
+          webRemote(console, runConsole, submasters, platform.dialogs, platform.settings, platform.clock, webServer),
           windows(console, platform),
           monitorView(windows),
           usbPro(output, console, monitorView, deviceMessages, platform.clock),
@@ -109,6 +114,8 @@ struct ConsoleProgram::Parts {
     SubmasterBank submasters; // likewise for the submaster windows
     ConsoleCommandTarget commandTarget; // and the command windows
     ShowControl showControl; // MIDI and OSC act through the same parts; its dialog is a window
+    QtWebRemoteServer webServer; // before the web remote, which stops it when it goes
+    WebRemote webRemote;
     WindowSet windows;
     MonitorOutputView monitorView;
     UsbProDevice usbPro; // registers "DMXUSBpro"
@@ -188,7 +195,7 @@ ConsoleProgram::ConsoleProgram(Platform platform, QObject* parent)
     });
     windows.registerWindow(QString::fromLatin1(kPatch), [&p] { return new PatchWindow(p.softPatch, p.console, p.platform); });
     windows.registerWindow(QString::fromLatin1(kShowControl), [&p] {
-        return new ShowControlDialog(p.showControl, p.platform.dialogs, p.windows.fadersWindow());
+        return new ShowControlDialog(p.showControl, p.platform.dialogs, p.windows.fadersWindow(), &p.webRemote);
     });
     windows.registerWindow(QString::fromLatin1(kDevice),
                            [&p] { return new DeviceDialog(p.deviceLogic, p.windows.fadersWindow()); });
@@ -219,7 +226,9 @@ void ConsoleProgram::start()
     // A port that is gone since the last run is said once the faders window is up; the console
     // runs on without it.
     QTimer::singleShot(0, this, [this] {
-        const QStringList problems = parts_->showControl.startFromSettings();
+        QStringList problems = parts_->showControl.startFromSettings();
+        if (const QString web = parts_->webRemote.startFromSettings(); !web.isEmpty())
+            problems << web;
         if (!problems.isEmpty())
             parts_->platform.dialogs.message(QStringLiteral("Show control: ") + problems.join(QLatin1Char('\n')));
     });
@@ -285,6 +294,7 @@ void ConsoleProgram::finish()
     // A normal end leaves neither marker nor copies; an end on a signal keeps its copies.
     parts_->recovery.end(parts_->keepRecoveryCopies);
     parts_->showControl.stop();
+    parts_->webRemote.stop();
     parts_->output.stopOutputTick();
     parts_->sacn.stop();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -1,5 +1,6 @@
 #include "CoreBenchmarkMain.h"
 #include "FullConsole.h"
+#include "TimedOutput.h"
 #include "engine/Console.h"
 #include "engine/OutputRouting.h"
 #include "platform/SteadyClock.h"
@@ -31,21 +32,6 @@
 namespace {
 
 using Steady = std::chrono::steady_clock;
-
-// The output layer as the mixer sees it: notes when the finished frame is handed over.
-class TimedOutput : public OutputRouting {
-public:
-    void sendOutput() override
-    {
-        ++frames;
-        lastFrameAt = Steady::now();
-    }
-    void openOutputDevice() override {}
-    void closeOutputDevice() override {}
-    void startOutputTick() override {}
-    long frames = 0;
-    Steady::time_point lastFrameAt;
-};
 
 // A UDP sender of plain sockets, usable from any thread.
 class Sender {

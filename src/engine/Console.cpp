@@ -1,6 +1,7 @@
 #include "engine/Console.h"
 
 #include "engine/LevelMixer.h"
+#include "engine/OutputLayer.h"
 #include "engine/OutputRouting.h"
 #include "engine/ValueEdit.h"
 
@@ -110,6 +111,8 @@ void Console::clearOutput() { dmxOut.fill(0); }
 void Console::updateLevels()
 {
     mixLevels(*this);
+    if (layer_)
+        layer_->applyTo(*this);
     emit levelsUpdated();
     if (output_)
         output_->sendOutput();

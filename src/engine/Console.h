@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <vector>
 
+class OutputLayer;
 class OutputRouting;
 
 // Colour of a level readout under a fader, set by the mixer from the crossfader's side.
@@ -138,6 +139,8 @@ public:
     // ---- The mixer -----------------------------------------------------------------------------------
     void setOutputRouting(OutputRouting* routing) { output_ = routing; }
     OutputRouting* outputRouting() const { return output_; }
+    // A layer over the mixed frame (the web remote's rig check); null for none.
+    void setOutputLayer(OutputLayer* layer) { layer_ = layer; }
     // Recomputes dmxOut from the whole console state and hands it to the output device.
     void updateLevels();
 
@@ -164,5 +167,6 @@ private:
     std::vector<std::int16_t> subChannelLevel_;
     OutputRouting* output_ = nullptr;
     EditHistory showHistory_{showChanged};
+    OutputLayer* layer_ = nullptr;
     CueTable cueTable_{*this}; // last: it keeps a reference to the store it belongs to
 };

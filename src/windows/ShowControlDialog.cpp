@@ -3,6 +3,7 @@
 #include "platform/DialogService.h"
 #include "platform/MidiPorts.h"
 #include "windows/ShowControl.h"
+#include "windows/WebRemoteFrame.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -45,7 +46,7 @@ QSpinBox* numberBox(const QString& objectName, int lowest, int highest, QWidget*
 
 } // namespace
 
-ShowControlDialog::ShowControlDialog(ShowControl& control, DialogService& dialogs, QWidget* parent)
+ShowControlDialog::ShowControlDialog(ShowControl& control, DialogService& dialogs, QWidget* parent, WebRemote* web)
     : QDialog(parent), control_(control), dialogs_(dialogs)
 {
     setObjectName(QStringLiteral("frmShowControl"));
@@ -58,8 +59,23 @@ ShowControlDialog::ShowControlDialog(ShowControl& control, DialogService& dialog
                             this);
     note->setWordWrap(true);
     layout->addWidget(note);
-    buildMidi(layout);
-    buildOsc(layout);
+    if (web) {
+        // MIDI beside OSC and the web remote, so that the dialog fits a 768-pixel screen.
+        auto* columns = new QHBoxLayout;
+        auto* left = new QVBoxLayout;
+        auto* right = new QVBoxLayout;
+        buildMidi(left);
+        buildOsc(right);
+        web_ = new WebRemoteFrame(*web, this);
+        right->addWidget(web_);
+        right->addStretch(1);
+        columns->addLayout(left);
+        columns->addLayout(right);
+        layout->addLayout(columns);
+    } else {
+        buildMidi(layout);
+        buildOsc(layout);
+    }
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Apply, this);
     buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("cmdOK"));
@@ -209,8 +225,12 @@ ShowControlSettings ShowControlDialog::formSettings() const
 
 bool ShowControlDialog::applyForm()
 {
-    const QStringList problems = control_.apply(formSettings());
+    QStringList problems = control_.apply(formSettings());
     showLearnRows(); // the default map follows the channel and first controller
+    // The web remote takes the OSC allowed senders as they were just kept.
+    if (web_)
+        if (const QString problem = web_->apply(); !problem.isEmpty())
+            problems << problem;
     if (problems.isEmpty())
         return true;
     dialogs_.message(problems.join(QLatin1Char('\n')));

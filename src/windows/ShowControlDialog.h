@@ -13,6 +13,8 @@ class QPushButton;
 class QSpinBox;
 class QTableWidget;
 class ShowControl;
+class WebRemote;
+class WebRemoteFrame;
 
 // Settings > MIDI: the MIDI ports and channel, the MSC device id, MIDI learn, and the OSC server.
 // Shows the settings and forwards the operator's choices to the show control, which keeps them
@@ -22,7 +24,9 @@ class ShowControlDialog : public QDialog {
 public:
     static constexpr const char* kNoPort = "(none)";
 
-    ShowControlDialog(ShowControl& control, DialogService& dialogs, QWidget* parent = nullptr);
+    // With `web`, the dialog also has the web remote's frame.
+    ShowControlDialog(ShowControl& control, DialogService& dialogs, QWidget* parent = nullptr,
+                      WebRemote* web = nullptr);
 
     // The settings as the form shows them (what was learnt included).
     ShowControlSettings formSettings() const;
@@ -52,4 +56,5 @@ private:
     QSpinBox* oscPort_ = nullptr;
     QCheckBox* oscNetwork_ = nullptr;
     QLineEdit* oscSenders_ = nullptr;
+    WebRemoteFrame* web_ = nullptr;
 };

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+
+// The web remote's server: the page's own files over HTTP and one WebSocket per device, on the
+// window thread's event loop. Connections are numbered; what they say is handed on as it comes.
+class WebRemoteServer {
+public:
+    struct Handlers {
+        std::function<void(int id, const QString& peer)> opened;
+        std::function<void(int id, const QByteArray& message)> message;
+        std::function<void(int id)> closed;
+    };
+
+    virtual ~WebRemoteServer() = default;
+
+    // Serves the files of the resource folder `pageFolder` ("/" is its index.html) and takes
+    // WebSockets at "/ws": on 127.0.0.1 only, or with `allowNetwork` on every address but then
+    // only from senders in `allowedSenders` (as the OSC server reads them). Port 0 picks a free
+    // port. False with `error` set when the port cannot be opened or the list is not understood.
+    virtual bool start(std::uint16_t port, bool allowNetwork, const QString& allowedSenders,
+                       QString& error) = 0;
+    virtual void stop() = 0;
+    virtual bool running() const = 0;
+    virtual std::uint16_t port() const = 0;
+    // The address a device opens: on the show's network when other devices are allowed (this
+    // computer's first IPv4 address that is not loopback), else on 127.0.0.1. Empty when stopped.
+    virtual QString pageUrl() const = 0;
+
+    virtual void send(int id, const QByteArray& message) = 0;
+    virtual void close(int id) = 0;
+    virtual void setHandlers(Handlers handlers) = 0;
+    // Connections and requests turned away (too many, sender not allowed, wrong origin, a path
+    // that is not the page's) since the last call.
+    virtual std::size_t takeRefused() = 0;
+};

@@ -1,0 +1,24 @@
+#include "platform/gui/QrCode.h"
+
+#include <QPainter>
+#include <memory>
+#include <qrencode.h>
+
+QImage qr_code::image(const QString& text, int scale)
+{
+    const QByteArray utf8 = text.toUtf8();
+    const std::unique_ptr<QRcode, decltype(&QRcode_free)> code(
+        QRcode_encodeString(utf8.constData(), 0, QR_ECLEVEL_M, QR_MODE_8, 1), &QRcode_free);
+    if (!code)
+        return {};
+    constexpr int kQuiet = 4;
+    const int modules = code->width + 2 * kQuiet;
+    QImage image(modules * scale, modules * scale, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    for (int y = 0; y < code->width; ++y)
+        for (int x = 0; x < code->width; ++x)
+            if (code->data[y * code->width + x] & 1)
+                painter.fillRect((x + kQuiet) * scale, (y + kQuiet) * scale, scale, scale, Qt::black);
+    return image;
+}

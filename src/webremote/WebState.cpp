@@ -1,0 +1,55 @@
+#include "webremote/WebState.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace {
+
+template <typename T> void putIfChanged(QJsonObject& o, const char* key, const T& now, const T* before)
+{
+    if (!before || now != *before)
+        o.insert(QLatin1StringView(key), now);
+}
+
+} // namespace
+
+QByteArray web_state::delta(const WebState& now, const WebState* before)
+{
+    if (before && now == *before)
+        return {};
+    QJsonObject o;
+    const auto field = [&](const char* key, const auto& value, const auto member) {
+        putIfChanged(o, key, value, before ? &(before->*member) : nullptr);
+    };
+    field("xfade", now.crossfader, &WebState::crossfader);
+    field("gm", now.grandMaster, &WebState::grandMaster);
+    field("blackout", now.blackout, &WebState::blackout);
+    field("fading", now.fading, &WebState::fading);
+    field("progress", now.progress, &WebState::progress);
+    field("cueA", now.cueA, &WebState::cueA);
+    field("cueB", now.cueB, &WebState::cueB);
+    field("titleA", now.titleA, &WebState::titleA);
+    field("titleB", now.titleB, &WebState::titleB);
+    field("fadeTime", now.fadeTime, &WebState::fadeTime);
+    field("timeLeft", now.timeLeft, &WebState::timeLeft);
+    field("rigOn", now.rigOn, &WebState::rigOn);
+    field("rigChannel", now.rigChannel, &WebState::rigChannel);
+    field("rigLevel", now.rigLevel, &WebState::rigLevel);
+
+    if (!before || before->levels.size() != now.levels.size()) {
+        QJsonArray all;
+        for (const int level : now.levels)
+            all.append(level);
+        o.insert(QLatin1StringView("levels"), all);
+    } else {
+        QJsonObject changed;
+        for (std::size_t i = 0; i < now.levels.size(); ++i)
+            if (now.levels[i] != before->levels[i])
+                changed.insert(QString::number(i + 1), now.levels[i]);
+        if (!changed.isEmpty())
+            o.insert(QLatin1StringView("changed"), changed);
+    }
+    o.insert(QLatin1StringView("type"), QStringLiteral("state"));
+    return QJsonDocument(o).toJson(QJsonDocument::Compact);
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <vector>
+
+// What a page shows: read on the window thread after a change. Levels are what is on stage, as
+// the output monitor shows them.
+struct WebState {
+    std::vector<int> levels; // 0..100 of channels 1..n (index 0 is channel 1)
+    int crossfader = 0;      // 0 all Scene A .. 255 all Scene B
+    int grandMaster = 255;   // 255 full
+    bool blackout = false;
+    bool fading = false;
+    int progress = 0;       // 0..100 of the running crossfade
+    QString cueA, cueB;     // cue numbers in the scenes
+    QString titleA, titleB; // their titles
+    QString fadeTime;       // the fade time box
+    QString timeLeft;       // the run console's time left
+    bool rigOn = false;
+    int rigChannel = 1;
+    int rigLevel = 100;
+
+    bool operator==(const WebState&) const = default;
+};
+
+namespace web_state {
+
+// A "state" message with what differs from `before` (everything when there is no `before`); empty
+// when nothing does. Levels go as {"changed":{"3":50,...}} when some changed, and as "levels", a whole array,
+// when the channel count changed or there is no `before`.
+QByteArray delta(const WebState& now, const WebState* before);
+
+} // namespace web_state

@@ -1,0 +1,233 @@
+#include "windows/WebRemote.h"
+
+#include "engine/Console.h"
+#include "engine/Values.h"
+#include "platform/Clock.h"
+#include "platform/WebRemoteServer.h"
+#include "playback/RunConsole.h"
+#include "remote/ShowControlSettings.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTimer>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+void writeLogLine(const QString& line)
+{
+    qWarning("%s", qPrintable(line));
+}
+
+} // namespace
+
+WebRemote::WebRemote(Console& console, RunConsole& run, SubmasterBank& submasters, DialogService& dialogs,
+                     SettingsStore& store, const Clock& clock, WebRemoteServer& server, QObject* parent)
+    : QObject(parent), console_(console), run_(run), clock_(clock), store_(store), server_(server),
+      log_(clock, writeLogLine), commandTarget_(console, run, submasters, dialogs), commands_(commandTarget_),
+      runner_(console, run, submasters, commands_), reader_(console, run), hub_(clock, store, log_)
+{
+    // A command's message goes to the display line of the page that typed it.
+    commandTarget_.setMessageLog([this](const QString& text) {
+        if (speaking_ == 0)
+            return;
+        server_.send(speaking_, QJsonDocument(QJsonObject{{QStringLiteral("type"), QStringLiteral("message")},
+                                                          {QStringLiteral("text"), text}})
+                                    .toJson(QJsonDocument::Compact));
+    });
+    server_.setHandlers({[this](int id, const QString& peer) { opened(id, peer); },
+                         [this](int id, const QByteArray& message) { received(id, message); },
+                         [this](int id) { closed(id); }});
+    console_.setOutputLayer(&rig_);
+
+    connect(&console, &Console::levelsUpdated, this, &WebRemote::queueUpdate);
+    connect(&console, &Console::runDisplayChanged, this, &WebRemote::queueUpdate);
+    connect(&console, &Console::mastersChanged, this, &WebRemote::queueUpdate);
+    connect(&run, &RunConsole::timeTextChanged, this, &WebRemote::queueUpdate);
+}
+
+// The output devices may be gone by now: the layer is taken away without another mix.
+WebRemote::~WebRemote()
+{
+    server_.stop();
+    console_.setOutputLayer(nullptr);
+    server_.setHandlers({});
+}
+
+QString WebRemote::startFromSettings()
+{
+    return open(WebRemoteSettings::read(store_));
+}
+
+QString WebRemote::apply(const WebRemoteSettings& settings)
+{
+    settings.write(store_);
+    return open(settings);
+}
+
+QString WebRemote::open(const WebRemoteSettings& settings)
+{
+    const QString senders = ShowControlSettings::read(store_).oscAllowedSenders;
+    // Nothing changed: the devices stay connected.
+    if (settings == settings_ && senders == senders_ && running() == settings.enabled)
+        return {};
+    settings_ = settings;
+    senders_ = senders;
+    stop();
+    hub_.setPairingRequired(settings_.allowNetwork);
+    if (!settings_.enabled)
+        return {};
+    QString error;
+    if (!server_.start(std::uint16_t(settings_.port), settings_.allowNetwork, senders, error))
+        return error;
+    return {};
+}
+
+bool WebRemote::running() const
+{
+    return server_.running();
+}
+
+std::uint16_t WebRemote::port() const
+{
+    return server_.port();
+}
+
+QString WebRemote::pageUrl() const
+{
+    return server_.pageUrl();
+}
+
+void WebRemote::stop()
+{
+    server_.stop();
+    hub_.clear();
+    // Nobody is left to walk the rig: the show goes back on stage.
+    endRigCheck();
+}
+
+void WebRemote::endRigCheck()
+{
+    if (!rig_.on())
+        return;
+    rig_.turnOff();
+    console_.updateLevels();
+}
+
+void WebRemote::revoke(const QByteArray& hash)
+{
+    for (const int id : hub_.revoke(hash))
+        server_.close(id);
+    emit pairingChanged();
+}
+
+void WebRemote::opened(int id, const QString& peer)
+{
+    noteRefused();
+    hub_.opened(id, peer);
+}
+
+// Connections and requests the server turned away are logged with the next device that comes in
+// or speaks; a flood of them costs one line a second at most.
+void WebRemote::noteRefused()
+{
+    if (const std::size_t refused = server_.takeRefused())
+        log_.ignored(
+            QStringLiteral("web requests turned away (not the page's, a sender not allowed, another site, "
+                           "or too many connections)"),
+            int(refused));
+}
+
+void WebRemote::closed(int id)
+{
+    hub_.closed(id);
+}
+
+void WebRemote::received(int id, const QByteArray& message)
+{
+    noteRefused();
+    hub_.setChannelCount(console_.numChannels());
+    const QString codeBefore = hub_.pairing().code();
+    const WebRemoteHub::Reply reply = hub_.received(id, message);
+    for (const QByteArray& out : reply.messages)
+        server_.send(id, out);
+    if (hub_.pairing().code() != codeBefore)
+        emit pairingChanged();
+    if (reply.close) {
+        server_.close(id);
+        return;
+    }
+    if (reply.request) {
+        speaking_ = id;
+        carryOut(*reply.request);
+        speaking_ = 0;
+    }
+    // A device just admitted waits for its first state.
+    queueUpdate();
+}
+
+void WebRemote::carryOut(const WebRequest& request)
+{
+    switch (request.kind) {
+    case WebRequest::Kind::Actions:
+        runner_.run(request.actions);
+        break;
+    case WebRequest::Kind::Rig:
+        rig_.set(request.rigOn, request.rigChannel, request.rigLevel, console_.numChannels());
+        console_.updateLevels();
+        break;
+    case WebRequest::Kind::RigStep:
+        rig_.step(request.step, console_.numChannels());
+        console_.updateLevels();
+        break;
+    default:
+        break;
+    }
+}
+
+// Many changes in one turn of the event loop (a mix, the run display, the time left) go out once,
+// and no device is sent more than one update per kUpdateGapMs.
+void WebRemote::queueUpdate()
+{
+    if (updateQueued_ || hub_.admittedCount() == 0)
+        return;
+    updateQueued_ = true;
+    const std::int64_t since = clock_.nowMs() - lastUpdateMs_;
+    QTimer::singleShot(since >= kUpdateGapMs ? 0 : int(kUpdateGapMs - since), this, &WebRemote::sendUpdates);
+}
+
+void WebRemote::sendUpdates()
+{
+    updateQueued_ = false;
+    lastUpdateMs_ = clock_.nowMs();
+    if (hub_.admittedCount() == 0)
+        return;
+    for (const auto& [id, message] : hub_.updates(readState()))
+        server_.send(id, message);
+}
+
+WebState WebRemote::readState() const
+{
+    const RemoteState r = reader_.read();
+    WebState s;
+    s.levels = r.live;
+    s.crossfader = r.crossfader;
+    s.grandMaster = r.grandMaster;
+    s.blackout = r.blackout;
+    s.fading = r.fadeRunning;
+    if (r.fadeRunning && run_.fadeTimeMs() > 0) {
+        const double leftMs = values::numericValue(r.fadeTimeLeft) * 1000.0;
+        s.progress = std::clamp(int(std::lround(100.0 - leftMs * 100.0 / run_.fadeTimeMs())), 0, 100);
+    }
+    s.cueA = r.cueA;
+    s.cueB = r.cueB;
+    s.titleA = console_.sceneNameA.trimmed();
+    s.titleB = console_.sceneNameB.trimmed();
+    s.fadeTime = console_.fadeTimeText.trimmed();
+    s.timeLeft = r.fadeTimeLeft;
+    s.rigOn = rig_.on();
+    s.rigChannel = rig_.channel();
+    s.rigLevel = rig_.level();
+    return s;
+}

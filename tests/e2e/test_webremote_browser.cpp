@@ -1,0 +1,242 @@
+#include "ConsoleProgram.h"
+#include "engine/Console.h"
+#include "support/DemoShowOnUsbPro.h"
+#include "support/HeadlessChromium.h"
+#include "support/UsbProFrames.h"
+#include "windows/WindowNames.h"
+#include "windows/WindowSet.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QTcpServer>
+#include <QTest>
+
+using namespace usbpro_frames;
+
+namespace {
+
+// A TCP port nobody holds now.
+int freePort()
+{
+    QTcpServer probe;
+    return probe.listen(QHostAddress::LocalHost, 0) ? probe.serverPort() : 0;
+}
+
+// The whole console in this process on the demo show, its frames on a DMX USB Pro on a
+// pseudo-terminal, with the web remote turned on in its settings.
+struct WebConsole {
+    explicit WebConsole(bool allowNetwork)
+    {
+        rig.fakes.clock.now = 1'000'000;
+        rig.fakes.settings.values["WebRemoteEnabled"] = "1";
+        rig.fakes.settings.values["WebRemotePort"] = QString::number(port);
+        rig.fakes.settings.values["WebRemoteAllowNetwork"] = allowNetwork ? "1" : "0";
+        program.start();
+    }
+    ~WebConsole()
+    {
+        program.windows().closeFadersWindow();
+        program.finish();
+    }
+    bool ready()
+    {
+        return rig.ready() && port > 0 && QTest::qWaitFor([&] {
+                   QWidget* run = program.windows().window(window_names::kRunConsole);
+                   return run && run->isVisible();
+               });
+    }
+    QString url() const { return QStringLiteral("http://127.0.0.1:%1/").arg(port); }
+    Console& console() { return program.console(); }
+
+    // The last frame on the wire once at least two more have gone out after this call.
+    QByteArray nextFrame()
+    {
+        const qsizetype sent = rig.widget.received().size();
+        if (!QTest::qWaitFor([&] { return rig.widget.received().size() >= sent + 2 * kFrameSize; }, 5000))
+            return {};
+        return lastFrame(rig.widget.received());
+    }
+
+    DemoShowOnUsbPro rig;
+    int port = freePort();
+    ConsoleProgram program{rig.fakes.platform()};
+};
+
+// The page shows that it is connected to the console and was let in.
+bool connected(HeadlessChromium& b, const HeadlessChromium::Page& page)
+{
+    return b.waitFor(page, "document.getElementById('link').textContent === 'connected'");
+}
+
+// Where the screenshots go when asked for (scripts/webremote-screenshots.sh): docs/ of the source.
+QString screenshotFolder() { return qEnvironmentVariable("LW_WEB_SCREENSHOTS"); }
+
+} // namespace
+
+// The web remote's real page in a real browser (Debian's headless Chromium, driven through the
+// DevTools protocol), against the whole console in this process with its frames on a DMX USB Pro
+// on a pseudo-terminal.
+class TestWebRemoteBrowser : public QObject {
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        browser_ = std::make_unique<HeadlessChromium>();
+        if (!browser_->ok())
+            QSKIP(qPrintable(QStringLiteral("headless Chromium cannot run here: ") + browser_->why));
+    }
+    void cleanup() { browser_.reset(); }
+
+    // Go on the page fades on the wire as Go at the desk does; a second page sees the first
+    // page's blackout and the desk's new cues.
+    void goFromThePageFadesOnTheWire()
+    {
+        WebConsole web(false);
+        QVERIFY(web.ready());
+        HeadlessChromium& b = *browser_;
+        const auto phone = b.open(web.url(), 390, 844);
+        QVERIFY(connected(b, phone));
+        QVERIFY(b.waitFor(phone, "document.getElementById('cueA').textContent === '1'"));
+        QCOMPARE(b.eval(phone, "document.getElementById('cueB').textContent").toString(), QStringLiteral("2"));
+        QCOMPARE(b.eval(phone, "document.getElementById('fadeTime').value").toString(), QStringLiteral("5"));
+        QCOMPARE(web.nextFrame(), mixedFrame(web.rig.show, 0));
+
+        QVERIFY(b.tap(phone, "#go"));
+        QTRY_COMPARE(web.console().fadeState, 1);
+        web.rig.fakes.clock.now += 2500;
+        QTRY_COMPARE(web.console().crossfader(), 127);
+        QCOMPARE(web.nextFrame(), mixedFrame(web.rig.show, 127));
+        QVERIFY(b.waitFor(phone, "document.getElementById('progress').style.width === '50%'"));
+        web.rig.fakes.clock.now += 2500;
+        QTRY_COMPARE(web.console().fadeState, 0);
+        QCOMPARE(web.nextFrame(), mixedFrame(web.rig.show, 255));
+        // The fade's end loads the next cue into Scene A; the page follows.
+        QVERIFY(b.waitFor(phone, "document.getElementById('cueA').textContent === '3'"));
+        QVERIFY(b.waitFor(phone, "document.getElementById('sceneB').classList.contains('live')"));
+
+        const auto tablet = b.open(web.url(), 1024, 768);
+        QVERIFY(b.waitFor(tablet, "document.getElementById('cueA').textContent === '3'"));
+        QVERIFY(b.tap(phone, "#blackout"));
+        QTRY_VERIFY(web.console().blackout);
+        QCOMPARE(web.nextFrame(), frameOf(QByteArray(512, '\0')));
+        QVERIFY(b.waitFor(tablet, "document.getElementById('blackout').classList.contains('on')", 1000));
+        QVERIFY(b.tap(tablet, "#blackout"));
+        QTRY_VERIFY(!web.console().blackout);
+        QVERIFY(b.waitFor(phone, "!document.getElementById('blackout').classList.contains('on')", 1000));
+
+        // A command typed on the keypad runs as typed at the desk: channels 1 to 3 at 70 in the
+        // live scene (Scene B now).
+        b.eval(phone, "document.querySelector('#tabs [data-screen=command]').click()");
+        for (const char* key : {"1", "/", "3", "@", "7", "0"})
+            QVERIFY(b.tap(phone, QStringLiteral("#command [data-key='%1']").arg(key)));
+        QCOMPARE(b.eval(phone, "document.getElementById('cmdLine').textContent").toString(), QStringLiteral("1/3@70"));
+        QVERIFY(b.tap(phone, "#enter"));
+        const int n = web.console().numChannels();
+        QTRY_COMPARE(web.console().faderLevel(n + 0), 70);
+        QCOMPARE(web.console().faderLevel(n + 2), 70);
+
+        if (!screenshotFolder().isEmpty())
+            takeScreenshots(web);
+    }
+
+    // Rig check lights one channel, Next walks on, and turning it off puts the show's frame back
+    // on the wire bit for bit. No cue, scene or submaster changes.
+    void rigCheckLightsOneChannelAndRestoresTheShow()
+    {
+        WebConsole web(false);
+        QVERIFY(web.ready());
+        HeadlessChromium& b = *browser_;
+        const auto phone = b.open(web.url(), 390, 844);
+        QVERIFY(connected(b, phone));
+        const QByteArray show = web.nextFrame();
+        QCOMPARE(show, mixedFrame(web.rig.show, 0));
+        const QString cueA = web.console().sceneCueA;
+
+        b.eval(phone, "document.querySelector('#tabs [data-screen=rig]').click()");
+        b.eval(phone, "document.getElementById('rigChannel').value = '2'");
+        QVERIFY(b.tap(phone, "#rigOn"));
+        QTRY_VERIFY(web.nextFrame() == frameOf(checkSlots(web.console(), 2, 255)));
+        QVERIFY(b.tap(phone, "#rigNext"));
+        QTRY_VERIFY(web.nextFrame() == frameOf(checkSlots(web.console(), 3, 255)));
+        QVERIFY(b.waitFor(phone, "document.getElementById('rigChannel').value === '3'"));
+
+        QVERIFY(b.tap(phone, "#rigOn")); // stop
+        QTRY_VERIFY(web.nextFrame() == show);
+        QCOMPARE(web.console().sceneCueA, cueA);
+    }
+
+    // With other devices allowed, a page must pair: a wrong code is refused and the page can do
+    // nothing; the code the Show Control dialog shows pairs it, and it stays paired on reload.
+    void aWrongCodeIsRefused()
+    {
+        WebConsole web(true);
+        QVERIFY(web.ready());
+        HeadlessChromium& b = *browser_;
+        const auto phone = b.open(web.url(), 390, 844);
+        QVERIFY(b.waitFor(phone, "!document.getElementById('pairing').hidden"));
+
+        QWidget* dialog = web.program.windows().showWindow(QString::fromLatin1(window_names::kShowControl));
+        QVERIFY(dialog);
+        const QString code = dialog->findChild<QLabel*>("lblPairingCode")->text();
+        QCOMPARE(code.size(), 6);
+        const QString wrong = code == "000000" ? "000001" : "000000";
+        if (!screenshotFolder().isEmpty())
+            b.screenshot(phone, screenshotFolder() + "/webremote-pairing-phone.png");
+
+        b.eval(phone, QStringLiteral("document.getElementById('pairCode').value = '%1'").arg(wrong));
+        QVERIFY(b.tap(phone, "#pairSubmit"));
+        QVERIFY(b.waitFor(phone, "document.getElementById('pairStatus').textContent.startsWith('Wrong code')"));
+        b.eval(phone, "socket.send(JSON.stringify({type: 'go'}))");
+        QTest::qWait(200);
+        QCOMPARE(web.console().fadeState, 0);
+
+        b.eval(phone, QStringLiteral("document.getElementById('pairCode').value = '%1'").arg(code));
+        QVERIFY(b.tap(phone, "#pairSubmit"));
+        QVERIFY(b.waitFor(phone, "document.getElementById('pairing').hidden"));
+        QVERIFY(connected(b, phone));
+        QVERIFY(b.eval(phone, "localStorage.getItem('lanternworks.token').length > 20").toBool());
+        QTRY_VERIFY(dialog->findChild<QLabel*>("lblPairingCode")->text() != code); // one code, one device
+
+        b.call("Page.reload", {}, phone.session);
+        QVERIFY(connected(b, phone));
+        QVERIFY(b.eval(phone, "document.getElementById('pairing').hidden").toBool());
+        QVERIFY(b.tap(phone, "#go"));
+        QTRY_COMPARE(web.console().fadeState, 1);
+        dialog->close();
+    }
+
+private:
+    // 512 slots dark but those patched to `channel`, at `value`.
+    static QByteArray checkSlots(const Console& console, int channel, int value)
+    {
+        QByteArray frame(512, '\0');
+        for (int slot = 1; slot <= 512; ++slot)
+            if (console.patch[std::size_t(slot)] == channel)
+                frame[slot - 1] = char(value);
+        return frame;
+    }
+
+    void takeScreenshots(WebConsole& web)
+    {
+        HeadlessChromium& b = *browser_;
+        const QString dir = screenshotFolder();
+        const struct {
+            const char* name;
+            int width, height;
+        } sizes[] = {{"phone", 390, 844}, {"tablet", 1024, 768}};
+        for (const auto& size : sizes) {
+            const auto page = b.open(web.url(), size.width, size.height);
+            QVERIFY(connected(b, page));
+            for (const char* screen : {"playback", "command", "rig", "levels"}) {
+                b.eval(page, QStringLiteral("document.querySelector('#tabs [data-screen=%1]').click()").arg(screen));
+                QTest::qWait(150);
+                QVERIFY(b.screenshot(page, QStringLiteral("%1/webremote-%2-%3.png").arg(dir, screen, size.name)));
+            }
+        }
+    }
+
+    std::unique_ptr<HeadlessChromium> browser_;
+};
+
+QTEST_MAIN(TestWebRemoteBrowser)
+#include "test_webremote_browser.moc"

@@ -1,0 +1,138 @@
+// The page's messages read into console actions, and the state sent back as deltas.
+#include "webremote/WebRequest.h"
+#include "webremote/WebState.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTest>
+
+namespace {
+
+// JSON written with single quotes, for legible tables.
+QByteArray j(const char* text) { return QByteArray(text).replace('\'', '"'); }
+
+} // namespace
+
+class TestWebMessages : public QObject {
+    Q_OBJECT
+private slots:
+    void decode_data()
+    {
+        QTest::addColumn<QByteArray>("message");
+        QTest::addColumn<QString>("expected"); // describe() of the actions, "rig on 3 80", "hello ..", or "none"
+
+        QTest::newRow("go") << j("{'type':'go'}") << "Go";
+        QTest::newRow("back") << j("{'type':'back'}") << "Back";
+        QTest::newRow("cut, extra fields ignored") << j("{'type':'cut','x':1}") << "Cut";
+        QTest::newRow("blackout on") << j("{'type':'blackout','on':true}") << "Blackout 1";
+        QTest::newRow("blackout off") << j("{'type':'blackout','on':false}") << "Blackout 0";
+        QTest::newRow("blackout as number") << j("{'type':'blackout','on':1}") << "none";
+        QTest::newRow("crossfader") << j("{'type':'xfade','value':128}") << "Crossfader 128";
+        QTest::newRow("crossfader ends") << j("{'type':'xfade','value':255.0}") << "Crossfader 255";
+        QTest::newRow("crossfader above range") << j("{'type':'xfade','value':256}") << "none";
+        QTest::newRow("crossfader below range") << j("{'type':'xfade','value':-1}") << "none";
+        QTest::newRow("crossfader fraction") << j("{'type':'xfade','value':1.5}") << "none";
+        QTest::newRow("crossfader as text") << j("{'type':'xfade','value':'10'}") << "none";
+        QTest::newRow("crossfader huge") << j("{'type':'xfade','value':1e400}") << "none";
+        QTest::newRow("crossfader NaN") << j("{'type':'xfade','value':NaN}") << "none";
+        QTest::newRow("grand master") << j("{'type':'gm','value':0}") << "GrandMaster 0";
+        QTest::newRow("fade time") << j("{'type':'fadetime','seconds':2.5}") << "FadeTime 2.5";
+        QTest::newRow("fade time rounded to tenths") << j("{'type':'fadetime','seconds':3.14159}")
+                                                     << "FadeTime 3.1";
+        QTest::newRow("fade time negative") << j("{'type':'fadetime','seconds':-1}") << "none";
+        QTest::newRow("fade time too long") << j("{'type':'fadetime','seconds':3601}") << "none";
+        QTest::newRow("command") << j("{'type':'command','line':'1/5@50'}") << "Command 1/5@50";
+        QTest::newRow("command empty") << j("{'type':'command','line':'  '}") << "none";
+        QTest::newRow("command with control character") << j("{'type':'command','line':'1@5\\r'}") << "none";
+        QTest::newRow("command too long") << (j("{'type':'command','line':'") + QByteArray(257, '1') + j("'}"))
+                                          << "none";
+        QTest::newRow("rig check") << j("{'type':'rig','on':true,'channel':3,'level':80}") << "rig on 3 80";
+        QTest::newRow("rig check last channel") << j("{'type':'rig','on':false,'channel':24,'level':0}")
+                                                << "rig off 24 0";
+        QTest::newRow("rig check beyond channels") << j("{'type':'rig','on':true,'channel':25,'level':80}")
+                                                   << "none";
+        QTest::newRow("rig check level above 100") << j("{'type':'rig','on':true,'channel':1,'level':101}")
+                                                   << "none";
+        QTest::newRow("rig check without level") << j("{'type':'rig','on':true,'channel':1}") << "none";
+        QTest::newRow("rig next") << j("{'type':'rigstep','step':1}") << "step 1";
+        QTest::newRow("rig previous") << j("{'type':'rigstep','step':-1}") << "step -1";
+        QTest::newRow("rig step of two") << j("{'type':'rigstep','step':2}") << "none";
+        QTest::newRow("hello with token") << j("{'type':'hello','token':'abc'}") << "hello abc";
+        QTest::newRow("hello without token") << j("{'type':'hello'}") << "hello ";
+        QTest::newRow("hello with number token") << j("{'type':'hello','token':5}") << "none";
+        QTest::newRow("pair") << j("{'type':'pair','code':' 123456 '}") << "pair 123456";
+        QTest::newRow("unknown type") << j("{'type':'reboot'}") << "none";
+        QTest::newRow("no type") << j("{'value':1}") << "none";
+        QTest::newRow("array") << j("[{'type':'go'}]") << "none";
+        QTest::newRow("not JSON") << QByteArray("go") << "none";
+        QTest::newRow("truncated") << j("{'type':'go'") << "none";
+        QTest::newRow("empty") << QByteArray() << "none";
+        QTest::newRow("over 4 KB") << (j("{'type':'go','pad':'") + QByteArray(4100, 'x') + j("'}")) << "none";
+    }
+
+    void decode()
+    {
+        QFETCH(QByteArray, message);
+        QFETCH(QString, expected);
+        const WebRequest r = web_request::decode(message, 24);
+        QString got;
+        switch (r.kind) {
+        case WebRequest::Kind::None: got = QStringLiteral("none"); break;
+        case WebRequest::Kind::Actions: got = describe(r.actions); break;
+        case WebRequest::Kind::Rig:
+            got = QStringLiteral("rig %1 %2 %3").arg(r.rigOn ? "on" : "off").arg(r.rigChannel).arg(r.rigLevel);
+            break;
+        case WebRequest::Kind::RigStep: got = QStringLiteral("step %1").arg(r.step); break;
+        case WebRequest::Kind::Hello: got = QStringLiteral("hello ") + r.text; break;
+        case WebRequest::Kind::Pair: got = QStringLiteral("pair ") + r.text; break;
+        }
+        QCOMPARE(got, expected);
+        QCOMPARE(r.refusal.isEmpty(), r.kind != WebRequest::Kind::None);
+    }
+
+    // A message of exactly 4 KB is still read.
+    void largestMessageIsRead()
+    {
+        QByteArray message = j("{'type':'go','pad':'");
+        message += QByteArray(web_request::kLargestMessage - message.size() - 2, 'x') + j("'}");
+        QCOMPARE(message.size(), web_request::kLargestMessage);
+        QCOMPARE(web_request::decode(message, 1).kind, WebRequest::Kind::Actions);
+    }
+
+    void firstStateCarriesEverything()
+    {
+        WebState s;
+        s.levels = {0, 50, 100};
+        s.cueA = QStringLiteral("1");
+        s.titleA = QStringLiteral("Opening");
+        const QJsonObject o = QJsonDocument::fromJson(web_state::delta(s, nullptr)).object();
+        QCOMPARE(o.value("type").toString(), QStringLiteral("state"));
+        QCOMPARE(o.value("levels").toArray().size(), 3);
+        QCOMPARE(o.value("levels").toArray().at(1).toInt(), 50);
+        QCOMPARE(o.value("titleA").toString(), QStringLiteral("Opening"));
+        QVERIFY(o.contains("xfade") && o.contains("gm") && o.contains("blackout") && o.contains("rigOn"));
+    }
+
+    void laterStatesCarryOnlyWhatChanged()
+    {
+        WebState before;
+        before.levels = {0, 50, 100};
+        WebState now = before;
+        QVERIFY(web_state::delta(now, &before).isEmpty());
+
+        now.levels[1] = 60;
+        now.blackout = true;
+        const QJsonObject o = QJsonDocument::fromJson(web_state::delta(now, &before)).object();
+        QCOMPARE(o.keys(), (QStringList{"blackout", "changed", "type"}));
+        QCOMPARE(o.value("changed").toObject(), (QJsonObject{{"2", 60}}));
+
+        // A new channel count sends every level again.
+        now.levels.push_back(0);
+        const QJsonObject grown = QJsonDocument::fromJson(web_state::delta(now, &before)).object();
+        QCOMPARE(grown.value("levels").toArray().size(), 4);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestWebMessages)
+#include "test_messages.moc"
