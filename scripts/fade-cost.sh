@@ -5,24 +5,24 @@
 #
 #   scripts/fade-cost.sh                 idle, then a 20 s fade at 512 and at 16 channels
 #   ROUNDS=3 FADE_S=20 scripts/fade-cost.sh
-#
-# With Debian's qlcplus installed (and PEER=1) a peer console runs a 512-channel chaser with a
-# 20 s fade between two steps on the same screen; the runs of the two programs interleave, so
-# that the load of the machine falls on both alike. Every line carries the load average.
+#   BASE_BIN=/path/to/older/lanternworks scripts/fade-cost.sh    the same runs of an older build, interleaved
+# Runs of the two builds interleave, so that the load of the machine falls on both alike; every
+# line carries the load average.
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 BIN="${BIN:-$ROOT/build/lanternworks}"
+BASE_BIN="${BASE_BIN:-}"
 FADE_S="${FADE_S:-20}"
 IDLE_S="${IDLE_S:-10}"
 ROUNDS="${ROUNDS:-1}"
-PEER="${PEER:-0}"
 OSC_PORT="${OSC_PORT:-9123}"
 HZ="$(getconf CLK_TCK)"
 WORK="$(mktemp -d)"
 PIDS=()
 cleanup() {
     for pid in "${PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
+    sleep 0.5
     rm -rf "$WORK"
 }
 trap cleanup EXIT
@@ -68,11 +68,11 @@ EOF
 }
 
 console_fade() {
-    local channels=$1 pid zeros="" fulls="" i
-    pid=$(start_console "$channels")
+    local channels=$1 bin=$2 name=$3 pid zeros="" fulls="" i
+    pid=$(BIN="$bin" start_console "$channels")
     PIDS+=("$pid")
     sleep 4
-    measure "$pid" "$IDLE_S" "lanternworks idle ($channels ch, OSC on)"
+    measure "$pid" "$IDLE_S" "$name idle ($channels ch, OSC on)"
     for ((i = 0; i < channels; i++)); do zeros+=" 0"; fulls+=" 100"; done
     osc /lanternworks/scene/a/1 $(printf 'i%.0s' $(seq "$channels")) $zeros
     osc /lanternworks/scene/b/1 $(printf 'i%.0s' $(seq "$channels")) $fulls
@@ -80,28 +80,14 @@ console_fade() {
     sleep 1
     osc /lanternworks/go
     sleep 0.5
-    measure "$pid" "$((FADE_S - 1))" "lanternworks fade ($channels ch)"
+    measure "$pid" "$((FADE_S - 1))" "$name fade ($channels ch)"
     kill "$pid"
-    wait "$pid" 2>/dev/null || true
-}
-
-peer_fade() {
-    command -v qlcplus >/dev/null || { echo "qlcplus not installed: no peer run"; return; }
-    local pid
-    "$ROOT/scripts/peer-chaser.py" "$WORK/chaser.qxw" "$FADE_S"
-    (cd "$WORK" && QT_QPA_PLATFORM=offscreen HOME="$WORK" exec qlcplus -o "$WORK/chaser.qxw" -p -k >"$WORK/qlc.log" 2>&1) &
-    pid=$!
-    PIDS+=("$pid")
-    sleep 4
-    measure "$pid" "$IDLE_S" "qlcplus idle"
-    sleep "$((FADE_S + 2))"
-    measure "$pid" "$((FADE_S - 1))" "qlcplus fade (512 ch chaser)"
-    kill "$pid"
-    wait "$pid" 2>/dev/null || true
+    while kill -0 "$pid" 2>/dev/null; do sleep 0.1; done
 }
 
 for ((round = 1; round <= ROUNDS; round++)); do
-    console_fade 512
-    [[ "$PEER" == 1 ]] && peer_fade
-    console_fade 16
+    console_fade 512 "$BIN" lanternworks
+    [[ -n "$BASE_BIN" ]] && console_fade 512 "$BASE_BIN" "older build"
+    console_fade 16 "$BIN" lanternworks
+    [[ -n "$BASE_BIN" ]] && console_fade 16 "$BASE_BIN" "older build"
 done
