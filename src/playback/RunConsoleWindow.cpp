@@ -114,11 +114,6 @@ void RunConsoleWindow::buildCrossfaderFrame()
     placed(button(frame, "&Back", "cut back to prev scene"), "cmdBack", 1020, 1800, 615, 315);
     placed(button(frame, "&Cut", "immediate cut to next scene"), "cmdCut", 1020, 2160, 555, 315);
     time_ = placed(new QLabel(frame), "lblTime", 1020, 2460, 495, 195);
-    // The crossfader and the time change on every step of a fade. Filled, they paint over what
-    // lies below them, so the frame around them is not drawn again each time (the style draws a
-    // frame from a scaled pixmap, which is costly and wakes Qt's worker threads).
-    crossfader_->setAutoFillBackground(true);
-    time_->setAutoFillBackground(true);
     // The caption's designed width is too narrow for most fonts; the frame has room to its right.
     auto* fadeTimeCaption = placed(new QLabel(QStringLiteral("Fade Time"), frame), "Label1", 1020, 2820, 795, 195);
     fadeTimeCaption->resize(std::max(fadeTimeCaption->width(), fadeTimeCaption->sizeHint().width()),
