@@ -73,7 +73,7 @@ struct ConsoleProgram::Parts {
           showControl(console, runConsole, submasters, platform.midi, platform.osc, platform.dialogs,
                       platform.settings, platform.clock),
           webServer(web_page::folder()),
-          webRemote(console, runConsole, submasters, platform.dialogs, platform.settings, platform.clock, webServer),
+          webRemote(console, runConsole, submasters, platform.settings, platform.clock, webServer),
           windows(console, platform),
           monitorView(windows),
           usbPro(output, console, monitorView, deviceMessages, platform.clock),

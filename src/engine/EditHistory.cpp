@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-EditHistory::EditHistory(bool& changedFlag, int depth, QObject* parent)
+EditHistory::EditHistory(ChangeMark& changedFlag, int depth, QObject* parent)
     : QObject(parent), changed_(changedFlag), depth_(std::max(1, depth))
 {
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/ChangeMark.h"
 #include "engine/EditStep.h"
 
 #include <QObject>
@@ -20,7 +21,7 @@ class EditHistory : public QObject {
 public:
     static constexpr int kDefaultDepth = 100;
 
-    explicit EditHistory(bool& changedFlag, int depth = kDefaultDepth, QObject* parent = nullptr);
+    explicit EditHistory(ChangeMark& changedFlag, int depth = kDefaultDepth, QObject* parent = nullptr);
     ~EditHistory() override;
 
     // Takes an edit already made. An edit of the same thing as the step on top, made before the
@@ -60,7 +61,7 @@ private:
     void followFlag();
     void showState();
 
-    bool& changed_;
+    ChangeMark& changed_;
     int depth_;
     std::vector<std::unique_ptr<EditStep>> steps_;
     int index_ = 0;

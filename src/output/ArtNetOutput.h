@@ -43,6 +43,9 @@ public:
     bool start();
     void stop();
     bool running() const { return running_; }
+    // Nodes hold the last ArtDmx they received; a steady output is refreshed once a second.
+    static constexpr int kRefreshMs = 1000;
+    int keepAliveMs() const override { return running_ ? kRefreshMs : 0; }
 
     // The output tick's frame: staged and sent, while running.
     void takeFrame(const DmxFrame& frame) override;

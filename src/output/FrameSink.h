@@ -8,4 +8,7 @@ class FrameSink {
 public:
     virtual ~FrameSink() = default;
     virtual void takeFrame(const DmxFrame& frame) = 0;
+    // The longest a receiver may wait for a frame while the output is steady, in ms, so that the
+    // output tick can sleep in between; 0 when the sink needs no frames while nothing changes.
+    virtual int keepAliveMs() const { return 0; }
 };

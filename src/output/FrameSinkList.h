@@ -14,6 +14,15 @@ public:
         for (FrameSink* sink : sinks_)
             sink->takeFrame(frame);
     }
+    // The shortest keep-alive of the sinks that need one.
+    int keepAliveMs() const override
+    {
+        int shortest = 0;
+        for (const FrameSink* sink : sinks_)
+            if (const int ms = sink->keepAliveMs(); ms > 0 && (shortest == 0 || ms < shortest))
+                shortest = ms;
+        return shortest;
+    }
 
 private:
     std::vector<FrameSink*> sinks_;

@@ -46,6 +46,8 @@ public:
     // Shows what the output thread reported, and on the monitor the frame it sent last with the
     // frame rate measured over the last second.
     void tick() override;
+    // The tick reads the output thread's reports (a lost device) and shows the frame it sent.
+    bool needsTick() const override { return outputThreadRunning(); }
 
     void initOpenDmx();
     void closeOpenDmx();

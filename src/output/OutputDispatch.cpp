@@ -3,11 +3,111 @@
 #include "engine/Console.h"
 #include "output/OutputDriver.h"
 
+#include <QCoreApplication>
+#include <QEvent>
+
 OutputDispatch::OutputDispatch(Console& console, QObject* parent) : QObject(parent), console_(console)
 {
     timer_.setObjectName(QStringLiteral("DMXtimer"));
     timer_.setInterval(kTickMs);
-    connect(&timer_, &QTimer::timeout, this, &OutputDispatch::runOutputTick);
+    connect(&timer_, &QTimer::timeout, this, &OutputDispatch::onTickTimer);
+    // Everything that may change a level reaches the window thread as one of these events, or is
+    // announced by the console.
+    if (QCoreApplication* app = QCoreApplication::instance())
+        app->installEventFilter(this);
+    for (auto signal : {&Console::faderChanged, &Console::labelChanged})
+        connect(&console_, signal, this, &OutputDispatch::noteActivity);
+    for (auto signal : {&Console::channelCountChanged, &Console::mastersChanged, &Console::runDisplayChanged,
+                        &Console::showLoaded})
+        connect(&console_, signal, this, &OutputDispatch::noteActivity);
+    // A mix of its own already took every change; only network outputs beside the device take
+    // their frames from the tick and need it awake while levels move.
+    connect(&console_, &Console::levelsUpdated, this, [this] {
+        if (!inTick_ && keepAliveMs() > 0)
+            noteActivity();
+    });
+}
+
+bool OutputDispatch::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == this) // its own frame hand-over
+        return false;
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::Shortcut:
+    case QEvent::InputMethod:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::MetaCall: // a remote message handed over by its thread, a queued call
+    case QEvent::SockAct:  // a network message (web remote, Art-Net)
+        noteActivity();
+        break;
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void OutputDispatch::noteActivity()
+{
+    activity_ = true;
+    if (tickOn_ && asleep_)
+        wake();
+}
+
+bool OutputDispatch::deviceNeedsTick() const
+{
+    const OutputDriver* driver = selected();
+    return driver && driver->needsTick();
+}
+
+int OutputDispatch::keepAliveMs() const { return tickSink_ ? tickSink_->keepAliveMs() : 0; }
+
+void OutputDispatch::wake()
+{
+    asleep_ = false;
+    timer_.start(kTickMs);
+}
+
+void OutputDispatch::sleep()
+{
+    asleep_ = true;
+    if (const int keepAlive = keepAliveMs(); keepAlive > 0)
+        timer_.start(std::max(1, keepAlive / 2));
+    else
+        timer_.stop();
+}
+
+void OutputDispatch::onTickTimer()
+{
+    if (deviceNeedsTick()) {
+        if (asleep_)
+            wake();
+        runOutputTick();
+        return;
+    }
+    if (asleep_) {
+        // Keep-alive: the frame has not changed since the last tick.
+        if (tickSink_)
+            tickSink_->takeFrame(frameOf(console_));
+        sleep(); // the keep-alive time may have changed
+        return;
+    }
+    if (!activity_ && !lastTickChanged_) {
+        sleep();
+        return;
+    }
+    activity_ = false;
+    const auto before = console_.dmxOut;
+    runOutputTick();
+    lastTickChanged_ = console_.dmxOut != before;
 }
 
 void OutputDispatch::registerDriver(const QString& deviceType, OutputDriver* driver)
@@ -71,13 +171,26 @@ void OutputDispatch::closeOutputDevice()
         driver->close();
 }
 
-void OutputDispatch::startOutputTick() { timer_.start(); }
+void OutputDispatch::startOutputTick()
+{
+    tickOn_ = true;
+    asleep_ = false;
+    activity_ = true;
+    timer_.start(kTickMs);
+}
 
-void OutputDispatch::stopOutputTick() { timer_.stop(); }
+void OutputDispatch::stopOutputTick()
+{
+    tickOn_ = false;
+    asleep_ = false;
+    timer_.stop();
+}
 
 void OutputDispatch::runOutputTick()
 {
+    inTick_ = true;
     console_.updateLevels();
+    inTick_ = false;
     flushOutput();
     if (OutputDriver* driver = selected())
         driver->tick();

@@ -25,6 +25,13 @@ inline constexpr const char* kDmxUsbPro = "DMXUSBpro";
 // but the device receives the frame once, when the handling of the event is done. sendOutput()
 // only marks the frame pending; it is handed to the selected driver from the event loop right
 // after the current event (or by flushOutput()). A fader drag still sends a frame per movement event.
+//
+// The tick sleeps while nothing changes. A device that needs it (the DMX USB Pro, sent a frame on
+// every tick; the Open DMX USB, whose tick watches its output thread) keeps it every 50 ms. With no
+// such device, the tick runs the mixer only after something happened that may have changed a level
+// without a mixer run (operator input, a remote message, a change the console announces); after a
+// tick whose mix changed nothing and with nothing new, the timer stops. Network outputs beside the
+// device are kept alive at half their keep-alive time with the unchanged frame, without a mix.
 class OutputDispatch : public QObject, public OutputRouting {
     Q_OBJECT
 public:
@@ -44,7 +51,16 @@ public:
     void closeOutputDevice() override;
     void startOutputTick() override;
     void stopOutputTick();
-    bool outputTickRunning() const { return timer_.isActive(); }
+    // Started and not stopped; it may be asleep while nothing changes.
+    bool outputTickRunning() const { return tickOn_; }
+    // The timer is stopped or waits only for a network keep-alive.
+    bool outputTickAsleep() const { return tickOn_ && asleep_; }
+    // The timer's period while it runs; 0 while it is stopped.
+    int tickTimerIntervalMs() const { return timer_.isActive() ? timer_.interval() : 0; }
+    // Something happened that may change a level without a mixer run: the tick wakes.
+    void noteActivity();
+    // One event of the tick's timer: a full tick, a keep-alive, or going to sleep.
+    void onTickTimer();
 
     // One output tick: the mixer (its frame handed over at once), the selected driver's tick
     // work, then the tick sink's frame.
@@ -52,8 +68,15 @@ public:
 
     static constexpr int kTickMs = 50;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     OutputDriver* selected() const;
+    bool deviceNeedsTick() const;
+    int keepAliveMs() const;
+    void sleep();
+    void wake();
 
     Console& console_;
     std::map<QString, OutputDriver*> drivers_;
@@ -61,4 +84,9 @@ private:
     QTimer timer_;
     bool pending_ = false;
     bool flushQueued_ = false;
+    bool tickOn_ = false;
+    bool asleep_ = false;
+    bool activity_ = true;
+    bool lastTickChanged_ = true;
+    bool inTick_ = false;
 };

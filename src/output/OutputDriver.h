@@ -9,4 +9,8 @@ public:
     virtual void close() = 0;
     // Work of one output tick after the mixer ran and the frame was handed over.
     virtual void tick() {}
+    // True while the device needs the output tick even when no level changes: a device that is
+    // sent a frame on every tick, or whose tick work watches the device. Otherwise the tick may
+    // sleep while nothing changes.
+    virtual bool needsTick() const { return false; }
 };

@@ -42,6 +42,7 @@ public:
     bool running() const { return running_; }
 
     void takeFrame(const DmxFrame& frame) override;
+    int keepAliveMs() const override { return running_ ? int(kKeepAliveMs) : 0; }
 
     QByteArray cid() const { return cid_; }
     // "Lanternworks" and the machine's name.

@@ -32,6 +32,8 @@ public:
     void open() override { initUsbPro(); }
     void close() override { closeUsbPro(); }
     void takeFrame(const DmxFrame& frame) override;
+    // The widget is sent a frame on every tick, and a lost widget is looked for on those frames.
+    bool needsTick() const override { return usbProOpened(); }
 
     void initUsbPro();
     void closeUsbPro();

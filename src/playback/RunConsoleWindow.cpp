@@ -1,6 +1,7 @@
 #include "playback/RunConsoleWindow.h"
 
 #include "engine/Console.h"
+#include "platform/gui/DisplayFrame.h"
 #include "platform/gui/Twips.h"
 #include "platform/gui/UpDownSpinner.h"
 #include "playback/RunConsole.h"
@@ -163,6 +164,7 @@ void RunConsoleWindow::connectControls()
     connect(crossfader_, &QSlider::valueChanged, this, [&run](int value) { run.moveCrossfader(value); });
     connect(grandMaster_, &QSlider::valueChanged, this, [&run](int value) { run.moveGrandMaster(value); });
 
+    frame_ = new DisplayFrame({}, this);
     connect(&console_, &Console::mastersChanged, this, &RunConsoleWindow::showMasters);
     connect(&console_, &Console::runDisplayChanged, this, &RunConsoleWindow::showTexts);
     // Start-up and Exit set blackout without telling anyone; every mixer run reads it.
@@ -229,7 +231,12 @@ void RunConsoleWindow::showMasters()
 {
     const QSignalBlocker blockX(crossfader_);
     const QSignalBlocker blockG(grandMaster_);
-    crossfader_->setValue(console_.crossfader());
+    // A fade moves the crossfader on every tick; it takes each value at once, and repaints at
+    // most once per display frame.
+    if (crossfader_->value() != console_.crossfader()) {
+        crossfader_->setValue(console_.crossfader());
+        frame_->hold(crossfader_);
+    }
     grandMaster_->setValue(console_.grandMaster());
 }
 

@@ -3,6 +3,7 @@
 #include <QWidget>
 
 class Console;
+class DisplayFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -46,4 +47,5 @@ private:
     QLabel* time_ = nullptr;
     QLineEdit* rate_ = nullptr;
     QWidget* blackoutFrame_ = nullptr;
+    DisplayFrame* frame_ = nullptr;
 };

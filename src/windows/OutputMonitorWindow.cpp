@@ -7,6 +7,7 @@
 #include "windows/OutputMonitorLayout.h"
 #include "windows/OutputTablePicture.h"
 #include "windows/ProgBar.h"
+#include "platform/gui/DisplayFrame.h"
 #include "platform/gui/Twips.h"
 
 #include <QLabel>
@@ -93,6 +94,7 @@ OutputMonitorWindow::OutputMonitorWindow(Console& console, QWidget* parent)
     resize(twips::toPx(7530), std::max(twips::toPx(2805), menuBar()->sizeHint().height() + hScroll_->geometry().bottom() + 1));
     fitMinimumSize();
 
+    frame_ = new DisplayFrame([this] { refreshNow(); }, this);
     connect(&console_, &Console::levelsUpdated, this, &OutputMonitorWindow::scheduleRefresh);
 
     layoutMode_ = Layout::Bargraph;
@@ -309,15 +311,12 @@ void OutputMonitorWindow::updateDisplay()
 void OutputMonitorWindow::scheduleRefresh()
 {
     dirty_ = true;
-    if (refreshQueued_)
-        return;
-    refreshQueued_ = true;
-    QMetaObject::invokeMethod(this, &OutputMonitorWindow::refreshNow, Qt::QueuedConnection);
+    if (isVisible())
+        frame_->request();
 }
 
 void OutputMonitorWindow::refreshNow()
 {
-    refreshQueued_ = false;
     if (dirty_ && isVisible())
         updateDisplay();
 }

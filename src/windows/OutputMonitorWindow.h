@@ -10,12 +10,14 @@ class ProgBar;
 class QAction;
 class QLabel;
 class QScrollBar;
+class DisplayFrame;
 class OutputTablePicture;
 
 // The output monitor: the level of every slot as bars with numbers, or as a numeric table, in DMX
 // values or percent, and the bytes the output driver last produced. It only reads the console.
-// The mixer reports each run; the monitor redraws once per event-loop turn however many runs came,
-// and not at all while hidden (it catches up when shown).
+// The mixer reports each run; the monitor redraws at most once per display frame however many runs
+// came, only the slots whose shown value changed, and not at all while hidden (it catches up when
+// shown).
 class OutputMonitorWindow : public QMainWindow, public DeviceOutputView {
     Q_OBJECT
 public:
@@ -94,6 +96,6 @@ private:
     bool shownAsDmx_ = false;
     int barsShown_ = 0;
     bool barsPending_ = false;
-    bool refreshQueued_ = false;
+    DisplayFrame* frame_ = nullptr;
     bool dirty_ = true;
 };

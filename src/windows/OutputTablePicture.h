@@ -2,10 +2,12 @@
 
 #include "windows/NumericOutputTable.h"
 
+#include <QStaticText>
 #include <QWidget>
 
 // The drawing surface of the output monitor's numeric layout: text at character columns in a
-// fixed-pitch font, markers in bold. Repaints only when the text changes.
+// fixed-pitch font, markers in bold. Repaints only the lines whose text changed, and lays out
+// again only their text.
 class OutputTablePicture : public QWidget {
     Q_OBJECT
 public:
@@ -22,5 +24,14 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // One line's laid-out texts: the plain cells as one text, and each bold marker.
+    struct LaidOut {
+        QStaticText plain;
+        std::vector<std::pair<int, QStaticText>> bold; // x in pixels, text
+    };
+    LaidOut layOut(const NumericOutputTable::Line& line) const;
+    QRect lineRect(std::size_t index) const;
+
     std::vector<NumericOutputTable::Line> lines_;
+    std::vector<LaidOut> laidOut_;
 };

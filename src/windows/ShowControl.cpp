@@ -174,7 +174,8 @@ void ShowControl::takeOsc()
     noteDropped(oscServer_.takeDropped());
     if (more)
         QTimer::singleShot(0, this, &ShowControl::takeOsc);
-    // A new subscriber is waiting for its first state.
+    // A subscription starts or ends the feedback timer; a new subscriber waits for its first state.
+    updateFeedbackTimer();
     queueFeedback();
 }
 
@@ -186,9 +187,18 @@ void ShowControl::noteDropped(std::size_t dropped)
                      int(dropped));
 }
 
+// The timer wakes the program only while someone reads feedback: a MIDI feedback port, or an OSC
+// client that subscribed. OSC that only listens costs nothing between messages.
+bool ShowControl::feedbackReaders() const
+{
+    return midiPorts_.outputOpen() || oscFeedbackReaders();
+}
+
+bool ShowControl::oscFeedbackReaders() const { return oscServer_.running() && osc_.clientCount() > 0; }
+
 void ShowControl::updateFeedbackTimer()
 {
-    if (midiPorts_.outputOpen() || oscServer_.running())
+    if (feedbackReaders())
         feedbackTimer_.start();
     else
         feedbackTimer_.stop();
@@ -210,7 +220,7 @@ void ShowControl::sendFeedback()
     feedbackQueued_ = false;
     lastFeedbackMs_ = clock_.nowMs();
     const bool midiOut = midiPorts_.outputOpen();
-    const bool oscOn = oscServer_.running();
+    const bool oscOn = oscFeedbackReaders();
     if (!midiOut && !oscOn)
         return;
     const RemoteState state = reader_.read();

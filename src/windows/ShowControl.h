@@ -74,6 +74,8 @@ private:
     void takeOsc();
     void queueFeedback();
     void sendFeedback();
+    bool feedbackReaders() const;
+    bool oscFeedbackReaders() const;
     void updateFeedbackTimer();
     void noteDropped(std::size_t dropped);
     void keepLearntMap();

@@ -22,20 +22,12 @@ void writeLogLine(const QString& line)
 
 } // namespace
 
-WebRemote::WebRemote(Console& console, RunConsole& run, SubmasterBank& submasters, DialogService& dialogs,
+WebRemote::WebRemote(Console& console, RunConsole& run, SubmasterBank& submasters,
                      SettingsStore& store, const Clock& clock, WebRemoteServer& server, QObject* parent)
     : QObject(parent), console_(console), run_(run), clock_(clock), store_(store), server_(server),
-      log_(clock, writeLogLine), commandTarget_(console, run, submasters, dialogs), commands_(commandTarget_),
+      log_(clock, writeLogLine), commandTarget_(console, run, submasters), commands_(commandTarget_),
       runner_(console, run, submasters, commands_), reader_(console, run), hub_(clock, store, log_)
 {
-    // A command's message goes to the display line of the page that typed it.
-    commandTarget_.setMessageLog([this](const QString& text) {
-        if (speaking_ == 0)
-            return;
-        server_.send(speaking_, QJsonDocument(QJsonObject{{QStringLiteral("type"), QStringLiteral("message")},
-                                                          {QStringLiteral("text"), text}})
-                                    .toJson(QJsonDocument::Compact));
-    });
     server_.setHandlers({[this](int id, const QString& peer) { opened(id, peer); },
                          [this](int id, const QByteArray& message) { received(id, message); },
                          [this](int id) { closed(id); }});
@@ -172,6 +164,7 @@ void WebRemote::carryOut(const WebRequest& request)
     switch (request.kind) {
     case WebRequest::Kind::Actions:
         runner_.run(request.actions);
+        tellMastersSet(request.actions);
         break;
     case WebRequest::Kind::Rig:
         rig_.set(request.rigOn, request.rigChannel, request.rigLevel, console_.numChannels());
@@ -184,6 +177,20 @@ void WebRemote::carryOut(const WebRequest& request)
     default:
         break;
     }
+}
+
+// The masters a command set go to the display line of the page that typed it, as the command
+// window shows them.
+void WebRemote::tellMastersSet(const RemoteActions& actions)
+{
+    const bool typed = std::any_of(actions.begin(), actions.end(),
+                                   [](const RemoteAction& a) { return a.kind == RemoteAction::Kind::Command; });
+    const QString& report = commands_.parser().report();
+    if (!typed || report.isEmpty() || speaking_ == 0)
+        return;
+    server_.send(speaking_, QJsonDocument(QJsonObject{{QStringLiteral("type"), QStringLiteral("message")},
+                                                      {QStringLiteral("text"), report}})
+                                .toJson(QJsonDocument::Compact));
 }
 
 // Many changes in one turn of the event loop (a mix, the run display, the time left) go out once,

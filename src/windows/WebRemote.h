@@ -15,7 +15,6 @@
 
 class Clock;
 class Console;
-class DialogService;
 class RunConsole;
 class SettingsStore;
 class SubmasterBank;
@@ -30,7 +29,7 @@ class WebRemote : public QObject {
 public:
     static constexpr int kUpdateGapMs = 50; // at most 20 updates a second per device
 
-    WebRemote(Console& console, RunConsole& run, SubmasterBank& submasters, DialogService& dialogs,
+    WebRemote(Console& console, RunConsole& run, SubmasterBank& submasters,
               SettingsStore& store, const Clock& clock, WebRemoteServer& server, QObject* parent = nullptr);
     ~WebRemote() override;
 
@@ -68,6 +67,7 @@ private:
     void carryOut(const WebRequest& request);
     void queueUpdate();
     void sendUpdates();
+    void tellMastersSet(const RemoteActions& actions);
     WebState readState() const;
 
     Console& console_;

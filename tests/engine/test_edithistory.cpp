@@ -25,7 +25,7 @@ struct Rig {
     }
 
     int value = 0;
-    bool changed = false;
+    ChangeMark changed{nullptr};
     EditHistory history;
 };
 
@@ -191,7 +191,7 @@ private slots:
     // not a step of its own.
     void nothingIsRecordedWhileAStepIsApplied()
     {
-        bool changed = false;
+        ChangeMark changed{nullptr};
         EditHistory history(changed);
         int value = 0;
         std::function<void(const int&)> put;

@@ -3,6 +3,7 @@
 #include "output/OutputDriver.h"
 
 #include <QCoreApplication>
+#include <QSignalSpy>
 #include <QStringList>
 #include <QTest>
 
@@ -24,7 +25,9 @@ struct RecordingDriver : OutputDriver {
         sentSlot1 << frame[0];
     }
     void tick() override { calls << "tick"; }
+    bool needsTick() const override { return wantsTick; }
     Console& console;
+    bool wantsTick = false;
     bool mixOnOpen = false;
     QStringList calls;
     QList<int> sentSlot1;
@@ -152,6 +155,95 @@ private slots:
         rig.console.deviceType = QStringLiteral("OpenDMXUSB");
         rig.dispatch.openOutputDevice();
         QVERIFY(rig.dispatch.outputTickRunning());
+    }
+
+    // With no device that needs it, the tick mixes only after something happened, and stops its
+    // timer after a tick that changed nothing.
+    void tickSleepsWhileNothingChangesAndWakesOnActivity()
+    {
+        Rig rig;
+        rig.console.deviceType = QStringLiteral("none");
+        QSignalSpy mixes(&rig.console, &Console::levelsUpdated);
+        rig.console.setFaderPosition(0, 0); // set without a mix
+        rig.dispatch.startOutputTick();
+        rig.dispatch.onTickTimer();
+        QCOMPARE(mixes.size(), 1);
+        QCOMPARE(int(rig.console.dmxOut[1]), 255);
+        rig.dispatch.onTickTimer(); // the frame changed last time: one more look
+        QCOMPARE(mixes.size(), 2);
+        QVERIFY(!rig.dispatch.outputTickAsleep());
+        rig.dispatch.onTickTimer(); // nothing since: asleep, no mix, no timer
+        QCOMPARE(mixes.size(), 2);
+        QVERIFY(rig.dispatch.outputTickAsleep());
+        QVERIFY(rig.dispatch.outputTickRunning());
+        QCOMPARE(rig.dispatch.tickTimerIntervalMs(), 0);
+
+        // A change without a mixer run (as All Full does for submasters out of view) comes with
+        // an event: a network message here. The tick wakes and the next one takes the change.
+        rig.console.blackout = true; // tells nobody
+        QVERIFY(rig.dispatch.outputTickAsleep());
+        QObject receiver;
+        QEvent arrival(QEvent::SockAct);
+        QCoreApplication::sendEvent(&receiver, &arrival);
+        QVERIFY(!rig.dispatch.outputTickAsleep());
+        QCOMPARE(rig.dispatch.tickTimerIntervalMs(), OutputDispatch::kTickMs);
+        rig.dispatch.onTickTimer();
+        QCOMPARE(mixes.size(), 3);
+        QCOMPARE(int(rig.console.dmxOut[1]), 0);
+
+        // The console's own announcements wake it as well.
+        rig.dispatch.onTickTimer();
+        rig.dispatch.onTickTimer();
+        QVERIFY(rig.dispatch.outputTickAsleep());
+        rig.console.setChannelLabel(3, QStringLiteral("Wash"));
+        QVERIFY(!rig.dispatch.outputTickAsleep());
+
+        rig.dispatch.stopOutputTick();
+        QVERIFY(!rig.dispatch.outputTickRunning());
+        QVERIFY(!rig.dispatch.outputTickAsleep());
+    }
+
+    // A device that takes a frame on every tick (the DMX USB Pro) or watches the wire on it (the
+    // Open DMX USB) keeps the tick every 50 ms, changed or not.
+    void deviceThatNeedsTheTickKeepsItEveryTime()
+    {
+        Rig rig;
+        rig.pro.wantsTick = true;
+        rig.dispatch.startOutputTick();
+        for (int i = 0; i < 5; ++i)
+            rig.dispatch.onTickTimer();
+        QCOMPARE(rig.pro.calls, (QStringList{"send", "tick", "send", "tick", "send", "tick", "send", "tick", "send", "tick"}));
+        QVERIFY(!rig.dispatch.outputTickAsleep());
+        QCOMPARE(rig.dispatch.tickTimerIntervalMs(), OutputDispatch::kTickMs);
+    }
+
+    // Network outputs keep receivers alive: asleep, the tick hands them the unchanged frame at
+    // half their keep-alive time, without a mix; while levels move they take every tick's frame.
+    void networkOutputsAreKeptAliveWithoutAMix()
+    {
+        Rig rig;
+        rig.console.deviceType = QStringLiteral("none");
+        struct Sink : FrameSink {
+            void takeFrame(const DmxFrame& frame) override { slot1 << frame[0]; }
+            int keepAliveMs() const override { return 900; }
+            QList<int> slot1;
+        } sink;
+        rig.dispatch.setTickSink(&sink);
+        QSignalSpy mixes(&rig.console, &Console::levelsUpdated);
+        rig.dispatch.startOutputTick();
+        rig.dispatch.onTickTimer();
+        rig.dispatch.onTickTimer();
+        QVERIFY(rig.dispatch.outputTickAsleep());
+        QCOMPARE(rig.dispatch.tickTimerIntervalMs(), 450);
+        const auto mixed = mixes.size();
+        rig.dispatch.onTickTimer();
+        QCOMPARE(mixes.size(), mixed);
+        QCOMPARE(sink.slot1.size(), 2);
+
+        rig.console.moveFader(0, 0); // a mix of its own: the network output needs its frame
+        QVERIFY(!rig.dispatch.outputTickAsleep());
+        rig.dispatch.onTickTimer();
+        QCOMPARE(sink.slot1.last(), 255);
     }
 };
 

@@ -76,7 +76,7 @@ struct Rig {
     PatchEditor editor{patch, console};
     SubmasterBank bank{console, fakes.dialogs};
     RunConsole run{console, fakes.clock, fakes.dialogs};
-    ConsoleCommandTarget target{console, run, bank, fakes.dialogs};
+    ConsoleCommandTarget target{console, run, bank};
     CommandLine commandLine{target};
     CueListController cues{console, fakes.dialogs, fakes.help, shows};
 };

@@ -28,5 +28,5 @@ struct WebRemoteRig {
     RunConsole run{console, clock, dialogs};
     SubmasterBank submasters{console, dialogs};
     QtWebRemoteServer server{web_page::folder()};
-    WebRemote web{console, run, submasters, dialogs, settings, clock, server};
+    WebRemote web{console, run, submasters, settings, clock, server};
 };

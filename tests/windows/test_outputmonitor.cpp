@@ -1,4 +1,5 @@
 #include "engine/Console.h"
+#include "windows/MonitorLevelText.h"
 #include "windows/NumericOutputTable.h"
 #include "windows/OutputMonitorLayout.h"
 #include "windows/OutputMonitorWindow.h"
@@ -8,6 +9,8 @@
 #include "platform/gui/Twips.h"
 
 #include <QAction>
+#include <QElapsedTimer>
+#include <QEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QScreen>
@@ -15,6 +18,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <cmath>
+#include <map>
 
 namespace {
 
@@ -51,6 +55,25 @@ struct Rig {
 };
 
 int screenTwips() { return int(std::lround(twips::fromPx(QGuiApplication::primaryScreen()->geometry().width()))); }
+
+// Counts the paint events of every control it watches.
+struct PaintCounter : QObject {
+    std::map<QString, int> paints;
+    void watch(QWidget* control) { control->installEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints[watched->objectName()];
+        return false;
+    }
+    int total() const
+    {
+        int sum = 0;
+        for (const auto& [name, count] : paints)
+            sum += count;
+        return sum;
+    }
+};
 
 } // namespace
 
@@ -255,8 +278,7 @@ private slots:
         QCOMPARE(rig.monitor->windowTitle(), QString("Output (DMX levels)"));
         QCOMPARE(rig.label("lblLevel_0")->text(), QString("50"));
         rig.console.updateLevels();
-        QCoreApplication::processEvents();
-        QCOMPARE(rig.label("lblLevel_0")->text(), QString("128"));
+        QTRY_COMPARE(rig.label("lblLevel_0")->text(), QString("128")); // at the next display frame
         QCOMPARE(rig.child<ProgBar>("ProgBar_0")->value(), 128);
         rig.trigger("mnuDMXValues");
         QCOMPARE(rig.monitor->windowTitle(), QString("Output (Percentage levels)"));
@@ -292,6 +314,49 @@ private slots:
         QCOMPARE(rig.label("lblLevel_0")->text(), QString("100")); // the last run is shown
         QCoreApplication::processEvents();
         QCOMPARE(refreshes.count(), 1);
+    }
+
+    // A fade step that moves one channel repaints that slot's bar and level and nothing else,
+    // once; a mixer run that changes nothing repaints nothing.
+    void aFadeStepRepaintsOnlyTheSlotThatChanged()
+    {
+        Rig rig(16);
+        QVERIFY(QTest::qWaitForWindowExposed(rig.monitor.data()));
+        rig.console.setFaderPosition(rig.console.numChannels() + 2, 0); // channel 3 full in Scene B only
+        rig.console.updateLevels();
+        QTRY_COMPARE(rig.child<ProgBar>("ProgBar_2")->value(), 0);
+        QTest::qWait(50); // every paint of the set-up is done
+        PaintCounter counter;
+        for (int slot = 0; slot < 16; ++slot) {
+            counter.watch(rig.child<ProgBar>(QStringLiteral("ProgBar_%1").arg(slot)));
+            counter.watch(rig.label(QStringLiteral("lblLevel_%1").arg(slot)));
+            counter.watch(rig.label(QStringLiteral("lblChan_%1").arg(slot)));
+        }
+        const int before = rig.console.dmxOut[3];
+        QElapsedTimer steps;
+        steps.start();
+        for (int step = 1; step <= 3; ++step) { // three fade ticks, each in its own turn
+            rig.console.setCrossfader(100 + step);
+            rig.console.updateLevels();
+            QCoreApplication::processEvents();
+        }
+        const qint64 stepsMs = steps.elapsed();
+        QVERIFY(rig.console.dmxOut[3] != before);
+        QCOMPARE(rig.console.dmxOut[4], rig.console.dmxOut[2]); // the others hold
+        QTRY_COMPARE(rig.label("lblLevel_2")->text(), monitorLevelText(rig.console.dmxOut[3], false));
+        QTest::qWait(50);
+        // Only slot 3 repainted; at most the first tick and then one frame for the other two
+        // (they came within a display frame, unless the machine was too slow to say).
+        const int barPaints = counter.paints["ProgBar_2"];
+        QVERIFY(barPaints >= 1);
+        QCOMPARE(counter.paints["lblLevel_2"], barPaints);
+        QCOMPARE(counter.total(), 2 * barPaints);
+        if (stepsMs < 16)
+            QVERIFY2(barPaints <= 2, qPrintable(QString::number(barPaints)));
+
+        rig.console.updateLevels(); // the same levels again
+        QTest::qWait(50);
+        QCOMPARE(counter.total(), 2 * barPaints);
     }
 
     void closingDiscardsTheWindow()

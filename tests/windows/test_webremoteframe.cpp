@@ -40,7 +40,7 @@ struct Rig {
     SubmasterBank submasters{console, fakes.dialogs};
     ShowControl control{console, run, submasters, fakes.midi, fakes.osc, fakes.dialogs, fakes.settings, fakes.clock};
     QtWebRemoteServer server{web_page::folder()};
-    WebRemote web{console, run, submasters, fakes.dialogs, fakes.settings, fakes.clock, server};
+    WebRemote web{console, run, submasters, fakes.settings, fakes.clock, server};
     int port = 0;
 };
 
