@@ -55,6 +55,8 @@ osc() { oscsend localhost "$OSC_PORT" "$@"; }
 start_console() {
     local channels=$1 dir="$WORK/lw$channels"
     mkdir -p "$dir/config/Lanternworks" "$dir/run"
+    # The demo show, so that no message box about a missing show stands open while measuring.
+    cp "$ROOT/examples/default.shw" "$ROOT/examples/default.patch" "$dir/run/"
     cat >"$dir/config/Lanternworks/Lanternworks.conf" <<EOF
 [Startup]
 numChannels=$channels

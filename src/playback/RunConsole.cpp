@@ -5,6 +5,7 @@
 #include "engine/Values.h"
 #include "platform/Clock.h"
 #include "platform/DialogService.h"
+#include "playback/FadeCourse.h"
 #include "playback/FadeTimeText.h"
 
 #include <algorithm>
@@ -28,7 +29,7 @@ RunConsole::RunConsole(Console& console, Clock& clock, DialogService& dialogs, Q
     : QObject(parent), console_(console), clock_(clock), dialogs_(dialogs), timer_(new QTimer(this))
 {
     timer_->setObjectName(QStringLiteral("Timer1"));
-    timer_->setInterval(kTickMs);
+    timer_->setSingleShot(true);
     timer_->setTimerType(Qt::PreciseTimer);
     connect(timer_, &QTimer::timeout, this, &RunConsole::tick);
     resetRunValues();
@@ -91,10 +92,10 @@ void RunConsole::cut()
     if (!running_) {
         chooseDirection();
         fadeFrom_ = console_.crossfader();
-        startTimer();
     }
     held_ = false;
     cutPending_ = true;
+    startTimer();
 }
 
 void RunConsole::hold()
@@ -161,17 +162,34 @@ void RunConsole::tick()
         return;
     }
     fadeElapsed_ = cutPending_ ? fadeTime_ : clock_.nowMs() - fadeStart_;
-    // The time left, never shown below nothing when a tick comes late at the end.
-    setTimeText(values::hashPointZero(double(std::max<std::int64_t>(0, fadeTime_ - fadeElapsed_)) / 1000.0));
-
-    const double f = fadeTime_ == 0 ? 1.0 : double(fadeElapsed_) / double(fadeTime_);
-    const double position = values::floorOf(console_.fadeState == kAToB ? fadeFrom_ + (255.0 - fadeFrom_) * f
-                                                                         : fadeFrom_ * (1.0 - f));
-    console_.setCrossfader(int(std::clamp(position, 0.0, 255.0)));
-
-    if (fadeElapsed_ >= fadeTime_)
+    const FadeCourse course = this->course();
+    setTimeText(course.timeLeftAt(fadeElapsed_));
+    // The mix changes only with the crossfader's position: a tick that finds it where it stands
+    // leaves the levels, and the frames on the wire, as they are.
+    const int position = course.positionAt(fadeElapsed_);
+    const bool moved = position != console_.crossfader();
+    if (moved)
+        console_.setCrossfader(position);
+    const bool ended = fadeElapsed_ >= fadeTime_;
+    if (ended)
         completeFade();
-    console_.updateLevels();
+    if (moved || ended)
+        console_.updateLevels();
+    if (!ended)
+        scheduleTick(course.nextChangeAfter(fadeElapsed_) - fadeElapsed_, moved);
+}
+
+FadeCourse RunConsole::course() const
+{
+    return FadeCourse(fadeFrom_, console_.fadeState == kAToB, fadeTime_);
+}
+
+// The next tick comes when the crossfader or the time left next changes, but no sooner than a
+// tick period after a mixer run: a short fade steps at most every 10 ms, as it always has.
+void RunConsole::scheduleTick(std::int64_t untilChangeMs, bool mixed)
+{
+    const std::int64_t wait = std::max<std::int64_t>(untilChangeMs, mixed ? kTickMs : 1);
+    timer_->start(int(std::min<std::int64_t>(wait, kTickMs * 100)));
 }
 
 // The scene that went dark receives the cue after the live one (the live one again at the end of
@@ -195,12 +213,14 @@ void RunConsole::completeFade()
     console_.fadeState = kIdle;
 }
 
+// (Re)starts the ticks: the first comes a tick period from now, also when a Go, Cut or Resume
+// changes a fade that was waiting for a later step.
 void RunConsole::startTimer()
 {
+    timer_->start(kTickMs);
     if (running_)
         return;
     running_ = true;
-    timer_->start();
     emit fadeRunningChanged(true);
 }
 
@@ -290,6 +310,9 @@ void RunConsole::moveCrossfader(int position)
 {
     console_.setCrossfader(position);
     console_.updateLevels();
+    // A running fade takes the crossfader back on its next tick, as soon as it always did.
+    if (running_)
+        timer_->start(kTickMs);
 }
 
 void RunConsole::moveGrandMaster(int position)

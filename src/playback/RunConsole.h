@@ -6,6 +6,7 @@
 #include <cstdint>
 
 class Clock;
+class FadeCourse;
 class Console;
 class DialogService;
 
@@ -15,7 +16,8 @@ class DialogService;
 // The crossfader, grand master, scene texts and fade time text live in the console store; this
 // class keeps what only the crossfade needs. Fades are timed by the monotonic clock: every tick
 // sets the crossfader from the time elapsed, so the fade takes its time however often ticks come.
-// A 10 ms timer delivers tick() while a fade runs; tests call tick() themselves.
+// While a fade runs, a timer delivers tick() when the crossfader or the time left next changes,
+// at most every 10 ms; tests call tick() themselves.
 //
 // A fade starts where the crossfader stands, so Go never makes the stage jump: from a crossfader
 // left part-way it runs the rest of the way at the pace of a full fade (the share of the fade
@@ -51,7 +53,8 @@ public:
     // Back to the top of the show: any crossfade ended where it stands, blackout off, Scene A live,
     // the first cue of the table in Scene A and the one after it in Scene B.
     void topOfShow();
-    // One fade tick: the crossfader from the clock, the completion at the end, one mixer run.
+    // One fade tick: the crossfader and the time left from the clock, the completion at the end,
+    // and a mixer run when the crossfader moved or the fade ended.
     void tick();
     bool fadeRunning() const { return running_; }
     // Scene B is on stage: the crossfader has left Scene A's end.
@@ -89,7 +92,9 @@ private:
     void chooseDirection();
     void startFromCrossfader();
     int fadeEnd() const;
+    FadeCourse course() const;
     void startTimer();
+    void scheduleTick(std::int64_t untilChangeMs, bool mixed);
     void stopTimer();
     void completeFade();
     void setTimeText(const QString& text);

@@ -2,6 +2,7 @@
 
 #include "engine/Console.h"
 #include "platform/gui/DisplayFrame.h"
+#include "platform/gui/OwnBackdrop.h"
 #include "platform/gui/Twips.h"
 #include "platform/gui/UpDownSpinner.h"
 #include "playback/RunConsole.h"
@@ -67,6 +68,7 @@ QSlider* masterSlider(QWidget* parent)
     slider->setRange(0, 255);
     slider->setInvertedAppearance(true);
     slider->setInvertedControls(true);
+    own_backdrop::paintSlider(*slider, own_backdrop::On::GroupBox);
     return slider;
 }
 
@@ -114,6 +116,7 @@ void RunConsoleWindow::buildCrossfaderFrame()
     placed(button(frame, "&Back", "cut back to prev scene"), "cmdBack", 1020, 1800, 615, 315);
     placed(button(frame, "&Cut", "immediate cut to next scene"), "cmdCut", 1020, 2160, 555, 315);
     time_ = placed(new QLabel(frame), "lblTime", 1020, 2460, 495, 195);
+    own_backdrop::paint(*time_, own_backdrop::On::GroupBox); // counts down ten times a second
     // The caption's designed width is too narrow for most fonts; the frame has room to its right.
     auto* fadeTimeCaption = placed(new QLabel(QStringLiteral("Fade Time"), frame), "Label1", 1020, 2820, 795, 195);
     fadeTimeCaption->resize(std::max(fadeTimeCaption->width(), fadeTimeCaption->sizeHint().width()),

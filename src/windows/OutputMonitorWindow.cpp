@@ -8,6 +8,7 @@
 #include "windows/OutputTablePicture.h"
 #include "windows/ProgBar.h"
 #include "platform/gui/DisplayFrame.h"
+#include "platform/gui/OwnBackdrop.h"
 #include "platform/gui/Twips.h"
 
 #include <QLabel>
@@ -179,6 +180,7 @@ void OutputMonitorWindow::buildSlotOne()
     level->setObjectName(QStringLiteral("lblLevel_0"));
     level->setAlignment(Qt::AlignRight | Qt::AlignTop);
     level->setFont(smallArial());
+    own_backdrop::paint(*level, own_backdrop::On::Window); // follows every level
     const int labelWidth = twips::toPx(pitch_ - OutputMonitorLayout::kLabelGap);
     level->resize(labelWidth, std::max(twips::toPx(kLevelHeight), labelHeight_));
     place(level, 1, kLevelTop);
@@ -208,6 +210,7 @@ OutputMonitorWindow::SlotControls OutputMonitorWindow::copyOfSlotOne(int slot)
     level->setAlignment(first.level->alignment());
     level->setFont(first.level->font());
     level->resize(first.level->size());
+    own_backdrop::paint(*level, own_backdrop::On::Window);
 
     auto* number = new QLabel(block);
     number->setObjectName(QStringLiteral("lblChan_") + index);
@@ -263,11 +266,20 @@ void OutputMonitorWindow::buildBars()
 
 void OutputMonitorWindow::paintOnlyBlocksInView()
 {
-    // Blocks beyond the window's right edge cannot be seen; their controls still take every value,
-    // but asking them to repaint would only cost time. They paint again once the window is wide
-    // enough to show them.
-    for (QWidget* block : blocks_)
-        block->setUpdatesEnabled(block->x() < surface_->width());
+    // Blocks beyond the window's right edge cannot be seen: their controls neither repaint nor
+    // take new values, which at 512 channels would cost more than all the slots in view. A block
+    // that comes into view takes the levels of the next refresh.
+    for (std::size_t b = 0; b < blocks_.size(); ++b) {
+        QWidget* block = blocks_[b];
+        const bool inView = block->x() < surface_->width();
+        if (inView && !block->updatesEnabled()) {
+            const std::size_t first = b * kSlotsPerBlock;
+            const std::size_t end = std::min(shownValue_.size(), first + kSlotsPerBlock);
+            for (std::size_t i = first; i < end; ++i)
+                shownValue_[i] = -1;
+        }
+        block->setUpdatesEnabled(inView);
+    }
 }
 
 void OutputMonitorWindow::hideBargraph()
@@ -295,6 +307,8 @@ void OutputMonitorWindow::updateDisplay()
         shownAsDmx_ = dmx;
         const int n = std::min(console_.numChannels(), barsShown_);
         for (int slot = 1; slot <= n; ++slot) {
+            if (!blocks_[std::size_t((slot - 1) / kSlotsPerBlock)]->updatesEnabled())
+                continue; // beyond the window's edge
             const int value = console_.dmxOut[std::size_t(slot)];
             int& shown = shownValue_[std::size_t(slot - 1)];
             if (shown == value)

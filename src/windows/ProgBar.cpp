@@ -7,6 +7,9 @@
 
 ProgBar::ProgBar(QWidget* parent) : QFrame(parent)
 {
+    // The border and the two fills cover every pixel: a new value repaints the bar alone, not the
+    // window behind it.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     props_.setListener([this](const QString& name, BarGraphProperties::Effect effect) {
         onPropertyStored(name, effect);
     });

@@ -1,4 +1,5 @@
 #include "CueListFixture.h"
+#include "playback/FadeCourse.h"
 #include "playback/RunConsole.h"
 
 #include <QLocale>
@@ -215,6 +216,68 @@ private slots:
         QCOMPARE(desk.console.faderPosition(0), 0); // cue 3 has channel 1 at 100 %
         // The label keeps the last time shown.
         QCOMPARE(desk.run.timeText(), QStringLiteral(".0"));
+    }
+
+    // The timer sleeps until the crossfader or the time left next changes: following its waits
+    // shows every change at the millisecond it falls due (or a tick period after the last mixer
+    // run, for steps faster than that), and the mixer runs only when the crossfader moved.
+    void ticksComeWhenTheStageChanges_data()
+    {
+        QTest::addColumn<int>("crossfader"); // where the fade starts
+        QTest::addColumn<QString>("fadeTime");
+        QTest::addColumn<int>("mixes"); // crossfader steps, one per tick at most
+        QTest::newRow("20 s from 0") << 0 << "20" << 255;
+        QTest::newRow("5 s from 200, Scene B to A") << 200 << "5" << 200;
+        QTest::newRow("1 s: steps faster than the tick") << 0 << "1" << 100;
+        QTest::newRow("300 s") << 0 << "300" << 255;
+    }
+    void ticksComeWhenTheStageChanges()
+    {
+        QFETCH(int, crossfader);
+        QFETCH(QString, fadeTime);
+        QFETCH(int, mixes);
+        Desk desk;
+        desk.run.moveCrossfader(crossfader);
+        desk.run.setFadeTimeText(fadeTime);
+        desk.run.go();
+        const std::int64_t start = desk.fakes.clock.now;
+        const FadeCourse course(crossfader, desk.console.fadeState == 1, desk.run.fadeTimeMs());
+        const QTimer* timer = desk.run.findChild<QTimer*>(QStringLiteral("Timer1"));
+        QSignalSpy mixed(&desk.console, &Console::levelsUpdated);
+        std::int64_t last = 0;
+        bool lastMixed = true; // the first tick comes a tick period after Go
+        int ticks = 0;
+        while (desk.run.fadeRunning()) {
+            QVERIFY(timer->isActive());
+            const int wait = timer->interval();
+            QVERIFY2(wait >= (lastMixed ? RunConsole::kTickMs : 1), qPrintable(QString::number(last)));
+            // Nothing would have shown differently before this tick, and something does at it,
+            // unless the tick only keeps the pace of a tick period after a mixer run.
+            if (!lastMixed || wait > RunConsole::kTickMs) {
+                const auto shownAt = [&](std::int64_t ms) {
+                    return std::pair(course.positionAt(ms), course.timeLeftAt(ms));
+                };
+                for (std::int64_t ms = last + 1; ms < last + wait; ++ms)
+                    QVERIFY2(shownAt(ms) == shownAt(last), qPrintable(QString::number(ms)));
+                QVERIFY2(shownAt(last + wait) != shownAt(last) || last + wait >= course.fadeMs(),
+                         qPrintable(QStringLiteral("%1 + %2").arg(last).arg(wait)));
+            }
+            const qsizetype before = mixed.size();
+            desk.tickAfter(wait);
+            last = desk.fakes.clock.now - start;
+            lastMixed = mixed.size() > before;
+            ++ticks;
+            QCOMPARE(desk.console.crossfader(), course.positionAt(last));
+            QCOMPARE(desk.run.timeText(), course.timeLeftAt(last));
+            QVERIFY(ticks < 10000);
+        }
+        QVERIFY(!timer->isActive());
+        QCOMPARE(last, std::int64_t(desk.run.fadeTimeMs()));
+        QCOMPARE(desk.console.crossfader(), crossfader < 5 ? 255 : 0);
+        // One mixer run per step, and at the end those of the cue loaded into the dark scene.
+        QVERIFY2(mixed.size() >= mixes && mixed.size() <= mixes + 2, qPrintable(QString::number(mixed.size())));
+        // The tenths of the time left and the steps of the crossfader: no tick finds neither.
+        QVERIFY2(ticks <= mixes + desk.run.fadeTimeMs() / 100 + 1, qPrintable(QString::number(ticks)));
     }
 
     // The fade ends within one tick of its time and the crossfader never steps back, however

@@ -122,12 +122,16 @@ private slots:
         QVERIFY(scroll->isVisible());
         QCOMPARE(scroll->width(), twips::toPx(screenTwips() - 200));
         QVERIFY(rig.child<ProgBar>("ProgBar_511")->isVisible());
-        // Slots beyond the window's edge still follow the output.
+        // Slots beyond the window's edge wait; they show the output once the window shows them.
+        rig.console.setFaderPosition(0, 0);
         rig.console.setFaderPosition(511, 0);
         rig.console.updateLevels();
-        QCoreApplication::processEvents();
+        QTRY_COMPARE(rig.label("lblLevel_0")->text(), QString("100"));
+        QCOMPARE(rig.label("lblLevel_511")->text(), QString("0"));
+        const QLabel* last = rig.label("lblLevel_511");
+        rig.monitor->resize(last->mapTo(rig.monitor.data(), QPoint(last->width(), 0)).x() + 50, rig.monitor->height());
+        QTRY_COMPARE(rig.label("lblLevel_511")->text(), QString("100"));
         QCOMPARE(rig.child<ProgBar>("ProgBar_511")->value(), 255);
-        QCOMPARE(rig.label("lblLevel_511")->text(), QString("100"));
     }
 
     void aHiddenMonitorIsCheapAndCatchesUpWhenShown()

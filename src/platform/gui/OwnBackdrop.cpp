@@ -1,0 +1,45 @@
+#include "platform/gui/OwnBackdrop.h"
+
+#include <QApplication>
+#include <QPalette>
+#include <QPointer>
+#include <QSlider>
+#include <QStyle>
+#include <QStyleFactory>
+
+namespace own_backdrop {
+
+namespace {
+
+// One style for every such slider, owned by the application.
+QStyle* plainStyle()
+{
+    static QPointer<QStyle> style;
+    if (!style) {
+        style = QStyleFactory::create(QStringLiteral("Windows"));
+        if (style)
+            style->setParent(qApp);
+    }
+    return style;
+}
+
+} // namespace
+
+void paint(QWidget& control, On on)
+{
+    if (on == On::GroupBox) {
+        QPalette palette = control.palette();
+        palette.setColor(QPalette::Window, palette.color(QPalette::Window).darker(101));
+        control.setPalette(palette);
+    }
+    control.setAutoFillBackground(true);
+}
+
+void paintSlider(QSlider& slider, On on)
+{
+    if (QStyle* style = plainStyle())
+        slider.setStyle(style);
+    paint(slider, on);
+}
+
+} // namespace own_backdrop
