@@ -16,16 +16,37 @@ OutputDispatch::OutputDispatch(Console& console, QObject* parent) : QObject(pare
     if (QCoreApplication* app = QCoreApplication::instance())
         app->installEventFilter(this);
     for (auto signal : {&Console::faderChanged, &Console::labelChanged})
-        connect(&console_, signal, this, &OutputDispatch::noteActivity);
+        connect(&console_, signal, this, &OutputDispatch::noteAnnouncedChange);
     for (auto signal : {&Console::channelCountChanged, &Console::mastersChanged, &Console::runDisplayChanged,
                         &Console::showLoaded})
-        connect(&console_, signal, this, &OutputDispatch::noteActivity);
+        connect(&console_, signal, this, &OutputDispatch::noteAnnouncedChange);
     // A mix of its own already took every change; only network outputs beside the device take
     // their frames from the tick and need it awake while levels move.
     connect(&console_, &Console::levelsUpdated, this, [this] {
-        if (!inTick_ && keepAliveMs() > 0)
+        if (inTick_)
+            return;
+        mixDue_ = false;
+        if (keepAliveMs() > 0)
             noteActivity();
     });
+}
+
+// A change the console announces is usually followed by a mixer run in the same handler (every
+// step of a fade is). Only if none came by the end of the event does the tick wake to take it.
+void OutputDispatch::noteAnnouncedChange()
+{
+    mixDue_ = true;
+    if (!tickOn_ || !asleep_ || mixCheckQueued_)
+        return;
+    mixCheckQueued_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            mixCheckQueued_ = false;
+            if (mixDue_)
+                noteActivity();
+        },
+        Qt::QueuedConnection);
 }
 
 bool OutputDispatch::eventFilter(QObject* watched, QEvent* event)
@@ -100,11 +121,12 @@ void OutputDispatch::onTickTimer()
         sleep(); // the keep-alive time may have changed
         return;
     }
-    if (!activity_ && !lastTickChanged_) {
+    if (!activity_ && !mixDue_ && !lastTickChanged_) {
         sleep();
         return;
     }
     activity_ = false;
+    mixDue_ = false;
     const auto before = console_.dmxOut;
     runOutputTick();
     lastTickChanged_ = console_.dmxOut != before;

@@ -22,6 +22,9 @@ public:
     std::int64_t fadeMs() const { return fadeMs_; }
 
 private:
+    double secondsLeftAt(std::int64_t elapsedMs) const;
+    double tenthsLeftAt(std::int64_t elapsedMs) const;
+
     int from_;
     bool towardsB_;
     std::int64_t fadeMs_;

@@ -34,11 +34,21 @@ void ProgBar::onPropertyStored(const QString& savedName, BarGraphProperties::Eff
 
 void ProgBar::paintEvent(QPaintEvent* event)
 {
-    QFrame::paintEvent(event); // the border, if any
+    (void)event;
+    QPainter painter(this);
+    // The border as the plain box frame draws it, as four fills: one painter for the whole bar,
+    // and no outline to rasterise at every step of a fade.
+    if (const int line = frameWidth(); line > 0) {
+        const QColor ink = palette().windowText().color();
+        const QRect r = rect();
+        painter.fillRect(QRect(r.left(), r.top(), r.width(), line), ink);
+        painter.fillRect(QRect(r.left(), r.bottom() - line + 1, r.width(), line), ink);
+        painter.fillRect(QRect(r.left(), r.top(), line, r.height()), ink);
+        painter.fillRect(QRect(r.right() - line + 1, r.top(), line, r.height()), ink);
+    }
     const QRect area = contentsRect();
     if (area.isEmpty())
         return;
-    QPainter painter(this);
     const QColor back = colourcode::toColour(props_.backColor(), palette());
     const QColor bar = colourcode::toColour(props_.barColor(), palette());
     if (props_.vertical()) {

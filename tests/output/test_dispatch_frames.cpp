@@ -191,11 +191,17 @@ private slots:
         QCOMPARE(mixes.size(), 3);
         QCOMPARE(int(rig.console.dmxOut[1]), 0);
 
-        // The console's own announcements wake it as well.
+        // The console's own announcements wake it as well, once the event is handled, unless a
+        // mixer run took the change meanwhile (as every step of a fade does).
         rig.dispatch.onTickTimer();
         rig.dispatch.onTickTimer();
         QVERIFY(rig.dispatch.outputTickAsleep());
+        rig.console.setCrossfader(200);
+        rig.console.updateLevels();
+        QCoreApplication::processEvents();
+        QVERIFY(rig.dispatch.outputTickAsleep());
         rig.console.setChannelLabel(3, QStringLiteral("Wash"));
+        QCoreApplication::processEvents();
         QVERIFY(!rig.dispatch.outputTickAsleep());
 
         rig.dispatch.stopOutputTick();

@@ -249,6 +249,34 @@ private slots:
         QCOMPARE(fill.back, 254);
     }
 
+    // The bar draws its border itself, pixel for pixel the plain box frame of the style, over an
+    // opaque fill: nothing of the window behind it shows through.
+    void theBorderIsThePlainBoxAndEveryPixelIsPainted()
+    {
+        ProgBar bar;
+        plainColours(bar);
+        bar.setBorderStyle(1);
+        bar.setMax(255);
+        bar.setValue(100);
+        bar.resize(13, 120);
+        QFrame box;
+        box.setFrameStyle(QFrame::Box | QFrame::Plain);
+        box.setPalette(bar.palette());
+        box.resize(bar.size());
+        const QImage drawn = bar.grab().toImage();
+        const QImage frame = box.grab().toImage();
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x) {
+                const bool edge = x == 0 || y == 0 || x == drawn.width() - 1 || y == drawn.height() - 1;
+                const QColor c = drawn.pixelColor(x, y);
+                if (edge)
+                    QVERIFY2(c == frame.pixelColor(x, y), qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
+                else
+                    QVERIFY(c == QColor(255, 0, 0) || c == QColor(0, 0, 255));
+            }
+        QVERIFY(bar.testAttribute(Qt::WA_OpaquePaintEvent));
+    }
+
     void systemColourCodesFollowThePalette()
     {
         ProgBar bar;
