@@ -7,6 +7,7 @@
 #include "windows/OutputMonitorLayout.h"
 #include "windows/OutputTablePicture.h"
 #include "windows/ProgBar.h"
+#include "platform/gui/CachedTextLabel.h"
 #include "platform/gui/DisplayFrame.h"
 #include "platform/gui/OwnBackdrop.h"
 #include "platform/gui/Twips.h"
@@ -176,7 +177,7 @@ void OutputMonitorWindow::buildSlotOne()
     bar->setVertical(true);
     bar->setMax(255);
 
-    auto* level = new QLabel(QStringLiteral("0"), block);
+    auto* level = new CachedTextLabel(QStringLiteral("0"), block);
     level->setObjectName(QStringLiteral("lblLevel_0"));
     level->setAlignment(Qt::AlignRight | Qt::AlignTop);
     level->setFont(smallArial());
@@ -205,7 +206,7 @@ OutputMonitorWindow::SlotControls OutputMonitorWindow::copyOfSlotOne(int slot)
     bar->setVertical(first.bar->vertical());
     bar->setMax(first.bar->max());
 
-    auto* level = new QLabel(QStringLiteral("0"), block);
+    auto* level = new CachedTextLabel(QStringLiteral("0"), block);
     level->setObjectName(QStringLiteral("lblLevel_") + index);
     level->setAlignment(first.level->alignment());
     level->setFont(first.level->font());

@@ -32,7 +32,9 @@ void paint(QWidget& control, On on)
         palette.setColor(QPalette::Window, palette.color(QPalette::Window).darker(101));
         control.setPalette(palette);
     }
-    control.setAutoFillBackground(true);
+    // A control that fills itself needs only the colour.
+    if (!control.testAttribute(Qt::WA_OpaquePaintEvent))
+        control.setAutoFillBackground(true);
 }
 
 void paintSlider(QSlider& slider, On on)

@@ -11,7 +11,8 @@ namespace own_backdrop {
 // the default style tints a shade darker.
 enum class On { Window, GroupBox };
 
-// The control fills its whole rectangle before it draws.
+// The control fills its whole rectangle before it draws (one that paints opaquely itself, as a
+// CachedTextLabel does, takes only the colour).
 void paint(QWidget& control, On on);
 
 // A slider also gets Qt's plain "Windows" look, a flat fader cap on a line. The default style
