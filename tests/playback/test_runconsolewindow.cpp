@@ -1,4 +1,5 @@
 #include "CueListFixture.h"
+#include "support/PaintCounter.h"
 #include "platform/gui/Twips.h"
 #include "platform/gui/UpDownSpinner.h"
 #include "playback/RunConsole.h"
@@ -277,6 +278,36 @@ private slots:
 
     // Closing the window is closing a view: the fade runs on to its end, and the window comes back
     // showing the masters, scenes, names, fade time and blackout in force.
+    // During a fade a step of the crossfader repaints the crossfader alone, and a new tenth of
+    // the time left the time alone: not the frame, the window or the buttons behind them.
+    void aFadeRepaintsOnlyWhatChanged()
+    {
+        Windowed w;
+        QVERIFY(QTest::qWaitForWindowExposed(w.window.get()));
+        w.run.setFadeTimeText(QStringLiteral("20"));
+        w.run.go();
+        w.fakes.clock.advance(10);
+        w.run.tick();
+        QTest::qWait(50); // every paint of the set-up is done
+        PaintCounter counter;
+        counter.watchAll(w.window.get());
+        const std::int64_t start = w.fakes.clock.now - 10;
+        const auto tickAt = [&](std::int64_t ms) {
+            counter.paints.clear();
+            w.fakes.clock.now = start + ms;
+            w.run.tick();
+            QTest::qWait(40); // a display frame and more
+            return counter.paints;
+        };
+        // 60 ms: 19.9 s left, the crossfader still at 0 (its first step of 255 in 20 s is at 79 ms).
+        QCOMPARE(tickAt(60), (std::map<QString, int>{{QStringLiteral("lblTime"), 1}}));
+        QCOMPARE(w.text("lblTime"), QStringLiteral("19.9"));
+        // 80 ms: the crossfader's first step, the time still 19.9.
+        QCOMPARE(tickAt(80), (std::map<QString, int>{{QStringLiteral("sliderXfader"), 1}}));
+        QCOMPARE(w.control<QSlider>("sliderXfader")->value(), 1);
+        QCOMPARE(tickAt(81), (std::map<QString, int>{}));
+    }
+
     void closingDuringAFadeAndComingBack()
     {
         Windowed w;

@@ -5,6 +5,7 @@
 #include "windows/OutputMonitorWindow.h"
 #include "windows/OutputTablePicture.h"
 #include "windows/ProgBar.h"
+#include "support/PaintCounter.h"
 #include "support/TextFit.h"
 #include "platform/gui/Twips.h"
 
@@ -55,25 +56,6 @@ struct Rig {
 };
 
 int screenTwips() { return int(std::lround(twips::fromPx(QGuiApplication::primaryScreen()->geometry().width()))); }
-
-// Counts the paint events of every control it watches.
-struct PaintCounter : QObject {
-    std::map<QString, int> paints;
-    void watch(QWidget* control) { control->installEventFilter(this); }
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints[watched->objectName()];
-        return false;
-    }
-    int total() const
-    {
-        int sum = 0;
-        for (const auto& [name, count] : paints)
-            sum += count;
-        return sum;
-    }
-};
 
 } // namespace
 
@@ -320,8 +302,9 @@ private slots:
         QCOMPARE(refreshes.count(), 1);
     }
 
-    // A fade step that moves one channel repaints that slot's bar and level and nothing else,
-    // once; a mixer run that changes nothing repaints nothing.
+    // A fade step that moves one channel repaints that slot's bar and level and nothing else in
+    // the window (not the window behind them), once; a mixer run that changes nothing repaints
+    // nothing.
     void aFadeStepRepaintsOnlyTheSlotThatChanged()
     {
         Rig rig(16);
@@ -331,11 +314,7 @@ private slots:
         QTRY_COMPARE(rig.child<ProgBar>("ProgBar_2")->value(), 0);
         QTest::qWait(50); // every paint of the set-up is done
         PaintCounter counter;
-        for (int slot = 0; slot < 16; ++slot) {
-            counter.watch(rig.child<ProgBar>(QStringLiteral("ProgBar_%1").arg(slot)));
-            counter.watch(rig.label(QStringLiteral("lblLevel_%1").arg(slot)));
-            counter.watch(rig.label(QStringLiteral("lblChan_%1").arg(slot)));
-        }
+        counter.watchAll(rig.monitor.data());
         const int before = rig.console.dmxOut[3];
         QElapsedTimer steps;
         steps.start();
