@@ -116,8 +116,10 @@ void RunConsoleWindow::buildCrossfaderFrame()
     placed(button(frame, "&Go", "start crossfade"), "cmdGo", 1005, 1440, 630, 315);
     placed(button(frame, "&Back", "cut back to prev scene"), "cmdBack", 1020, 1800, 615, 315);
     placed(button(frame, "&Cut", "immediate cut to next scene"), "cmdCut", 1020, 2160, 555, 315);
-    time_ = placed(new CachedTextLabel(frame), "lblTime", 1020, 2460, 495, 195);
-    own_backdrop::paint(*time_, own_backdrop::On::GroupBox); // counts down ten times a second
+    // A pixel below its designed place, under the Cut button's bottom edge rather than over it: it
+    // paints its own backdrop, ten times a second during a fade.
+    time_ = placed(new CachedTextLabel(frame), "lblTime", 1020, 2475, 495, 195);
+    own_backdrop::paint(*time_, own_backdrop::On::GroupBox);
     // The caption's designed width is too narrow for most fonts; the frame has room to its right.
     auto* fadeTimeCaption = placed(new QLabel(QStringLiteral("Fade Time"), frame), "Label1", 1020, 2820, 795, 195);
     fadeTimeCaption->resize(std::max(fadeTimeCaption->width(), fadeTimeCaption->sizeHint().width()),

@@ -88,7 +88,7 @@ private slots:
         row("cmdGo", "Frame1", "&Go", "start crossfade", 1005, 1440, 630, 315);
         row("cmdBack", "Frame1", "&Back", "cut back to prev scene", 1020, 1800, 615, 315);
         row("cmdCut", "Frame1", "&Cut", "immediate cut to next scene", 1020, 2160, 555, 315);
-        row("lblTime", "Frame1", "", "", 1020, 2460, 495, 195);
+        row("lblTime", "Frame1", "", "", 1020, 2475, 495, 195);
         row("Label1", "Frame1", "Fade Time", "", 1020, 2820, 795, 195);
         row("txtRate", "Frame1", "5", "crossfade time in seconds", 960, 3060, 450, 315);
         row("UpDown1", "Frame1", "", "", 1425, 3060, 210, 315);
