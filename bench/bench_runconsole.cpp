@@ -15,9 +15,11 @@
 
 namespace {
 
-// One fade tick of a long fade: the clock read, the crossfader from the elapsed time, one mixer
-// run. With the window, its slider and time label follow, and the event loop repaints it.
-void fadeTick(benchmark::State& state, bool withWindow)
+// One fade tick of a fade of `fadeTime` seconds, ticking every 10 ms: the clock read, the crossfader
+// from the elapsed time and, when it moved, one mixer run. In a very long fade the crossfader moves
+// on few ticks; in a 2.55 s fade on every one. With the window, its slider and time label follow,
+// and the event loop repaints it. A fade that ends is started again, the other way.
+void fadeTick(benchmark::State& state, bool withWindow, const QString& fadeTime = QStringLiteral("100000"))
 {
     Console console;
     ManualClock clock;
@@ -30,7 +32,7 @@ void fadeTick(benchmark::State& state, bool withWindow)
         window->show();
         QCoreApplication::processEvents();
     }
-    run.setFadeTimeText(QStringLiteral("100000"));
+    run.setFadeTimeText(fadeTime);
     run.go();
     for (auto _ : state) {
         clock.advance(10);
@@ -38,10 +40,8 @@ void fadeTick(benchmark::State& state, bool withWindow)
         if (withWindow)
             QCoreApplication::processEvents();
         benchmark::DoNotOptimize(console.dmxOut.data());
-        if (!run.fadeRunning()) { // never within a run of the benchmark, but keep it honest
-            state.SkipWithError("the fade ended");
-            break;
-        }
+        if (!run.fadeRunning())
+            run.go();
     }
 }
 
@@ -52,6 +52,14 @@ void BM_FadeTick512Channels256Submasters(benchmark::State& state)
 void BM_FadeTick512Channels256SubmastersWindowShown(benchmark::State& state)
 {
     fadeTick(state, true);
+}
+void BM_FadeTickMovingTheCrossfader512Channels256Submasters(benchmark::State& state)
+{
+    fadeTick(state, false, QStringLiteral("2.55"));
+}
+void BM_FadeTickMovingTheCrossfader512Channels256SubmastersWindowShown(benchmark::State& state)
+{
+    fadeTick(state, true, QStringLiteral("2.55"));
 }
 
 // The run console window open on a 512-channel console, no fade running, the 50 ms output tick
@@ -87,6 +95,8 @@ void BM_IdleWithRunConsoleWindow(benchmark::State& state)
 
 BENCHMARK(BM_FadeTick512Channels256Submasters)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FadeTick512Channels256SubmastersWindowShown)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FadeTickMovingTheCrossfader512Channels256Submasters)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FadeTickMovingTheCrossfader512Channels256SubmastersWindowShown)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_IdleWithRunConsoleWindow)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 LW_WIDGET_BENCHMARK_MAIN()
