@@ -6,6 +6,8 @@
 #   scripts/fade-cost.sh                 idle, then a 20 s fade at 512 and at 16 channels
 #   ROUNDS=3 FADE_S=20 scripts/fade-cost.sh
 #   BASE_BIN=/path/to/older/lanternworks scripts/fade-cost.sh    the same runs of an older build, interleaved
+#   FEEDBACK=1 scripts/fade-cost.sh      with the readers of the state in place: the web remote
+#                                        listening and an OSC client subscribed to feedback
 # Runs of the two builds interleave, so that the load of the machine falls on both alike; every
 # line carries the load average.
 set -euo pipefail
@@ -17,6 +19,9 @@ FADE_S="${FADE_S:-20}"
 IDLE_S="${IDLE_S:-10}"
 ROUNDS="${ROUNDS:-1}"
 OSC_PORT="${OSC_PORT:-9123}"
+FEEDBACK="${FEEDBACK:-}"
+FEEDBACK_PORT="${FEEDBACK_PORT:-$((OSC_PORT + 1))}"
+WEB_PORT="${WEB_PORT:-$((OSC_PORT + 2))}"
 HZ="$(getconf CLK_TCK)"
 WORK="$(mktemp -d)"
 PIDS=()
@@ -64,6 +69,9 @@ DeviceType=none
 OscEnabled=1
 OscPort=$OSC_PORT
 EOF
+    if [[ -n "$FEEDBACK" ]]; then
+        printf 'WebRemoteEnabled=1\nWebRemotePort=%s\n' "$WEB_PORT" >>"$dir/config/Lanternworks/Lanternworks.conf"
+    fi
     (cd "$dir/run" && XDG_CONFIG_HOME="$dir/config" XDG_STATE_HOME="$dir/state" QT_QPA_PLATFORM=offscreen \
         exec "$BIN" >"$dir/log" 2>&1) &
     echo $!
@@ -74,7 +82,16 @@ console_fade() {
     pid=$(BIN="$bin" start_console "$channels")
     PIDS+=("$pid")
     sleep 4
-    measure "$pid" "$IDLE_S" "$name idle ($channels ch, OSC on)"
+    local label="OSC on"
+    if [[ -n "$FEEDBACK" ]]; then
+        # A client that takes every feedback message, subscribed on its own port.
+        oscdump "$FEEDBACK_PORT" >/dev/null 2>&1 &
+        PIDS+=("$!")
+        osc /lanternworks/feedback ii 1 "$FEEDBACK_PORT"
+        label="web remote, OSC feedback"
+        sleep 1
+    fi
+    measure "$pid" "$IDLE_S" "$name idle ($channels ch, $label)"
     for ((i = 0; i < channels; i++)); do zeros+=" 0"; fulls+=" 100"; done
     osc /lanternworks/scene/a/1 $(printf 'i%.0s' $(seq "$channels")) $zeros
     osc /lanternworks/scene/b/1 $(printf 'i%.0s' $(seq "$channels")) $fulls
