@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Starting our console for the cost scripts and fading it over OSC. Sourced; expects ROOT (the
 # repository), WORK (a temporary folder) and OSC_PORT.
 

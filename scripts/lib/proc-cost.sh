@@ -1,6 +1,8 @@
+# shellcheck shell=bash
 # What a running process costs, read from /proc: wake-ups a second (the context switches of all its
 # threads; a thread that sleeps and wakes switches once) and CPU in percent of one core (utime + stime
-# of all threads). Sourced by the cost scripts in scripts/.
+# of all threads). Sourced by the cost scripts in scripts/. A thread that ends within the window takes
+# its switches along (/proc keeps only its CPU time), so such a window reads low, even below zero.
 #
 #   measure PID SECONDS LABEL    prints one line with the load average; with COST_LOG set, also appends
 #                                "LABEL<tab>wake-ups/s<tab>CPU %" to that file for `cost_summary`
