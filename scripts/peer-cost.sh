@@ -25,24 +25,11 @@
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
-BIN="${BIN:-$ROOT/build/lanternworks}"
 CHANNELS="${CHANNELS:-512}"
-FADE_S="${FADE_S:-20}"
-IDLE_S="${IDLE_S:-10}"
-ROUNDS="${ROUNDS:-1}"
 OSC_PORT="${OSC_PORT:-9125}"
 PEER_WEB_PORT="${PEER_WEB_PORT:-9124}"
 PEER_VIEWS="${PEER_VIEWS:-VirtualConsole SimpleDesk}"
 PEER_PACKAGES=(qlcplus)
-WORK="$(mktemp -d)"
-COST_LOG="$WORK/costs"
-PIDS=()
-cleanup() {
-    for pid in "${PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
-    sleep 0.5
-    rm -rf "$WORK"
-}
-trap cleanup EXIT
 
 source "$ROOT/scripts/lib/proc-cost.sh"
 source "$ROOT/scripts/lib/lanternworks-run.sh"

@@ -1,6 +1,22 @@
 # shellcheck shell=bash
 # Starting our console for the cost scripts and fading it over OSC. Sourced; expects ROOT (the
-# repository), WORK (a temporary folder) and OSC_PORT.
+# repository) and OSC_PORT. Gives BIN, FADE_S, IDLE_S and ROUNDS their defaults, unless set. Sets WORK,
+# a temporary folder, and COST_LOG in it; the programs whose pids are in PIDS are stopped and WORK
+# removed when the script ends.
+
+BIN="${BIN:-$ROOT/build/lanternworks}"
+FADE_S="${FADE_S:-20}"
+IDLE_S="${IDLE_S:-10}"
+ROUNDS="${ROUNDS:-1}"
+WORK="$(mktemp -d)"
+COST_LOG="$WORK/costs"
+PIDS=()
+cleanup() {
+    for pid in "${PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
+    sleep 0.5
+    rm -rf "$WORK"
+}
+trap cleanup EXIT
 
 # Fails when another program (a neighbour's console, say) already listens on the port: the messages
 # meant for the measured program would reach that one instead.

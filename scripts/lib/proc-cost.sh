@@ -10,9 +10,13 @@
 
 COST_HZ="$(getconf CLK_TCK)"
 
+# Running, not ended (a child of the script that ended stays a zombie until reaped).
+alive() { [[ "$(sed 's/^.*) //' /proc/"$1"/stat 2>/dev/null | cut -d' ' -f1)" =~ ^[RSDIT]$ ]]; }
+
 # "<context switches of all threads> <cpu ticks>"
 sample() {
     local pid=$1 switches=0 t
+    alive "$pid" || { echo "0 0"; return; }
     for t in /proc/"$pid"/task/*/status; do
         switches=$((switches + $(awk '/^(non)?voluntary_ctxt_switches/ {s += $2} END {print s + 0}' "$t" 2>/dev/null || echo 0)))
     done
@@ -27,6 +31,10 @@ measure() {
     a=($(sample "$pid"))
     sleep "$secs"
     b=($(sample "$pid"))
+    if ! alive "$pid"; then
+        echo "$label: the program ended before the window did" >&2
+        return 1
+    fi
     line=$(awk -v l="$label" -v s="$secs" -v c0="${a[0]}" -v c1="${b[0]}" -v t0="${a[1]}" -v t1="${b[1]}" -v hz="$COST_HZ" \
         -v load="$(cut -d' ' -f1-3 /proc/loadavg)" \
         'BEGIN { w = (c1 - c0) / s; c = 100 * (t1 - t0) / hz / s
