@@ -270,7 +270,11 @@ QString hashPointZero(double value)
         whole = std::floor(tenths / 10.0);
         decimal = static_cast<int>(tenths - whole * 10.0); // 0..9: tenths is a whole number below 1E16
     }
-    QString text = whole > 0 ? QString::number(whole, 'f', 0) : QString();
+    // Below 1E15 the whole part is a 64-bit integer, written without the floating-point formatter
+    // (the run console writes the time left ten times a second).
+    QString text = whole <= 0 ? QString()
+                   : magnitude < 1e15 ? QString::number(static_cast<qint64>(whole))
+                                      : QString::number(whole, 'f', 0);
     text += u'.' + QString::number(decimal);
     return value < 0 && (whole > 0 || decimal > 0) ? u'-' + text : text;
 }

@@ -66,7 +66,7 @@ QVariant valueOr(const PropertyBag& bag, const QString& name, const QVariant& fa
 void BarGraphProperties::report(const char* savedName, Effect effect)
 {
     if (listener_)
-        listener_(QString::fromLatin1(savedName), effect);
+        listener_(QLatin1String(savedName), effect);
 }
 
 void BarGraphProperties::setBackColor(std::uint32_t colour)

@@ -12,7 +12,7 @@
 class BarGraphProperties {
 public:
     enum class Effect { Repaint, Rescale };
-    using Listener = std::function<void(const QString& savedName, Effect effect)>;
+    using Listener = std::function<void(QLatin1String savedName, Effect effect)>;
 
     static constexpr std::uint32_t kDefaultBackColor = 0x8000000F; // button face
     static constexpr std::uint32_t kDefaultBarColor = 0x8000000D;  // highlight

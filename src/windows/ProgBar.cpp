@@ -2,6 +2,7 @@
 
 #include "windows/ColourCode.h"
 
+#include <QMetaMethod>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -10,17 +11,20 @@ ProgBar::ProgBar(QWidget* parent) : QFrame(parent)
     // The border and the two fills cover every pixel: a new value repaints the bar alone, not the
     // window behind it.
     setAttribute(Qt::WA_OpaquePaintEvent);
-    props_.setListener([this](const QString& name, BarGraphProperties::Effect effect) {
+    props_.setListener([this](QLatin1String name, BarGraphProperties::Effect effect) {
         onPropertyStored(name, effect);
     });
     props_.applyDefaults();
 }
 
-void ProgBar::onPropertyStored(const QString& savedName, BarGraphProperties::Effect effect)
+void ProgBar::onPropertyStored(QLatin1String savedName, BarGraphProperties::Effect effect)
 {
     if (savedName == QLatin1String("BorderStyle"))
         setFrameStyle(props_.borderStyle() == 1 ? (QFrame::Box | QFrame::Plain) : QFrame::NoFrame);
-    emit propertyChanged(savedName);
+    // A monitor sets hundreds of values a second; the name is made only for someone listening.
+    static const QMetaMethod changed = QMetaMethod::fromSignal(&ProgBar::propertyChanged);
+    if (isSignalConnected(changed))
+        emit propertyChanged(QString(savedName));
     // Rescaling is implicit: the paint maps the Max - Min units onto the widget's current size,
     // so a resize or a range change both come down to one repaint.
     (void)effect;

@@ -42,7 +42,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    void onPropertyStored(const QString& savedName, BarGraphProperties::Effect effect);
+    void onPropertyStored(QLatin1String savedName, BarGraphProperties::Effect effect);
 
     BarGraphProperties props_;
     // What the last requested paint shows; a setter that leaves it unchanged costs no repaint.

@@ -144,6 +144,7 @@ private slots:
         QTest::newRow("rounds") << 1.25 << "1.3";
         QTest::newRow("negative") << -2.5 << "-2.5";
         QTest::newRow("negative rounding to zero") << -0.04 << ".0";
+        QTest::newRow("the largest whole with tenths") << 999999999999999.0 << "999999999999999.0";
         QTest::newRow("no tenths left") << 123456789012345678.0 << "123456789012345680.0";
         QTest::newRow("largest double") << std::numeric_limits<double>::max()
                                         << QString::number(std::numeric_limits<double>::max(), 'f', 0) + ".0";
