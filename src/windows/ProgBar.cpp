@@ -26,19 +26,27 @@ void ProgBar::onPropertyStored(QLatin1String savedName, BarGraphProperties::Effe
     if (isSignalConnected(changed))
         emit propertyChanged(QString(savedName));
     // Rescaling is implicit: the paint maps the Max - Min units onto the widget's current size,
-    // so a resize or a range change both come down to one repaint.
+    // so a resize or a range change both come down to one repaint. A new value that moves the
+    // fill by no pixel repaints nothing: at a hundred pixels, two steps of three in a fade.
     (void)effect;
-    const Shown now{props_.backColor(), props_.barColor(), props_.vertical(), props_.max(),
-                    props_.min(),       props_.value(),    props_.borderStyle()};
+    const Shown now = shownNow();
     if (now == shown_)
         return;
     shown_ = now;
     update();
 }
 
+ProgBar::Shown ProgBar::shownNow() const
+{
+    const QRect area = contentsRect();
+    return {props_.backColor(), props_.barColor(), props_.vertical(), props_.borderStyle(),
+            props_.fillBoundary(props_.vertical() ? area.height() : area.width())};
+}
+
 void ProgBar::paintEvent(QPaintEvent* event)
 {
     (void)event;
+    shown_ = shownNow();
     QPainter painter(this);
     // The border as the plain box frame draws it, as four fills: one painter for the whole bar,
     // and no outline to rasterise at every step of a fade.

@@ -45,13 +45,16 @@ private:
     void onPropertyStored(QLatin1String savedName, BarGraphProperties::Effect effect);
 
     BarGraphProperties props_;
-    // What the last requested paint shows; a setter that leaves it unchanged costs no repaint.
+    // What the bar shows, or will show at the paint already asked for: a setter that leaves it
+    // unchanged costs no repaint.
     struct Shown {
         std::uint32_t back, bar;
         bool vertical;
-        std::int32_t max, min, value, border;
+        std::int32_t border;
+        int fill; // where the fill ends, in pixels from the top (vertical) or the left
         bool operator==(const Shown&) const = default;
     };
+    Shown shownNow() const;
     Shown shown_{};
     bool pressed_ = false;
 };

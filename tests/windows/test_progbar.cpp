@@ -1,5 +1,6 @@
 #include "windows/ColourCode.h"
 #include "windows/ProgBar.h"
+#include "support/PaintCounter.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -275,6 +276,34 @@ private slots:
                     QVERIFY(c == QColor(255, 0, 0) || c == QColor(0, 0, 255));
             }
         QVERIFY(bar.testAttribute(Qt::WA_OpaquePaintEvent));
+    }
+
+    // A value that moves the fill by no whole pixel repaints nothing; one that moves it repaints.
+    void repaintsOnlyWhenTheFillMovesAPixel()
+    {
+        ProgBar bar;
+        plainColours(bar);
+        bar.setVertical(true);
+        bar.setMax(255);
+        bar.resize(13, 100);
+        bar.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&bar));
+        QTest::qWait(50); // every paint of the set-up is done
+        PaintCounter counter;
+        counter.watch(&bar);
+        int moves = 0;
+        int fill = 100; // at 0 the whole height is background
+        for (int value = 1; value <= 255; ++value) {
+            bar.setValue(value);
+            QCoreApplication::processEvents();
+            const int now = countRows(bar.grab().toImage(), QColor(255, 0, 0), QColor(0, 0, 255)).back;
+            moves += now != fill;
+            fill = now;
+        }
+        QCOMPARE(moves, 100);
+        // Each grab paints once more; the window's first exposure may add one paint at the start.
+        const int repaints = counter.total() - 255;
+        QVERIFY2(repaints >= moves && repaints <= moves + 1, qPrintable(QString::number(repaints)));
     }
 
     void systemColourCodesFollowThePalette()
