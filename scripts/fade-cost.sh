@@ -27,11 +27,13 @@ console_fade() {
     pid=$(BIN="$bin" start_console "$channels")
     PIDS+=("$pid")
     sleep 4
-    local label="OSC on"
+    local label="OSC on" reader=""
     if [[ -n "$FEEDBACK" ]]; then
         # A client that takes every feedback message, subscribed on its own port.
+        require_free_port udp "$FEEDBACK_PORT"
         oscdump "$FEEDBACK_PORT" >/dev/null 2>&1 &
-        PIDS+=("$!")
+        reader=$!
+        PIDS+=("$reader")
         osc /lanternworks/feedback ii 1 "$FEEDBACK_PORT"
         label="web remote, OSC feedback"
         sleep 1
@@ -43,6 +45,7 @@ console_fade() {
     sleep 0.5
     measure "$pid" "$((FADE_S - 1))" "$name fade ($channels ch)"
     stop_and_wait "$pid"
+    [[ -n "$reader" ]] && stop_and_wait "$reader"
 }
 
 for ((round = 1; round <= ROUNDS; round++)); do

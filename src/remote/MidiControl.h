@@ -44,6 +44,8 @@ public:
     // last sent, except one the operator moved by MIDI less than ~300 ms ago (sent on a later
     // call once that has passed). After resendAll() the next call sends every bound control.
     std::vector<QByteArray> feedback(const RemoteState& state);
+    // Some control's feedback is held back and goes out on a later call.
+    bool feedbackHeld() const { return feedback_.holding(); }
     void resendAll(); // on connect and after a show loads
 
     // What was learnt, for ShowControlSettings::midiMap.

@@ -1,5 +1,7 @@
 #include "remote/MidiFeedback.h"
 
+#include <algorithm>
+
 #include "platform/Clock.h"
 #include "remote/MidiMap.h"
 #include "remote/MidiScale.h"
@@ -84,6 +86,11 @@ void MidiFeedback::moved(int row, int value)
     r.sent = value;
     r.heldUntilMs = clock_.nowMs() + kHoldMs;
     r.held = true;
+}
+
+bool MidiFeedback::holding() const
+{
+    return std::any_of(rows_.begin(), rows_.end(), [](const Row& row) { return row.held; });
 }
 
 std::vector<QByteArray> MidiFeedback::messages(const MidiMap& map, const RemoteState& state)

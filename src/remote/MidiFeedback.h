@@ -27,6 +27,8 @@ public:
     void moved(int row, int value);
 
     std::vector<QByteArray> messages(const MidiMap& map, const RemoteState& state);
+    // A control is still held: a later call may have its value to send.
+    bool holding() const;
 
 private:
     struct Row {

@@ -1,5 +1,7 @@
 #include "remote/OscControl.h"
 
+#include <algorithm>
+
 #include "remote/IgnoredMessageLog.h"
 #include "remote/OscArguments.h"
 
@@ -92,6 +94,7 @@ void OscControl::noteShown(const OscMessage& message, const RemoteActions& actio
 std::vector<OscMessage> OscControl::feedback(const RemoteState& state)
 {
     std::vector<OscSubscriptions::Client>& clients = subscriptions_.clients();
+    feedbackPending_ = false;
     if (clients.empty())
         return {};
     const bool layoutChanged = layout_.fit(state);
@@ -104,8 +107,12 @@ std::vector<OscMessage> OscControl::feedback(const RemoteState& state)
     const std::vector<OscArgument> values = layout_.values(state);
     const std::size_t budget = kMostFeedbackPerCall / clients.size();
     std::vector<OscMessage> out;
-    for (OscSubscriptions::Client& client : clients)
+    for (OscSubscriptions::Client& client : clients) {
         feedbackTo(client, values, budget, out);
+        const bool allSent = std::equal(client.sent.begin(), client.sent.end(), values.begin(), values.end(),
+                                        [](const auto& sent, const OscArgument& value) { return sent == value; });
+        feedbackPending_ = feedbackPending_ || !allSent;
+    }
     return out;
 }
 

@@ -39,6 +39,8 @@ public:
     // Messages to send now: to every subscribed client, what changed since it was last sent (a new
     // subscriber gets everything), at most kMostFeedbackPerCall in all.
     std::vector<OscMessage> feedback(const RemoteState& state);
+    // The last call left changes unsent (a flood over its budget): call again later.
+    bool feedbackPending() const { return feedbackPending_; }
 
     std::size_t clientCount() const { return subscriptions_.clients().size(); }
     // Forgets every subscription (OSC was turned off).
@@ -54,5 +56,6 @@ private:
     IgnoredMessageLog& log_;
     OscAddressMap map_;
     OscFeedbackLayout layout_;
+    bool feedbackPending_ = false;
     OscSubscriptions subscriptions_;
 };

@@ -56,9 +56,15 @@ ShowControl::ShowControl(Console& console, RunConsole& run, SubmasterBank& subma
         emit learnt();
     });
 
-    // Feedback held back while the operator moves a control goes out when the hold ends.
+    // Feedback held back while the operator moves a control, or left over from a flood, goes out
+    // on a later call.
+    feedbackTimer_.setSingleShot(true);
     feedbackTimer_.setInterval(kFeedbackIntervalMs);
     connect(&feedbackTimer_, &QTimer::timeout, this, &ShowControl::sendFeedback);
+    // A timer event, not a queued call: the output tick wakes for queued calls (remote messages
+    // arrive as those), and a mix of its own would then wake it again through the feedback.
+    feedbackSoon_.setSingleShot(true);
+    connect(&feedbackSoon_, &QTimer::timeout, this, &ShowControl::sendFeedback);
 
     osc_.setChannelCount(console.numChannels());
     followSubmasterCount();
@@ -187,8 +193,8 @@ void ShowControl::noteDropped(std::size_t dropped)
                      int(dropped));
 }
 
-// The timer wakes the program only while someone reads feedback: a MIDI feedback port, or an OSC
-// client that subscribed. OSC that only listens costs nothing between messages.
+// Feedback is sent only while someone reads it: a MIDI feedback port, or an OSC client that
+// subscribed. OSC that only listens costs nothing between messages.
 bool ShowControl::feedbackReaders() const
 {
     return midiPorts_.outputOpen() || oscFeedbackReaders();
@@ -196,23 +202,21 @@ bool ShowControl::feedbackReaders() const
 
 bool ShowControl::oscFeedbackReaders() const { return oscServer_.running() && osc_.clientCount() > 0; }
 
+// Nobody reads any more: a pending follow-up has no one to go to.
 void ShowControl::updateFeedbackTimer()
 {
-    if (feedbackReaders())
-        feedbackTimer_.start();
-    else
+    if (!feedbackReaders())
         feedbackTimer_.stop();
 }
 
 // Many changes in one turn of the event loop (a mix, its readouts, the run display) are sent once.
 void ShowControl::queueFeedback()
 {
-    if (feedbackQueued_ || !feedbackTimer_.isActive())
+    if (feedbackQueued_ || !feedbackReaders())
         return;
     feedbackQueued_ = true;
     const std::int64_t since = clock_.nowMs() - lastFeedbackMs_;
-    QTimer::singleShot(since >= kFeedbackMinGapMs ? 0 : int(kFeedbackMinGapMs - since), this,
-                       &ShowControl::sendFeedback);
+    feedbackSoon_.start(since >= kFeedbackMinGapMs ? 0 : int(kFeedbackMinGapMs - since));
 }
 
 void ShowControl::sendFeedback()
@@ -230,4 +234,8 @@ void ShowControl::sendFeedback()
     if (oscOn)
         for (const OscMessage& message : osc_.feedback(state))
             oscServer_.send(message);
+    // What could not go out yet goes on a later call; with nothing left, nothing wakes the
+    // program until the console changes again.
+    if ((midiOut && midi_.feedbackHeld()) || (oscOn && osc_.feedbackPending()))
+        feedbackTimer_.start();
 }

@@ -59,6 +59,9 @@ public:
 
     // After a show has loaded: everything is sent again to fader boxes and tablets.
     void showLoaded();
+    // Feedback waits to go out on a later call (held MIDI controls, the rest of a flood): the
+    // only time show control wakes the program without a change or a message.
+    bool feedbackFollowUpPending() const { return feedbackTimer_.isActive(); }
     // Commands name submasters as typed ones do: by the submaster window's page while it is shown.
     void setSubmasterWindowShown(std::function<bool()> shown) { commandTarget_.setSubmasterWindowShown(std::move(shown)); }
     // Stops listening (the console is ending).
@@ -95,7 +98,8 @@ private:
     RemoteStateReader reader_;
     MidiControl midi_;
     OscControl osc_;
-    QTimer feedbackTimer_;
+    QTimer feedbackTimer_; // a follow-up for what could not go out yet
+    QTimer feedbackSoon_;  // the feedback after a change
     bool feedbackQueued_ = false;
     std::int64_t lastFeedbackMs_ = std::numeric_limits<std::int64_t>::min() / 2;
 };

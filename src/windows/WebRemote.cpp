@@ -33,6 +33,10 @@ WebRemote::WebRemote(Console& console, RunConsole& run, SubmasterBank& submaster
                          [this](int id) { closed(id); }});
     console_.setOutputLayer(&rig_);
 
+    // A timer event, not a queued call: the output tick wakes for queued calls (remote messages
+    // arrive as those), and a mix of its own would then wake it again through the update.
+    updateSoon_.setSingleShot(true);
+    connect(&updateSoon_, &QTimer::timeout, this, &WebRemote::sendUpdates);
     connect(&console, &Console::levelsUpdated, this, &WebRemote::queueUpdate);
     connect(&console, &Console::runDisplayChanged, this, &WebRemote::queueUpdate);
     connect(&console, &Console::mastersChanged, this, &WebRemote::queueUpdate);
@@ -201,7 +205,7 @@ void WebRemote::queueUpdate()
         return;
     updateQueued_ = true;
     const std::int64_t since = clock_.nowMs() - lastUpdateMs_;
-    QTimer::singleShot(since >= kUpdateGapMs ? 0 : int(kUpdateGapMs - since), this, &WebRemote::sendUpdates);
+    updateSoon_.start(since >= kUpdateGapMs ? 0 : int(kUpdateGapMs - since));
 }
 
 void WebRemote::sendUpdates()

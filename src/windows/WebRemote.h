@@ -10,6 +10,7 @@
 #include "windows/RemoteStateReader.h"
 
 #include <QObject>
+#include <QTimer>
 #include <cstdint>
 #include <limits>
 
@@ -86,5 +87,6 @@ private:
     WebRemoteHub hub_;
     int speaking_ = 0; // the device whose command runs, for its messages
     bool updateQueued_ = false;
+    QTimer updateSoon_;
     std::int64_t lastUpdateMs_ = std::numeric_limits<std::int64_t>::min() / 2;
 };

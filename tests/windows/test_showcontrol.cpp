@@ -1,5 +1,6 @@
 #include "engine/Console.h"
 #include "engine/CueTable.h"
+#include "output/OutputDispatch.h"
 #include "playback/RunConsole.h"
 #include "submasters/SubmasterBank.h"
 #include "support/FakePlatform.h"
@@ -166,6 +167,47 @@ private slots:
         rig.fakes.midi.sent.clear();
         rig.control.showLoaded();
         QTRY_VERIFY(rig.fakes.midi.sent.size() >= 8); // every fader of the default map, at least
+        // Everything sent and nothing changing: no timer wakes the program for the readers.
+        QTRY_VERIFY(!rig.control.feedbackFollowUpPending());
+    }
+
+    // A subscriber at rest keeps nothing awake: the feedback that follows the output tick's own
+    // mix does not wake the tick again.
+    void aSubscriberLetsTheOutputTickSleep()
+    {
+        Rig rig;
+        OutputDispatch dispatch(rig.console);
+        rig.console.deviceType = QStringLiteral("none");
+        rig.control.apply(rig.oscOn());
+        rig.fakes.osc.deliver(Rig::osc(QStringLiteral("/feedback"), {OscArgument::ofInt(1)}));
+        settle();
+        QVERIFY(!rig.fakes.osc.sent.empty());
+        dispatch.startOutputTick();
+        for (int tick = 0; tick < 10 && !dispatch.outputTickAsleep(); ++tick) {
+            rig.fakes.clock.advance(OutputDispatch::kTickMs);
+            dispatch.onTickTimer();
+            QTest::qWait(5); // the feedback after the tick's mix
+        }
+        QVERIFY(dispatch.outputTickAsleep());
+        QVERIFY(!rig.control.feedbackFollowUpPending());
+    }
+
+    // A flood larger than one call's budget (every channel of a large console to a new
+    // subscriber) goes out over later calls, and then the follow-up stops.
+    void aFloodOfFeedbackGoesOutOverLaterCallsThenStops()
+    {
+        Rig rig;
+        rig.console.setNumChannels(512);
+        rig.control.apply(rig.oscOn());
+        rig.fakes.osc.deliver(Rig::osc(QStringLiteral("/feedback"), {OscArgument::ofInt(1)}));
+        QTRY_VERIFY(rig.control.feedbackFollowUpPending());
+        const auto channelsSent = [&] {
+            return std::count_if(rig.fakes.osc.sent.begin(), rig.fakes.osc.sent.end(), [](const OscMessage& m) {
+                return m.path.startsWith(QStringLiteral("/lanternworks/chan/"));
+            });
+        };
+        QTRY_COMPARE(channelsSent(), 512);
+        QTRY_VERIFY(!rig.control.feedbackFollowUpPending());
     }
 
     // The dialog shows the settings, and OK keeps what the form holds.
