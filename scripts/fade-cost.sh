@@ -45,7 +45,7 @@ console_fade() {
     sleep 0.5
     measure "$pid" "$((FADE_S - 1))" "$name fade ($channels ch)"
     stop_and_wait "$pid"
-    [[ -n "$reader" ]] && stop_and_wait "$reader"
+    if [[ -n "$reader" ]]; then stop_and_wait "$reader"; fi
 }
 
 for ((round = 1; round <= ROUNDS; round++)); do
