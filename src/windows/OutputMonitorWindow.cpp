@@ -9,7 +9,6 @@
 #include "windows/ProgBar.h"
 #include "platform/gui/CachedTextLabel.h"
 #include "platform/gui/DisplayFrame.h"
-#include "platform/gui/OwnBackdrop.h"
 #include "platform/gui/Twips.h"
 
 #include <QLabel>
@@ -181,7 +180,6 @@ void OutputMonitorWindow::buildSlotOne()
     level->setObjectName(QStringLiteral("lblLevel_0"));
     level->setAlignment(Qt::AlignRight | Qt::AlignTop);
     level->setFont(smallArial());
-    own_backdrop::paint(*level, own_backdrop::On::Window); // follows every level
     const int labelWidth = twips::toPx(pitch_ - OutputMonitorLayout::kLabelGap);
     level->resize(labelWidth, std::max(twips::toPx(kLevelHeight), labelHeight_));
     place(level, 1, kLevelTop);
@@ -211,7 +209,6 @@ OutputMonitorWindow::SlotControls OutputMonitorWindow::copyOfSlotOne(int slot)
     level->setAlignment(first.level->alignment());
     level->setFont(first.level->font());
     level->resize(first.level->size());
-    own_backdrop::paint(*level, own_backdrop::On::Window);
 
     auto* number = new QLabel(block);
     number->setObjectName(QStringLiteral("lblChan_") + index);
