@@ -33,6 +33,10 @@ public:
 
     virtual void send(int id, const QByteArray& message) = 0;
     virtual void close(int id) = 0;
+    // The console tells which connections belong to an admitted device: a connection that is not
+    // admitted is held to a small allowance of input (every frame counts, pings too), an admitted
+    // one to the allowance a device needs.
+    virtual void setAdmitted(int id, bool admitted) = 0;
     virtual void setHandlers(Handlers handlers) = 0;
     // Connections and requests turned away (too many, sender not allowed, wrong origin, a path
     // that is not the page's) since the last call.

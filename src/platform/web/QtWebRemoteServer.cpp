@@ -185,6 +185,7 @@ bool QtWebRemoteServer::start(std::uint16_t port, bool allowNetwork, const QStri
 void QtWebRemoteServer::stop()
 {
     const auto sockets = std::exchange(sockets_, {});
+    admitted_.clear();
     for (const auto& [id, socket] : sockets) {
         socket->disconnect(this);
         socket->abort();
@@ -279,6 +280,7 @@ void QtWebRemoteServer::takeWebSockets()
                 return;
             found->second->deleteLater();
             sockets_.erase(found);
+            admitted_.erase(id);
             if (handlers_.closed)
                 handlers_.closed(id);
         });
@@ -301,6 +303,7 @@ void QtWebRemoteServer::close(int id)
         return;
     QWebSocket* socket = found->second;
     sockets_.erase(found);
+    admitted_.erase(id);
     socket->disconnect(this);
     // The messages sent before go out first; a device that does not answer the close is cut off.
     connect(socket, &QWebSocket::disconnected, socket, &QObject::deleteLater);
@@ -308,4 +311,12 @@ void QtWebRemoteServer::close(int id)
     socket->close(QWebSocketProtocol::CloseCodePolicyViolated);
     if (handlers_.closed)
         handlers_.closed(id);
+}
+
+void QtWebRemoteServer::setAdmitted(int id, bool admitted)
+{
+    if (admitted && sockets_.count(id))
+        admitted_.insert(id);
+    else
+        admitted_.erase(id);
 }

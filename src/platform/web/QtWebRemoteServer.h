@@ -7,6 +7,7 @@
 #include <QString>
 #include <map>
 #include <memory>
+#include <set>
 
 class QWebSocket;
 class PageServer;
@@ -38,6 +39,7 @@ public:
     QString pageUrl() const override;
     void send(int id, const QByteArray& message) override;
     void close(int id) override;
+    void setAdmitted(int id, bool admitted) override;
     void setHandlers(Handlers handlers) override { handlers_ = std::move(handlers); }
     std::size_t takeRefused() override;
 
@@ -50,6 +52,7 @@ private:
     std::unique_ptr<PageServer> http_;
     ConnectionGate* gate_ = nullptr; // owned by http_
     std::map<int, QWebSocket*> sockets_;
+    std::set<int> admitted_;
     bool allowNetwork_ = false;
     int nextId_ = 1;
     std::size_t refusedSockets_ = 0;
