@@ -6,6 +6,7 @@
 #include "engine/RollingBackups.h"
 #include "engine/ShowCommands.h"
 #include "engine/StartupRecovery.h"
+#include "engine/StartupSettings.h"
 #include "engine/StateFolder.h"
 #include "output/ArtNetOutput.h"
 #include "output/DeviceDialog.h"
@@ -168,6 +169,19 @@ ConsoleProgram::ConsoleProgram(Platform platform, QObject* parent)
     p.lifecycle.setShowOperations([&p](const QString& path) { p.shows.loadShow(path); },
                                   [&p] { p.shows.saveShow(); });
     p.lifecycle.setPatchSave([&p] { p.softPatch.savePatch(); });
+    // The question about a console that did not close properly comes over the faders window, with
+    // no show loaded and no device open yet.
+    p.lifecycle.setRecovery(
+        [&p] {
+            if (!p.startupRecovery.hasLeftovers())
+                return false;
+            if (QWidget* faders = p.windows.fadersWindow())
+                faders->show();
+            return p.startupRecovery.offer();
+        },
+        [&p] { p.startupRecovery.finish(); });
+    p.shows.setCurrentShowHook(
+        [&p](const QString& path) { startup_settings::writeCurrentShow(p.platform.settings, path); });
     p.lifecycle.setPatchResetHook([&p] { p.softPatch.resetToOneToOne(); });
     p.lifecycle.setArtNetChoiceHook([&p] { p.artnet.applyArtNetChoice(); });
     p.shows.setBackups(&p.backups);
@@ -233,19 +247,6 @@ void ConsoleProgram::start()
             parts_->platform.dialogs.message(QStringLiteral("Show control: ") + problems.join(QLatin1Char('\n')));
     });
     QTimer::singleShot(0, &parts_->windows, &WindowSet::openFadersWindow);
-    if (parts_->startupRecovery.hasLeftovers())
-        offerRecovery();
-}
-
-void ConsoleProgram::offerRecovery()
-{
-    // Asked once the console has started with its last show: a restore replaces that.
-    FadersWindow* faders = parts_->windows.fadersWindow();
-    if (!faders || !faders->isVisible()) {
-        QTimer::singleShot(50, this, &ConsoleProgram::offerRecovery);
-        return;
-    }
-    parts_->startupRecovery.offer();
 }
 
 void ConsoleProgram::setFirstShow(const QString& path) { parts_->lifecycle.setFirstShow(path); }

@@ -41,8 +41,6 @@ signals:
     void ended();
 
 private:
-    void offerRecovery();
-
     struct Parts;
     std::unique_ptr<Parts> parts_;
 };

@@ -58,8 +58,15 @@ void ConsoleLifecycle::startConsole()
     if (resetPatchListing_)
         resetPatchListing_();
     console_.resetSubmasterLabelsAndLevels();
-    if (loadShow_)
+    // The question comes with the faders window up and nothing of any show on stage yet: a restored
+    // show takes the place of the last one, and the device opens only once the show is decided.
+    const bool restored = offerRecovery_ && offerRecovery_();
+    if (restored)
+        firstShow_.clear();
+    else if (loadShow_)
         loadShow_(firstShow_.isEmpty() ? console_.currentShow : std::exchange(firstShow_, QString()));
+    if (finishRecovery_)
+        finishRecovery_();
     output_.openOutputDevice();
 
     const ArtNetChoice artnet = startup_settings::readArtNetChoice(platform_.settings);

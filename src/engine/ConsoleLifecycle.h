@@ -27,6 +27,15 @@ public:
     // Starts or stops Art-Net after the console's choice, supplied by the output layer.
     void setArtNetChoiceHook(std::function<void()> apply) { applyArtNetChoice_ = std::move(apply); }
 
+    // Asks about the changes a console that did not close properly left, before any show loads and
+    // before the output device opens. `offer` is true when a show was restored (the last show is
+    // then not loaded); `finish` follows once the show is in place.
+    void setRecovery(std::function<bool()> offer, std::function<void()> finish)
+    {
+        offerRecovery_ = std::move(offer);
+        finishRecovery_ = std::move(finish);
+    }
+
     // A show named on the command line: the first start loads it instead of the last show.
     void setFirstShow(const QString& path) { firstShow_ = path; }
 
@@ -67,5 +76,7 @@ private:
     bool exiting_ = false; // Exit was chosen: the output goes dark once nothing can cancel the stop
     std::function<void()> applyArtNetChoice_;
     std::function<void()> resetPatchListing_;
+    std::function<bool()> offerRecovery_;
+    std::function<void()> finishRecovery_;
     QString firstShow_;
 };

@@ -66,6 +66,8 @@ bool ShowCommands::loadShowFile(const QString& path, const QString& showPath)
         break;
     }
     console_.currentShow = showPath;
+    if (currentShowKept_)
+        currentShowKept_(showPath);
     loadNamedPatch(showPath);
     if (showLoaded_)
         showLoaded_();

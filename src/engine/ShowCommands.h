@@ -22,6 +22,9 @@ public:
     // Called after a show (and the patch it names) has loaded, for those who show the console
     // elsewhere (motorised faders, tablets) and must send it all again.
     void setShowLoadedHook(std::function<void()> hook) { showLoaded_ = std::move(hook); }
+    // Called with the show's path each time a show becomes the current show, so that the path is
+    // kept at once (a console that dies later still starts with this show).
+    void setCurrentShowHook(std::function<void(const QString& path)> hook) { currentShowKept_ = std::move(hook); }
     // The date and time text stamped into a saved show (the user's locale and the current time
     // unless replaced, e.g. by a test).
     void setDateText(std::function<QString()> dateText);
@@ -59,6 +62,7 @@ private:
     DialogService& dialogs_;
     std::function<void(const QString&)> loadPatch_;
     std::function<void()> showLoaded_;
+    std::function<void(const QString&)> currentShowKept_;
     std::function<QString()> dateText_;
     const RollingBackups* backups_ = nullptr;
 };

@@ -57,35 +57,47 @@ bool StartupRecovery::keepInBackups(const QString& copy, const QString& forPath,
     return false;
 }
 
-void StartupRecovery::offer()
+bool StartupRecovery::offer()
 {
     const QDir folder(folder_);
-    const QList<RecoveryMarker> leftovers = std::exchange(leftovers_, {});
-    for (const RecoveryMarker& m : leftovers) {
-        const QString showCopy = m.showCopy.isEmpty() ? QString() : folder.filePath(m.showCopy);
-        const QString patchCopy = m.patchCopy.isEmpty() ? QString() : folder.filePath(m.patchCopy);
-        const QDateTime showTime = copyTime(showCopy, m.showTime);
-        const QDateTime patchTime = copyTime(patchCopy, m.patchTime);
-        const bool offerShow = newerThan(showCopy, showTime, m.showPath);
-        const bool offerPatch = newerThan(patchCopy, patchTime, m.patchPath);
+    bool restored = false;
+    for (const RecoveryMarker& m : std::exchange(leftovers_, {})) {
+        Decision d{m};
+        d.showCopy = m.showCopy.isEmpty() ? QString() : folder.filePath(m.showCopy);
+        d.patchCopy = m.patchCopy.isEmpty() ? QString() : folder.filePath(m.patchCopy);
+        d.showTime = copyTime(d.showCopy, m.showTime);
+        d.patchTime = copyTime(d.patchCopy, m.patchTime);
+        const bool offerShow = newerThan(d.showCopy, d.showTime, m.showPath);
+        const bool offerPatch = newerThan(d.patchCopy, d.patchTime, m.patchPath);
         if (offerShow || offerPatch) {
             const QString name = QFileInfo(offerShow ? m.showPath : m.patchPath).fileName();
-            const QDateTime time = offerShow && offerPatch ? std::max(showTime, patchTime)
-                                   : offerShow             ? showTime
-                                                           : patchTime;
+            const QDateTime time = offerShow && offerPatch ? std::max(d.showTime, d.patchTime)
+                                   : offerShow             ? d.showTime
+                                                           : d.patchTime;
             if (dialogs_.askYesNo(
                     question(name.isEmpty() ? QStringLiteral("the unsaved show") : name, time))) {
                 if (offerShow && hooks_.restoreShow)
-                    hooks_.restoreShow(showCopy, m.showPath);
-                if (offerPatch && hooks_.restorePatch)
-                    hooks_.restorePatch(patchCopy, m.patchFile);
+                    restored = hooks_.restoreShow(d.showCopy, m.showPath) || restored;
+                d.restorePatch = offerPatch;
             }
         }
+        decided_.push_back(std::move(d));
+    }
+    return restored;
+}
+
+void StartupRecovery::finish()
+{
+    for (const Decision& d : std::exchange(decided_, {})) {
+        // The patch comes back after the show, whose own patch it replaces.
+        if (d.restorePatch && hooks_.restorePatch)
+            hooks_.restorePatch(d.patchCopy, d.marker.patchFile);
         // Restored or not, the copies are kept with the backups of their files; the marker goes
         // once nothing it names is left here.
+        const RecoveryMarker& m = d.marker;
         const bool kept =
-            keepInBackups(showCopy, m.showPath, showTime) &&
-            keepInBackups(patchCopy, m.patchPath.isEmpty() ? m.patchFile : m.patchPath, patchTime);
+            keepInBackups(d.showCopy, m.showPath, d.showTime) &&
+            keepInBackups(d.patchCopy, m.patchPath.isEmpty() ? m.patchFile : m.patchPath, d.patchTime);
         if (kept)
             QFile::remove(m.markerPath);
     }

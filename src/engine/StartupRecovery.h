@@ -30,8 +30,12 @@ public:
     // Reads the markers of consoles no longer running (before this console writes its own).
     void findLeftovers();
     bool hasLeftovers() const { return !leftovers_.isEmpty(); }
-    // Asks about each leftover and deals with its copies.
-    void offer();
+    // Asks about each leftover and restores the shows the operator wants back. True when a show
+    // was restored: it is then the console's show, and the last show must not be loaded over it.
+    bool offer();
+    // Once the console's show is in place: restores the patches the operator wants back and keeps
+    // every copy in the backups.
+    void finish();
 
     // "Lanternworks did not close properly. Restore the changes to <name> made at <time>?"
     static QString question(const QString& name, const QDateTime& time);
@@ -43,5 +47,13 @@ private:
     const RollingBackups& backups_;
     DialogService& dialogs_;
     Hooks hooks_;
+    struct Decision {
+        RecoveryMarker marker;
+        QString showCopy, patchCopy;
+        QDateTime showTime, patchTime;
+        bool restorePatch = false;
+    };
+
     QList<RecoveryMarker> leftovers_;
+    QList<Decision> decided_;
 };

@@ -75,6 +75,8 @@ DeviceChoice readDeviceChoice(const SettingsStore& store)
     return c;
 }
 
+void writeCurrentShow(SettingsStore& store, const QString& path) { store.write("currentShow", path); }
+
 void writeAll(SettingsStore& store, const WindowPlacement& p, int numChannels, const DeviceChoice& device)
 {
     writeNumber(store, "mainTop", p.mainTop);

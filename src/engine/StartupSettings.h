@@ -40,6 +40,9 @@ int readNumChannels(const SettingsStore& store);
 WindowPlacement readPlacement(const SettingsStore& store);
 DeviceChoice readDeviceChoice(const SettingsStore& store);
 
+// Writes "currentShow" alone, as soon as a show becomes the current one.
+void writeCurrentShow(SettingsStore& store, const QString& path);
+
 // Writes all 19 keys in their fixed order.
 void writeAll(SettingsStore& store, const WindowPlacement& placement, int numChannels,
               const DeviceChoice& device);

@@ -10,10 +10,12 @@
 #include <QAction>
 #include <QDir>
 #include <QProcess>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUdpSocket>
 
+#include <algorithm>
 #include <csignal>
 
 namespace {
@@ -44,22 +46,42 @@ struct Machine {
     QString backups() const { return state() + "/Lanternworks/backups/default"; }
     QString show() const { return home.filePath("default.shw"); }
 
+    QString secondShow() const { return home.filePath("second.shw"); }
+
     // Starts the real program, records cue `cue` through OSC's command line (as a tablet would)
     // and kills the program once its recovery copy holds the cue: a crash right after the edit.
-    void recordAndCrash(const QString& cue)
+    // With `second`, the running console is first handed the show `second` by another start (a
+    // double click on it), and the cue goes into that show.
+    void recordAndCrash(const QString& cue, const QString& second = QString())
     {
         QProcess program;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        env.insert("XDG_CONFIG_HOME", config());
-        env.insert("XDG_STATE_HOME", state());
-        program.setProcessEnvironment(env);
+        program.setProcessEnvironment(environment());
         program.setWorkingDirectory(home.path());
         program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         program.start(LW_PROGRAM, {});
         QVERIFY(program.waitForStarted(10000));
         const qint64 pid = program.processId();
-        const QString copy = QDir(recovery()).filePath(QStringLiteral("%1-default.shw").arg(pid));
+        const QString show = second.isEmpty() ? this->show() : second;
+        if (!second.isEmpty()) {
+            // The console holds its OSC port once it is up (its lock is taken before that); a
+            // second start then hands it the show and ends.
+            QVERIFY2(QTest::qWaitFor(
+                         [&] {
+                             QUdpSocket probe;
+                             return !probe.bind(QHostAddress::LocalHost, oscPort);
+                         },
+                         20000),
+                     "the console did not start");
+            QProcess handOver;
+            handOver.setProcessEnvironment(environment());
+            handOver.setWorkingDirectory(home.path());
+            handOver.start(LW_PROGRAM, {second});
+            QVERIFY(handOver.waitForFinished(20000));
+            QCOMPARE(handOver.exitCode(), 0);
+            QVERIFY(handOver.readAllStandardOutput().contains("already running"));
+        }
+        const QString copy =
+            QDir(recovery()).filePath(QStringLiteral("%1-%2").arg(pid).arg(QFileInfo(show).fileName()));
         const QByteArray line = "\"" + cue.toLatin1() + "\",";
         QVERIFY2(QTest::qWaitFor(
                      [&] {
@@ -72,7 +94,23 @@ struct Machine {
         QCOMPARE(::kill(pid_t(pid), SIGKILL), 0);
         QVERIFY(program.waitForFinished(10000));
         QVERIFY(QFile::exists(recovery_files::markerPath(recovery(), pid)));
-        QCOMPARE(readBytes(show()), readBytes(LW_EXAMPLES_DIR "/default.shw")); // the show as saved
+        QCOMPARE(readBytes(this->show()), readBytes(LW_EXAMPLES_DIR "/default.shw")); // the show as saved
+    }
+
+    QProcessEnvironment environment() const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("XDG_CONFIG_HOME", config());
+        env.insert("XDG_STATE_HOME", state());
+        return env;
+    }
+
+    // What the killed console left in its settings file.
+    QString storedSetting(const QString& key) const
+    {
+        QSettings conf(config() + "/Lanternworks/Lanternworks.conf", QSettings::IniFormat);
+        return conf.value("Startup/" + key).toString();
     }
 
     QTemporaryDir home;
@@ -160,6 +198,58 @@ private slots:
         QCOMPARE(kept.size(), 2);
         QVERIFY(kept.filter("default_recovered_").size() == 1);
         QCOMPARE(QDir(machine.recovery()).entryList(QDir::Files), QStringList());
+    }
+
+    // The killed console had a second show loaded: its path was kept at once, so the restart asks
+    // about that show before loading any, with nothing of the first show on stage while it asks,
+    // and Yes brings back the second show with its cue; the caption keeps the show's saved date.
+    void theShowLoadedLastComesBackFirst()
+    {
+        Machine machine;
+        QVERIFY(QFile::copy(machine.show(), machine.secondShow()));
+        machine.recordAndCrash("66", machine.secondShow());
+        QCOMPARE(machine.storedSetting("currentShow"), machine.secondShow());
+
+        qputenv("XDG_STATE_HOME", QFile::encodeName(machine.state()));
+        FakePlatform fakes;
+        fakes.settings.values["currentShow"] = machine.storedSetting("currentShow");
+        fakes.settings.values["DeviceType"] = "None";
+        fakes.dialogs.yesNoAnswers = {true};
+        ConsoleProgram* program = nullptr;
+        bool stageDark = false, noShowYet = false;
+        fakes.dialogs.whenAsked = [&](const QString& question) {
+            if (!question.startsWith("Lanternworks did not close properly"))
+                return;
+            const auto& out = program->console().dmxOut;
+            stageDark = std::all_of(out.begin(), out.end(), [](std::uint8_t v) { return v == 0; });
+            noShowYet = program->console().cueTable().findCueRow("1") <= 0 && program->windows().fadersWindow() &&
+                        program->windows().fadersWindow()->isVisible();
+        };
+        auto owned = std::make_unique<ConsoleProgram>(fakes.platform());
+        program = owned.get();
+        program->start();
+        QTRY_VERIFY_WITH_TIMEOUT(fakes.dialogs.questions.size() == 1, 10000);
+        QVERIFY2(fakes.dialogs.questions[0].startsWith(
+                     "Lanternworks did not close properly. Restore the changes to second.shw made at "),
+                 qPrintable(fakes.dialogs.questions[0]));
+        QVERIFY(stageDark);
+        QVERIFY(noShowYet);
+        QTRY_VERIFY(program->console().cueTable().findCueRow("66") > 0);
+        QCOMPARE(program->console().currentShow, machine.secondShow());
+        QVERIFY(program->console().showChanged);
+        QVERIFY(std::any_of(program->console().dmxOut.begin(), program->console().dmxOut.end(),
+                            [](std::uint8_t v) { return v != 0; }));
+        const QString saved = program->console().showDate;
+        QVERIFY(!saved.isEmpty());
+        QCOMPARE(program->console().cueTable().captionText(), "Cue Listing: " + program->console().showName +
+                                                                  " saved: " + saved);
+        QTest::qWait(300);
+        QCOMPARE(fakes.dialogs.questions.size(), 1);
+
+        fakes.dialogs.yesNoCancelAnswers = {DialogService::Answer::No};
+        program->windows().closeFadersWindow();
+        QTRY_VERIFY(!program->windows().fadersWindow());
+        program->finish();
     }
 
     // No keeps the copy in the backups and the show as saved; the start after that asks nothing.

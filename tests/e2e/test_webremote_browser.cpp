@@ -7,7 +7,9 @@
 #include "windows/WindowSet.h"
 
 #include <QDir>
+#include <QCheckBox>
 #include <QLabel>
+#include <QPushButton>
 #include <QTcpServer>
 #include <QTest>
 
@@ -163,6 +165,47 @@ private slots:
         QVERIFY(b.tap(phone, "#rigOn")); // stop
         QTRY_VERIFY(web.nextFrame() == show);
         QCOMPARE(web.console().sceneCueA, cueA);
+    }
+
+    // The console going away greys the page: nothing can be pressed and what it shows is marked
+    // as old, until the page is let in again, which it says.
+    void thePageGreysWhileTheConsoleIsGone()
+    {
+        WebConsole web(false);
+        QVERIFY(web.ready());
+        HeadlessChromium& b = *browser_;
+        const auto phone = b.open(web.url(), 390, 844);
+        QVERIFY(connected(b, phone));
+        QVERIFY(!b.eval(phone, "document.getElementById('go').disabled || document.getElementById('go').matches(':disabled')").toBool());
+        QVERIFY(b.eval(phone, "document.getElementById('stale').hidden").toBool());
+
+        QWidget* dialog = web.program.windows().showWindow(QString::fromLatin1(window_names::kShowControl));
+        QVERIFY(dialog);
+        auto* enabled = dialog->findChild<QCheckBox*>("chkWebRemote");
+        auto* apply = dialog->findChild<QPushButton*>("cmdApply");
+        QVERIFY(enabled && apply);
+        enabled->setChecked(false);
+        apply->click();
+        QVERIFY(b.waitFor(phone, "document.getElementById('link').textContent === 'reconnecting'"));
+        QVERIFY(b.eval(phone, "document.getElementById('go').matches(':disabled')").toBool());
+        QVERIFY(b.eval(phone, "document.getElementById('xfade').matches(':disabled')").toBool());
+        QVERIFY(!b.eval(phone, "document.getElementById('stale').hidden").toBool());
+        QVERIFY(b.eval(phone, "document.body.classList.contains('offline')").toBool());
+        if (!screenshotFolder().isEmpty())
+            b.screenshot(phone, screenshotFolder() + "/webremote-offline-phone.png");
+        // A tap on Go while the console is gone does nothing, then or later.
+        b.eval(phone, "document.getElementById('go').click()");
+
+        enabled->setChecked(true);
+        apply->click();
+        QVERIFY(b.waitFor(phone, "document.getElementById('link').textContent === 'connected again'", 10000));
+        QVERIFY(!b.eval(phone, "document.getElementById('go').matches(':disabled')").toBool());
+        QVERIFY(b.eval(phone, "document.getElementById('stale').hidden").toBool());
+        QVERIFY(!b.eval(phone, "document.body.classList.contains('offline')").toBool());
+        QCOMPARE(web.console().fadeState, 0);
+        QVERIFY(b.tap(phone, "#go"));
+        QTRY_COMPARE(web.console().fadeState, 1);
+        dialog->close();
     }
 
     // With other devices allowed, a page must pair: a wrong code is refused and the page can do

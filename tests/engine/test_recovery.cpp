@@ -235,6 +235,7 @@ private slots:
         recovery.findLeftovers();
         QVERIFY(recovery.hasLeftovers());
         recovery.offer();
+        recovery.finish();
 
         QCOMPARE(rig.dialogs.questions,
                  answer < 0 ? QStringList() : QStringList{StartupRecovery::question("evening.shw", changed)});
@@ -332,6 +333,7 @@ private slots:
         rig.dialogs.yesNoAnswers = {true};
         recovery.findLeftovers();
         recovery.offer();
+        recovery.finish();
         QCOMPARE(rig.dialogs.questions.size(), 1);
         QVERIFY(rig.dialogs.questions[0].contains("Restore the changes to rig.patch made at "));
         QCOMPARE(rig.console.patch[5], 1);

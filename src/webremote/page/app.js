@@ -9,6 +9,8 @@ const SEND_GAP_MS = 50; // a fader being dragged sends at most 20 values a secon
 
 let socket = null;
 let retryMs = 500;
+let lostOnce = false; // the console was reached and lost since the page opened
+let againTimer = null;
 const state = { levels: [] };
 
 function send(message) {
@@ -28,6 +30,7 @@ function connect() {
     receive(message);
   };
   socket.onclose = () => {
+    setOnline(false);
     showLink(false, "reconnecting");
     setTimeout(connect, retryMs);
     retryMs = Math.min(retryMs * 2, 5000);
@@ -37,13 +40,33 @@ function connect() {
 function showLink(on, text) {
   $("link").textContent = text;
   $("link").classList.toggle("off", !on);
+  $("link").classList.remove("again");
+}
+
+// Until the console lets the page in, and whenever it is lost, nothing can be pressed and what
+// the page shows is marked as old: a press that goes nowhere must not look as if it went.
+function setOnline(on) {
+  const wasOnline = !$("controls").disabled;
+  $("controls").disabled = !on;
+  document.body.classList.toggle("offline", !on);
+  $("stale").hidden = on || !(lostOnce || wasOnline);
+  if (!on && wasOnline) lostOnce = true;
+}
+
+function welcomed() {
+  setOnline(true);
+  clearTimeout(againTimer);
+  if (!lostOnce) { showLink(true, "connected"); return; }
+  showLink(true, "connected again");
+  $("link").classList.add("again");
+  againTimer = setTimeout(() => showLink(true, "connected"), 4000);
 }
 
 function receive(message) {
   switch (message.type) {
   case "welcome":
     $("pairing").hidden = true;
-    showLink(true, "connected");
+    welcomed();
     break;
   case "pair":
     $("pairing").hidden = false;
