@@ -90,8 +90,10 @@ private slots:
         const qsizetype confirmed = rig.widget.received().size();
         program.windows().fadersWindow()->findChild<QAction*>("mnuExit")->trigger();
         QTRY_VERIFY(!program.windows().fadersWindow());
+        // The last frame may still be on its way through the pseudo-terminal on a busy machine.
+        QTRY_VERIFY(!framesIn(rig.widget.received().sliced(confirmed)).isEmpty());
+        QTest::qWait(100);
         const QList<QByteArray> after = framesIn(rig.widget.received().sliced(confirmed));
-        QVERIFY(!after.isEmpty());
         QCOMPARE(after.last(), kZeros);
         QCOMPARE(rig.fakes.dialogs.questions, (QStringList{"Save changes first?", "Save changes first?"}));
         program.finish();
