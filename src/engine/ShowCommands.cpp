@@ -66,6 +66,7 @@ bool ShowCommands::loadShowFile(const QString& path, const QString& showPath)
         break;
     }
     console_.currentShow = showPath;
+    ownFile_ = showPath;
     loadNamedPatch(showPath);
     if (showLoaded_)
         showLoaded_();
@@ -123,7 +124,17 @@ void ShowCommands::saveShow()
         dialogs_.saveFileName(QString::fromLatin1(kFilter), QString::fromLatin1(kExtension), proposed);
     if (path.isEmpty())
         return; // cancelled: nothing is written and the show stays marked as changed
-    saveShowFile(path);
+    if (saveShowFile(path))
+        ownFile_ = path;
+}
+
+void ShowCommands::save()
+{
+    if (ownFile_.isEmpty()) {
+        saveShow();
+        return;
+    }
+    saveShowFile(ownFile_);
 }
 
 void ShowCommands::nameOfShow()

@@ -44,7 +44,13 @@ public:
     bool saveShowFile(const QString& path);
 
     void openShow();
+    // Save Show As: names the show if it has no name, then lets the operator choose the file.
     void saveShow();
+    // Save: writes the show to its own file (the one it was loaded from or last saved as) without
+    // a dialog; a show that has no file yet is saved as Save Show As does.
+    void save();
+    // The file Save writes to; empty for a show that has none yet.
+    const QString& ownFile() const { return ownFile_; }
     void nameOfShow();
 
     // The path a show's patch file name stands for: a relative name is looked for in the show's
@@ -61,4 +67,5 @@ private:
     std::function<void()> showLoaded_;
     std::function<QString()> dateText_;
     const RollingBackups* backups_ = nullptr;
+    QString ownFile_;
 };
