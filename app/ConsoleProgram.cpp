@@ -222,9 +222,16 @@ ConsoleProgram::ConsoleProgram(Platform platform, QObject* parent)
     p.showControl.setSubmasterWindowShown(submastersShown);
     MenuHooks& menu = windows.menuHooks();
     menu.openShow = [&p] { p.shows.openShow(); };
+    menu.save = [&p] { p.shows.save(); };
     menu.saveShow = [&p] { p.shows.saveShow(); };
     menu.nameOfShow = [&p] { p.shows.nameOfShow(); };
     menu.deleteCue = [&p, &dialogs] { p.console.cueTable().deleteCue(dialogs); };
+    menu.go = [&p] { p.runConsole.go(); };
+    menu.back = [&p] { p.runConsole.back(); };
+    menu.cut = [&p] { p.runConsole.cut(); };
+    menu.blackout = [&p] { p.runConsole.toggleBlackout(); };
+    // One key holds a running crossfade and lets it go on.
+    menu.hold = [&p] { p.runConsole.fadeHeld() ? p.runConsole.resume() : p.runConsole.hold(); };
 
     connect(&windows, &WindowSet::consoleEnded, this, &ConsoleProgram::ended);
 }

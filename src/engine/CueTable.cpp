@@ -380,7 +380,9 @@ void CueTable::recordCue(const QString& source, const QString& cueNumber, const 
     // The current cell followed the recorded row through the sort.
     change.after = currentRow_;
     change.newRow = rows_[std::size_t(currentRow_)];
-    if (othersKeptTheirOrder(moved, row)) {
+    const bool recordedOver = change.before > 0;
+    const bool undoable = othersKeptTheirOrder(moved, row);
+    if (undoable) {
         recordRowChange(QStringLiteral("Record Cue ") + number, std::move(change));
     } else {
         // A table that was out of order before: this edit is more than one row, so the steps
@@ -388,6 +390,21 @@ void CueTable::recordCue(const QString& source, const QString& cueNumber, const 
         console_.showChanged = true;
         console_.showHistory().clear();
     }
+    // A record over a cue that was there replaces its levels without a question: the status line
+    // says which cue went, and how to get it back.
+    if (recordedOver)
+        setStatusText(recordedOverText(number, rows_[std::size_t(currentRow_)].cells[2], undoable));
+}
+
+QString CueTable::recordedOverText(const QString& number, const QString& title, bool undoable)
+{
+    QString text = QStringLiteral("Cue ") + trimBlanks(number);
+    if (!trimBlanks(title).isEmpty())
+        text += QStringLiteral(" '") + title + QLatin1Char('\'');
+    text += QStringLiteral(" recorded over");
+    if (undoable)
+        text += QStringLiteral(": Ctrl+Z undoes");
+    return text;
 }
 
 void CueTable::deleteCue(DialogService& dialogs)
@@ -398,6 +415,9 @@ void CueTable::deleteCue(DialogService& dialogs)
     const int row = findCueRow(answer);
     if (row > 0)
         deleteCueRow(row);
+    else
+        dialogs.message(QStringLiteral("There is no cue ") + trimBlanks(answer) +
+                        QStringLiteral(" in this show: nothing was deleted."));
 }
 
 bool CueTable::deleteCueRow(int row)

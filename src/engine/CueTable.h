@@ -96,6 +96,9 @@ public:
     // ---- Texts the cue list window shows beside the grid ----------------------------------------
     // Status line: "Cue: 5" on a pick, "Cue 5 Loaded into Scene A" after a load.
     const QString& statusText() const { return statusText_; }
+    // "Cue 10 'Curtain call' recorded over: Ctrl+Z undoes" (no title part for a cue without one,
+    // no Ctrl+Z part when the record could not be kept as an undo step).
+    static QString recordedOverText(const QString& number, const QString& title, bool undoable);
     void setStatusText(const QString& text);
     // Window caption, "Cue Listing: <name> saved: <date>" once a show was loaded or saved.
     const QString& captionText() const { return captionText_; }

@@ -66,6 +66,7 @@ bool ShowCommands::loadShowFile(const QString& path, const QString& showPath)
         break;
     }
     console_.currentShow = showPath;
+    ownFile_ = showPath;
     if (currentShowKept_)
         currentShowKept_(showPath);
     loadNamedPatch(showPath);
@@ -125,7 +126,25 @@ void ShowCommands::saveShow()
         dialogs_.saveFileName(QString::fromLatin1(kFilter), QString::fromLatin1(kExtension), proposed);
     if (path.isEmpty())
         return; // cancelled: nothing is written and the show stays marked as changed
-    saveShowFile(path);
+    if (!saveShowFile(path))
+        return;
+    ownFile_ = path;
+    // The file saved under a new name is where the operator's work now is: the next start (or the
+    // start after a crash) opens it rather than the older file the show was loaded from.
+    if (path != console_.currentShow) {
+        console_.currentShow = path;
+        if (currentShowKept_)
+            currentShowKept_(path);
+    }
+}
+
+void ShowCommands::save()
+{
+    if (ownFile_.isEmpty()) {
+        saveShow();
+        return;
+    }
+    saveShowFile(ownFile_);
 }
 
 void ShowCommands::nameOfShow()

@@ -22,8 +22,8 @@ public:
     // Called after a show (and the patch it names) has loaded, for those who show the console
     // elsewhere (motorised faders, tablets) and must send it all again.
     void setShowLoadedHook(std::function<void()> hook) { showLoaded_ = std::move(hook); }
-    // Called with the show's path each time a show becomes the current show, so that the path is
-    // kept at once (a console that dies later still starts with this show).
+    // Called with the show's path each time a show becomes the current show (loaded, or saved under
+    // a new name), so that the path is kept at once (a console that dies later still starts with it).
     void setCurrentShowHook(std::function<void(const QString& path)> hook) { currentShowKept_ = std::move(hook); }
     // The date and time text stamped into a saved show (the user's locale and the current time
     // unless replaced, e.g. by a test).
@@ -47,7 +47,13 @@ public:
     bool saveShowFile(const QString& path);
 
     void openShow();
+    // Save Show As: names the show if it has no name, then lets the operator choose the file.
     void saveShow();
+    // Save: writes the show to its own file (the one it was loaded from or last saved as) without
+    // a dialog; a show that has no file yet is saved as Save Show As does.
+    void save();
+    // The file Save writes to; empty for a show that has none yet.
+    const QString& ownFile() const { return ownFile_; }
     void nameOfShow();
 
     // The path a show's patch file name stands for: a relative name is looked for in the show's
@@ -65,4 +71,5 @@ private:
     std::function<void(const QString&)> currentShowKept_;
     std::function<QString()> dateText_;
     const RollingBackups* backups_ = nullptr;
+    QString ownFile_;
 };

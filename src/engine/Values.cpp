@@ -216,6 +216,13 @@ double nearest(double value) { return std::nearbyint(value); }
 
 double floorOf(double value) { return std::floor(value); }
 
+int percentOfDmx(int dmxValue)
+{
+    // Whole numbers only: 100 v / 255 to the nearest, as (200 v + 255) div 510.
+    const int v = std::clamp(dmxValue, 0, 255);
+    return (200 * v + 255) / 510;
+}
+
 float single(double value)
 {
     // From this magnitude on, the nearest binary32 value is an infinity (what the hardware gives,

@@ -32,6 +32,12 @@ double nearest(double value);
 // Round down.
 double floorOf(double value);
 
+// The percent every readout shows for a DMX output value 0..255 (the output monitor, the faders
+// window's fader at full, the web remote's levels): the nearest whole percent of 255. It never
+// falls on a half, and it gives back the fader percent p whose output is p x 2.55 rounded either
+// way, so a channel set to 70 reads 70 wherever it is read. Values outside 0..255 are held there.
+int percentOfDmx(int dmxValue);
+
 // Round to the nearest binary32 value; beyond its range that is an infinity with the value's sign.
 float single(double value);
 

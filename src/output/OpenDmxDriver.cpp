@@ -78,6 +78,9 @@ void OpenDmxDriver::closeOpenDmx()
     const bool closeFailed = deviceOpen && link_.close() != 0;
     takeReports();
     lost_ = false;
+    // The monitor's device line shows what this device last sent; a closed device sends nothing.
+    if (view_)
+        view_->setDeviceOutputLine(QString());
     if (closeFailed)
         dialogs_.message(OpenDmxLink::kCloseFailed);
 }

@@ -60,6 +60,9 @@ void UsbProDriver::closeUsbPro()
     // Also lets go of a port that Test left open, so that no other device finds it taken.
     if (port_.isOpen())
         port_.close();
+    // The monitor's device line shows what this device last sent; a closed device sends nothing.
+    if (usbProOpened_)
+        monitor_.setDeviceOutputLine(QString());
     usbProOpened_ = false;
     lost_ = false;
 }

@@ -164,6 +164,8 @@ void CueListController::showCurrentCellText()
 
 void CueListController::openShow() { shows_.openShow(); }
 
+void CueListController::save() { shows_.save(); }
+
 void CueListController::saveShow() { shows_.saveShow(); }
 
 void CueListController::exitConsole()

@@ -66,6 +66,8 @@ public:
     void undo();
     void redo();
     void openShow();
+    // Save writes the show to its own file; Save Show As asks where.
+    void save();
     void saveShow();
     void exitConsole();
     void arrangeAllWindows();

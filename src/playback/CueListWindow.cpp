@@ -66,6 +66,11 @@ CueListWindow::CueListWindow(Console& console, ShowCommands& shows, Platform pla
     connect(controller_, &CueListController::editStarted, this, &CueListWindow::startEdit);
     connect(&console.cueTable(), &CueTable::currentCellChanged, this, &CueListWindow::followCurrentCell);
 
+    const auto showUnsavedMark = [this] { setWindowModified(console_.showChanged || console_.patchChanged); };
+    connect(&console, &Console::showChangeMarked, this, showUnsavedMark);
+    connect(&console, &Console::patchChangeMarked, this, showUnsavedMark);
+    showUnsavedMark();
+
     showTexts();
     showEditor();
     followCurrentCell();
@@ -146,7 +151,10 @@ void CueListWindow::buildMenus()
     QMenu* file = bar->addMenu(QStringLiteral("&File"));
     file->setObjectName(QStringLiteral("mnuFile"));
     addCommand(file, QStringLiteral("Open Show"), "mnuOpenShow", [&c] { c.openShow(); });
-    addCommand(file, QStringLiteral("Save Show"), "mnuSaveShow", [&c] { c.saveShow(); });
+    QAction* save = addCommand(file, QStringLiteral("Save"), "mnuSave", [&c] { c.save(); });
+    save->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    save->setShortcutContext(Qt::WindowShortcut);
+    addCommand(file, QStringLiteral("Save Show As..."), "mnuSaveShow", [&c] { c.saveShow(); });
     addCommand(file, QStringLiteral("E&xit"), "mnuExit", [&c] { c.exitConsole(); });
 
     undoMenu_ = std::make_unique<UndoMenu>(*this, nullptr, [&c] { c.undo(); }, [&c] { c.redo(); });
@@ -285,7 +293,8 @@ bool CueListWindow::eventFilter(QObject* watched, QEvent* event)
 
 void CueListWindow::showTexts()
 {
-    setWindowTitle(controller_->caption());
+    // "[*]" shows the unsaved mark, as in the faders window's caption.
+    setWindowTitle(controller_->caption() + QStringLiteral("[*]"));
     showName_->setText(controller_->showName());
     showDate_->setText(controller_->showDate());
     status_->setText(controller_->statusText());

@@ -4,6 +4,7 @@
 // them out.
 enum class FadersCommand {
     OpenShow,
+    Save,
     SaveShow,
     Exit,
     DeleteCue,
@@ -20,4 +21,9 @@ enum class FadersCommand {
     Help,
     About,
     ShowControl,
+    Go,
+    Back,
+    Cut,
+    Blackout,
+    Hold,
 };

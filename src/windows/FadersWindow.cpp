@@ -23,8 +23,11 @@ const char* kIndexProperty = "lwIndex";
 struct MenuItem {
     const char* caption;
     const char* objectName;
-    Qt::Key shortcut; // 0: none
+    QKeyCombination shortcut; // Qt::Key(0): none
     FadersCommand command;
+    // The key works from every console window; otherwise only in this one (another window has a
+    // command of its own on the same key).
+    bool everyWindow = true;
 };
 
 struct Menu {
@@ -38,9 +41,19 @@ const std::vector<Menu>& menus() {
         {"&File",
          "mnuFileMenu",
          {{"&Open Show", "mnuOpenShow", Qt::Key(0), FadersCommand::OpenShow},
-          {"&Save Show", "mnuSaveShow", Qt::Key(0), FadersCommand::SaveShow},
+          // The patch window saves the patch on the same key.
+          {"&Save", "mnuSave", Qt::CTRL | Qt::Key_S, FadersCommand::Save, false},
+          {"Save Show &As...", "mnuSaveShow", Qt::Key(0), FadersCommand::SaveShow},
           {"E&xit", "mnuExit", Qt::Key(0), FadersCommand::Exit}}},
         {"&Cue", "mnuCueMenu", {{"&Delete", "mnuDelete", Qt::Key(0), FadersCommand::DeleteCue}}},
+        // The run console's buttons, with keys that work in every console window.
+        {"&Run",
+         "mnuRunMenu",
+         {{"&Go", "mnuGo", console_keys::kGo, FadersCommand::Go},
+          {"&Back", "mnuBack", console_keys::kBack, FadersCommand::Back},
+          {"&Cut", "mnuCut", console_keys::kCut, FadersCommand::Cut},
+          {"Black&out", "mnuBlackout", console_keys::kBlackout, FadersCommand::Blackout},
+          {"&Hold", "mnuHold", console_keys::kHold, FadersCommand::Hold}}},
         {"&Window",
          "mnuWindowMenu",
          {{"&Command Line", "mnuCommandLine", console_keys::kCommandLine, FadersCommand::CommandLine},
@@ -114,11 +127,13 @@ void FadersWindow::buildMenus() {
         for (const MenuItem& item : menu.items) {
             QAction* action = m->addAction(QString::fromLatin1(item.caption));
             action->setObjectName(QString::fromLatin1(item.objectName));
-            if (item.shortcut != Qt::Key(0)) {
+            if (item.shortcut != QKeyCombination(Qt::Key(0))) {
                 action->setShortcut(QKeySequence(item.shortcut));
                 // From every console window, not only this one: F3 then F7 opens the run console,
                 // then the command line, wherever the keyboard is.
-                action->setShortcutContext(Qt::ApplicationShortcut);
+                action->setShortcutContext(item.everyWindow ? Qt::ApplicationShortcut : Qt::WindowShortcut);
+                // A held key acts once: a held Blackout key would flash the stage.
+                action->setAutoRepeat(false);
             }
             const FadersCommand command = item.command;
             connect(action, &QAction::triggered, this, [this, command] { emit commandChosen(command); });
@@ -285,8 +300,10 @@ void FadersWindow::showFader(int i) {
 void FadersWindow::showLabel(int channel) {
     if (channel < 1 || channel > channels_)
         return;
+    // Both rows carry the channel's label (its number until it is given one), so a Scene B
+    // fader far from the labels' row still says what it is.
     columns_[std::size_t(channel - 1)].label->setText(console_.channelLabel(channel));
-    columns_[std::size_t(channels_ + channel - 1)].label->setText(values::wholeNumber(channel));
+    columns_[std::size_t(channels_ + channel - 1)].label->setText(console_.channelLabel(channel));
 }
 
 void FadersWindow::showReadoutColours() {

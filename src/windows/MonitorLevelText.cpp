@@ -4,7 +4,5 @@
 
 QString monitorLevelText(int dmxValue, bool dmxValues)
 {
-    if (dmxValues)
-        return QString::number(dmxValue);
-    return QString::number(qint64(values::floorOf(dmxValue / 2.55)));
+    return QString::number(dmxValues ? dmxValue : values::percentOfDmx(dmxValue));
 }

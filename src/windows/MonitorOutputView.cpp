@@ -18,6 +18,9 @@ bool MonitorOutputView::deviceOutputOn() const
 
 void MonitorOutputView::setDeviceOutputLine(const QString& text)
 {
+    // A monitor made anew starts with an empty line: no window is made only to clear it.
+    if (text.isEmpty() && !windows_.window(QString::fromLatin1(window_names::kOutputMonitor)))
+        return;
     if (DeviceOutputView* view = monitor())
         view->setDeviceOutputLine(text);
 }

@@ -27,7 +27,7 @@ RemoteState RemoteStateReader::read() const
         if (channel < 1 || channel > n || seen[std::size_t(channel - 1)])
             continue;
         seen[std::size_t(channel - 1)] = 1;
-        s.live[std::size_t(channel - 1)] = int(values::nearest(console_.dmxOut[std::size_t(slot)] * 100.0 / 255.0));
+        s.live[std::size_t(channel - 1)] = values::percentOfDmx(console_.dmxOut[std::size_t(slot)]);
     }
     const int subs = std::clamp(console_.numSubmasters, 0, Console::kSubmasterCapacity);
     s.submasters.assign(console_.subLevel.begin(), console_.subLevel.begin() + subs);

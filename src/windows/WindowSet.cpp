@@ -317,6 +317,9 @@ void WindowSet::onCommand(FadersCommand command) {
     case FadersCommand::OpenShow:
         run(hooks_.openShow);
         break;
+    case FadersCommand::Save:
+        run(hooks_.save);
+        break;
     case FadersCommand::SaveShow:
         run(hooks_.saveShow);
         break;
@@ -325,6 +328,21 @@ void WindowSet::onCommand(FadersCommand command) {
         break;
     case FadersCommand::NameOfShow:
         run(hooks_.nameOfShow);
+        break;
+    case FadersCommand::Go:
+        run(hooks_.go);
+        break;
+    case FadersCommand::Back:
+        run(hooks_.back);
+        break;
+    case FadersCommand::Cut:
+        run(hooks_.cut);
+        break;
+    case FadersCommand::Blackout:
+        run(hooks_.blackout);
+        break;
+    case FadersCommand::Hold:
+        run(hooks_.hold);
         break;
     case FadersCommand::Exit:
         if (lifecycle_)

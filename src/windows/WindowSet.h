@@ -20,9 +20,16 @@ struct WindowGeometry;
 // the module that provides it. An unset command does nothing.
 struct MenuHooks {
     std::function<void()> openShow;
+    std::function<void()> save;
     std::function<void()> saveShow;
     std::function<void()> deleteCue;
     std::function<void()> nameOfShow;
+    // The Run menu: the run console's playback, from every console window.
+    std::function<void()> go;
+    std::function<void()> back;
+    std::function<void()> cut;
+    std::function<void()> blackout;
+    std::function<void()> hold;
 };
 
 // The console's windows: opens and closes the faders window (which starts and stops the console),

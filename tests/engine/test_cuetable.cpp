@@ -162,16 +162,22 @@ private slots:
         QTest::addColumn<QString>("title");
         QTest::addColumn<QStringList>("order");
         QTest::addColumn<QStringList>("recorded"); // cue, fade, title of the recorded row
-        QTest::newRow("new cue sorts into place, fade 2") << " 3 " << "" << "" << QStringList{"1", "2", "3", "4"}
-                                                          << QStringList{"3", "2", ""};
-        QTest::newRow("new cue keeps its fade and title") << "0.5" << "8" << "Pre" << QStringList{"0.5", "1", "2", "4"}
-                                                          << QStringList{"0.5", "8", "Pre"};
+        QTest::addColumn<QString>("status");       // the status line after it
+        QTest::newRow("new cue sorts into place, fade 2") << " 3 " << "" << "" << QStringList{"1", "2", "3", "4", "5"}
+                                                          << QStringList{"3", "2", ""} << "";
+        QTest::newRow("new cue keeps its fade and title")
+            << "0.5" << "8" << "Pre" << QStringList{"0.5", "1", "2", "4", "5"} << QStringList{"0.5", "8", "Pre"} << "";
         QTest::newRow("existing cue: empty fade and title keep theirs")
-            << "2" << "" << "" << QStringList{"1", "2", "4"} << QStringList{"2", "9", "Two"};
+            << " 2" << "" << "" << QStringList{"1", "2", "4", "5"} << QStringList{"2", "9", "Two"}
+            << "Cue 2 'Two' recorded over: Ctrl+Z undoes";
         QTest::newRow("existing cue: fade and title replaced")
-            << "2" << "1.5" << "New" << QStringList{"1", "2", "4"} << QStringList{"2", "1.5", "New"};
-        QTest::newRow("equal value keeps the new cue first") << "4.0" << "" << "" << QStringList{"1", "2", "4.0", "4"}
-                                                             << QStringList{"4.0", "2", ""};
+            << "2" << "1.5" << "New" << QStringList{"1", "2", "4", "5"} << QStringList{"2", "1.5", "New"}
+            << "Cue 2 'New' recorded over: Ctrl+Z undoes";
+        QTest::newRow("existing cue without a title") << "5" << "" << "" << QStringList{"1", "2", "4", "5"}
+                                                      << QStringList{"5", "3", ""}
+                                                      << "Cue 5 recorded over: Ctrl+Z undoes";
+        QTest::newRow("equal value keeps the new cue first")
+            << "4.0" << "" << "" << QStringList{"1", "2", "4.0", "4", "5"} << QStringList{"4.0", "2", ""} << "";
     }
     void recordCue()
     {
@@ -180,10 +186,15 @@ private slots:
         QFETCH(QString, title);
         QFETCH(QStringList, order);
         QFETCH(QStringList, recorded);
-        Bench bench(2, {{"1", "2", "One", "1", "1"}, {"2", "9", "Two", "5", "5"}, {"4", "2", "Four", "7", "7"}});
+        QFETCH(QString, status);
+        Bench bench(2, {{"1", "2", "One", "1", "1"},
+                        {"2", "9", "Two", "5", "5"},
+                        {"4", "2", "Four", "7", "7"},
+                        {"5", "3", "", "7", "7"}});
         bench.console.setFaderPosition(0, 25);
         bench.console.setFaderPosition(1, 100);
         bench.table().recordCue("A", number, fade, title);
+        QCOMPARE(bench.table().statusText(), status);
         QCOMPARE(bench.cueNumbers(), order);
         const int row = bench.table().currentRow(); // the current row follows the recorded cue
         QCOMPARE((QStringList{bench.table().cell(row, 0), bench.table().cell(row, 1), bench.table().cell(row, 2)}),
@@ -258,10 +269,12 @@ private slots:
         QTest::addColumn<QString>("answer");
         QTest::addColumn<QStringList>("remaining");
         QTest::addColumn<bool>("changed");
-        QTest::newRow("found") << " 2" << QStringList{"1", "3"} << true;
-        QTest::newRow("not found") << "7" << QStringList{"1", "2", "3"} << false;
-        QTest::newRow("cancelled") << "" << QStringList{"1", "2", "3"} << false;
-        QTest::newRow("blanks only") << "  " << QStringList{"1", "2", "3"} << false;
+        QTest::addColumn<QStringList>("messages");
+        QTest::newRow("found") << " 2" << QStringList{"1", "3"} << true << QStringList{};
+        QTest::newRow("not found") << " 7 " << QStringList{"1", "2", "3"} << false
+                                   << QStringList{"There is no cue 7 in this show: nothing was deleted."};
+        QTest::newRow("cancelled") << "" << QStringList{"1", "2", "3"} << false << QStringList{};
+        QTest::newRow("blanks only") << "  " << QStringList{"1", "2", "3"} << false << QStringList{};
     }
     void deleteCue()
     {
@@ -277,6 +290,8 @@ private slots:
         QCOMPARE(dialogs.promptProposals, QStringList{""});
         QCOMPARE(bench.cueNumbers(), remaining);
         QCOMPARE(bench.console.showChanged, changed);
+        QFETCH(QStringList, messages);
+        QCOMPARE(dialogs.messages, messages);
     }
 
     void deletingTheOnlyCueLeavesOneEmptyRow()

@@ -3,6 +3,8 @@
 #include <QLocale>
 #include <QTest>
 #include <cmath>
+#include <cstdlib>
+#include <utility>
 
 class TestValues : public QObject {
     Q_OBJECT
@@ -102,6 +104,42 @@ private slots:
         QFETCH(double, floor);
         QCOMPARE(values::nearest(value), nearest);
         QCOMPARE(values::floorOf(value), floor);
+    }
+
+    // The one percent rule of every readout, over all 256 output values: the whole percent
+    // nearest to 100 v / 255, which is never a half away.
+    void percentOfEveryOutputValue_data()
+    {
+        QTest::addColumn<int>("dmx");
+        QTest::addColumn<int>("percent");
+        for (int v = 0; v <= 255; ++v) {
+            // 510 p lies within 255 of 200 v: p is within a half of 100 v / 255.
+            int p = 0;
+            while (510 * (p + 1) - 200 * v < 255)
+                ++p;
+            QTest::addRow("%d", v) << v << p;
+        }
+    }
+    void percentOfEveryOutputValue()
+    {
+        QFETCH(int, dmx);
+        QFETCH(int, percent);
+        QCOMPARE(values::percentOfDmx(dmx), percent);
+        QVERIFY(std::abs(510 * percent - 200 * dmx) < 255);
+    }
+
+    void percentReadoutsOfKnownLevels()
+    {
+        // 1/5@70 puts out 178 and reads 70 (it read 69 rounded down); 85 % puts out 216.
+        const std::pair<int, int> known[] = {{0, 0}, {1, 0}, {2, 1}, {128, 50}, {178, 70}, {216, 85}, {254, 100},
+                                             {255, 100}, {-5, 0}, {300, 100}};
+        for (const auto& [dmx, percent] : known)
+            QCOMPARE(values::percentOfDmx(dmx), percent);
+        // A fader percent p puts out p x 2.55 rounded down or to the nearest: either reads p.
+        for (int p = 0; p <= 100; ++p) {
+            QCOMPARE(values::percentOfDmx(int(std::floor(values::single(p * 2.55)))), p);
+            QCOMPARE(values::percentOfDmx(int(values::nearest(p * 2.55))), p);
+        }
     }
 
     void singleRoundsToBinary32()

@@ -294,13 +294,19 @@ private slots:
     void noneIsChosenAndShown()
     {
         Rig rig;
+        rig.bus.present = {1};
         rig.runOnPro(1);
+        rig.driver.sendUsbPro();
+        QVERIFY(rig.monitor.line.startsWith(QStringLiteral(" 513:7E 6 1 2 0 ")));
         rig.logic.aboutToShow();
         QVERIFY(!rig.logic.noneSelected());
         rig.logic.chooseNone();
         rig.logic.ok();
         QCOMPARE(rig.console.deviceType, QStringLiteral("None"));
         QVERIFY(!rig.port.isOpen());
+        // The monitor no longer shows what the Pro sent last: nothing goes to a device now.
+        rig.console.updateLevels();
+        QCOMPARE(rig.monitor.line, QString());
         QVERIFY(rig.dispatch.outputTickRunning());
 
         rig.logic.cancel();

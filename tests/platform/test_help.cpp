@@ -147,6 +147,28 @@ private slots:
         QCOMPARE(viewer.window()->currentTopic(), QString("contents.htm"));
     }
 
+    // Escape closes the help from wherever the keyboard is in it, the search field included.
+    void escapeClosesTheHelp_data()
+    {
+        QTest::addColumn<QString>("focus");
+        QTest::newRow("page") << "txtTopic";
+        QTest::newRow("search") << "txtSearch";
+        QTest::newRow("topics") << "lstTopics";
+    }
+    void escapeClosesTheHelp()
+    {
+        QFETCH(QString, focus);
+        HelpWindowViewer viewer(help_pages::folder());
+        QVERIFY(viewer.open(QString()));
+        HelpWindow* window = viewer.window();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QWidget* keys = window->findChild<QWidget*>(focus);
+        keys->setFocus();
+        QTest::keyClick(keys, Qt::Key_Escape);
+        QTRY_VERIFY(!window->isVisible());
+    }
+
     void withoutPagesTheViewerSaysSo()
     {
         HelpWindowViewer viewer("/nonexistent/help");

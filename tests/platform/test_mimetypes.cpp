@@ -45,9 +45,15 @@ private slots:
         QTest::newRow("the demo patch") << LW_EXAMPLES_DIR "/default.patch"
                                         << "rig.patch"
                                         << "application/x-lanternworks-patch";
-        QTest::newRow("a diff") << ""
+        QTest::newRow("a diff") << "diff -u a/show.txt b/show.txt\n--- a/show.txt\n+++ b/show.txt\n@@ -1 +1 @@\n-a\n+b\n"
                                 << "fix.patch"
                                 << "text/x-patch";
+        QTest::newRow("a diff after a message") << "Fix the cue\n\n--- a/x\n+++ b/x\n@@ -1 +1 @@\n-a\n+b\n"
+                                                << "message.patch"
+                                                << "text/x-patch";
+        QTest::newRow("a diff opening with a quote") << "\"Curtain\" fixed\r\n--- a/x\n+++ b/x\n"
+                                                     << "quoted.patch"
+                                                     << "text/x-patch";
     }
     void fileTypes()
     {
@@ -55,18 +61,37 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QString, type);
         const QString path = data_.filePath(name);
-        if (source.isEmpty()) {
+        if (!QFile::exists(source)) { // the source is the text itself
             QFile diff(path);
             QVERIFY(diff.open(QIODevice::WriteOnly));
-            diff.write(
-                "diff -u a/show.txt b/show.txt\n--- a/show.txt\n+++ b/show.txt\n@@ -1 +1 @@\n-a\n+b\n");
+            diff.write(source.toUtf8());
         } else {
             QVERIFY(QFile::copy(source, path));
         }
         QCOMPARE(QMimeDatabase().mimeTypeForFile(path).name(), type);
+        // The desktops' own look-ups agree where installed: GIO (GNOME and GTK programs) and
+        // File::MimeInfo (xdg-mime and the mimetype tool elsewhere), which weighs a file's name
+        // before any magic below priority 80.
+        if (const QString gio = QStandardPaths::findExecutable("gio"); !gio.isEmpty())
+            QCOMPARE(output(gio, {"info", "-a", "standard::content-type", path}).section(": ", 1).trimmed(), type);
+        if (const QString mimetype = QStandardPaths::findExecutable("mimetype"); !mimetype.isEmpty())
+            QCOMPARE(output(mimetype, {"-b", path}).trimmed(), type);
     }
 
 private:
+    static QString output(const QString& program, const QStringList& arguments)
+    {
+        QProcess process;
+        process.start(program, arguments);
+        if (!process.waitForFinished(30000))
+            return QStringLiteral("(%1 did not finish)").arg(program);
+        const QList<QByteArray> lines = process.readAllStandardOutput().split('\n');
+        for (const QByteArray& line : lines)
+            if (line.contains("content-type") || !arguments.contains("info"))
+                return QString::fromUtf8(line);
+        return QString();
+    }
+
     QTemporaryDir data_;
 };
 

@@ -15,6 +15,7 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QFile>
 #include <QTest>
 #include <QTimer>
 #include <QMessageBox>
@@ -94,7 +95,8 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::newRow("file menu") << "mnuFile" << "&File";
         QTest::newRow("open show") << "mnuOpenShow" << "Open Show";
-        QTest::newRow("save show") << "mnuSaveShow" << "Save Show";
+        QTest::newRow("save") << "mnuSave" << "Save";
+        QTest::newRow("save show as") << "mnuSaveShow" << "Save Show As...";
         QTest::newRow("exit") << "mnuExit" << "E&xit";
         QTest::newRow("print") << "mnuPrint" << "&Print";
         QTest::newRow("save cue") << "mnuSaveCue" << "SaveCue";
@@ -116,7 +118,7 @@ private slots:
     {
         Windowed w;
         QCOMPARE(w.window->objectName(), QStringLiteral("frmCueList"));
-        QCOMPARE(w.window->windowTitle(), QStringLiteral("Cue Listing"));
+        QCOMPARE(w.window->windowTitle(), QStringLiteral("Cue Listing[*]"));
         for (const char* name : {"lblShowName", "lblDate", "Label1"})
             QVERIFY2(w.window->findChild<QLabel*>(name), name);
         QVERIFY(w.window->findChild<QLabel*>("Label1")->font().bold());
@@ -263,6 +265,28 @@ private slots:
         QCOMPARE(w.fakes.dialogs.fileFilters.size(), 2);
     }
 
+    // The caption carries the unsaved mark as the faders window's does; Save clears it and
+    // writes the show's own file without a dialog.
+    void theCaptionMarksUnsavedChangesAndSaveClearsThem()
+    {
+        Windowed w;
+        QTemporaryDir folder;
+        const QString path = folder.filePath("show.shw");
+        w.fakes.dialogs.fileAnswers = {path};
+        w.action("mnuSaveShow")->trigger(); // Save Show As gives the show its file
+        QVERIFY(!w.window->isWindowModified());
+        w.console.editChannelLabel(1, "Stage");
+        QVERIFY(w.window->isWindowModified());
+        QVERIFY(w.window->windowTitle().endsWith("[*]"));
+        w.action("mnuSave")->trigger();
+        QVERIFY(!w.window->isWindowModified());
+        QCOMPARE(w.fakes.dialogs.fileFilters.size(), 1);
+        QVERIFY(QFile(path).size() > 0);
+        w.console.patchChanged = true;
+        QVERIFY(w.window->isWindowModified());
+        QCOMPARE(w.action("mnuSave")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
+    }
+
     // Print sends the listing under the window's caption, one job per copy.
     void printSendsTheListingOncePerCopy()
     {
@@ -342,7 +366,7 @@ private slots:
         QCOMPARE(w.grid()->columnWidth(2), toPx(3500));
         QCOMPARE(w.grid()->columnWidth(10), w.grid()->columnWidth(3));
         QVERIFY(w.grid()->fixedColumnView()->isColumnHidden(10));
-        QCOMPARE(w.window->windowTitle(), QStringLiteral("Cue Listing: Eight saved: today"));
+        QCOMPARE(w.window->windowTitle(), QStringLiteral("Cue Listing: Eight saved: today[*]"));
         QCOMPARE(w.label("lblShowName"), QStringLiteral("Eight"));
         QCOMPARE(w.label("lblDate"), QStringLiteral("today"));
     }

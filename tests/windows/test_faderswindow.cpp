@@ -172,6 +172,7 @@ class TestFadersWindow : public QObject {
         QCOMPARE(rig.fake.dialogs.promptProposals, QStringList{"5"});
         QCOMPARE(rig.console.channelLabel(5), label);
         QCOMPARE(rig.label(4)->text(), label);
+        QCOMPARE(rig.label(16 + 4)->text(), label); // under Scene B as well
         QCOMPARE(rig.console.showChanged, changed);
     }
 
@@ -277,9 +278,15 @@ class TestFadersWindow : public QObject {
             QTest::newRow(n) << n << c << k << int(cmd);
         };
         row("mnuOpenShow", "&Open Show", "", FadersCommand::OpenShow);
-        row("mnuSaveShow", "&Save Show", "", FadersCommand::SaveShow);
+        row("mnuSave", "&Save", "Ctrl+S", FadersCommand::Save);
+        row("mnuSaveShow", "Save Show &As...", "", FadersCommand::SaveShow);
         row("mnuExit", "E&xit", "", FadersCommand::Exit);
         row("mnuDelete", "&Delete", "", FadersCommand::DeleteCue);
+        row("mnuGo", "&Go", "F12", FadersCommand::Go);
+        row("mnuBack", "&Back", "F11", FadersCommand::Back);
+        row("mnuCut", "&Cut", "F10", FadersCommand::Cut);
+        row("mnuBlackout", "Black&out", "F8", FadersCommand::Blackout);
+        row("mnuHold", "&Hold", "Pause", FadersCommand::Hold);
         row("mnuCommandLine", "&Command Line", "F7", FadersCommand::CommandLine);
         row("mnuRunConsole", "&Run Console", "F3", FadersCommand::RunConsole);
         row("mnuCuelist", "&Cuelist", "F4", FadersCommand::CueList);
@@ -303,8 +310,9 @@ class TestFadersWindow : public QObject {
         QVERIFY(item);
         QCOMPARE(item->text(), caption);
         QCOMPARE(item->shortcut().toString(), shortcut);
+        // Ctrl+S saves the patch in the patch window: the show's Save takes it in this window only.
         if (!shortcut.isEmpty())
-            QCOMPARE(item->shortcutContext(), Qt::ApplicationShortcut);
+            QCOMPARE(item->shortcutContext(), name == "mnuSave" ? Qt::WindowShortcut : Qt::ApplicationShortcut);
         QSignalSpy chosen(rig.window.get(), &FadersWindow::commandChosen);
         item->trigger();
         QCOMPARE(chosen.size(), 1);

@@ -318,8 +318,9 @@ private slots:
         const int before = rig.console.dmxOut[3];
         QElapsedTimer steps;
         steps.start();
-        for (int step = 1; step <= 3; ++step) { // three fade ticks, each in its own turn
-            rig.console.setCrossfader(100 + step);
+        // Three fade ticks, each in its own turn, each far enough to move the percent as well.
+        for (int step = 1; step <= 3; ++step) {
+            rig.console.setCrossfader(100 + 3 * step);
             rig.console.updateLevels();
             QCoreApplication::processEvents();
         }

@@ -158,13 +158,21 @@ class TestWindowSet : public QObject {
         Rig rig({window_names::kRunConsole});
         QStringList hooks;
         rig.windows.menuHooks().openShow = [&] { hooks << "open"; };
-        rig.windows.menuHooks().saveShow = [&] { hooks << "save"; };
+        rig.windows.menuHooks().save = [&] { hooks << "save"; };
+        rig.windows.menuHooks().saveShow = [&] { hooks << "save as"; };
         rig.windows.menuHooks().deleteCue = [&] { hooks << "delete"; };
         rig.windows.menuHooks().nameOfShow = [&] { hooks << "name"; };
+        rig.windows.menuHooks().go = [&] { hooks << "go"; };
+        rig.windows.menuHooks().back = [&] { hooks << "back"; };
+        rig.windows.menuHooks().cut = [&] { hooks << "cut"; };
+        rig.windows.menuHooks().blackout = [&] { hooks << "blackout"; };
+        rig.windows.menuHooks().hold = [&] { hooks << "hold"; };
         rig.windows.openFadersWindow();
-        for (const char* item : {"mnuOpenShow", "mnuSaveShow", "mnuDelete", "mnuNameOfShow"})
+        for (const char* item : {"mnuOpenShow", "mnuSave", "mnuSaveShow", "mnuDelete", "mnuNameOfShow", "mnuGo",
+                                 "mnuBack", "mnuCut", "mnuBlackout", "mnuHold"})
             rig.trigger(item);
-        QCOMPARE(hooks, (QStringList{"open", "save", "delete", "name"}));
+        QCOMPARE(hooks, (QStringList{"open", "save", "save as", "delete", "name", "go", "back", "cut", "blackout",
+                                     "hold"}));
 
         rig.window(window_names::kRunConsole)->close();
         Rig::settle();

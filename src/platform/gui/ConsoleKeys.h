@@ -17,4 +17,19 @@ inline constexpr Qt::Key kSubmasters = Qt::Key_F6;
 inline constexpr Qt::Key kCommandLine = Qt::Key_F7;
 inline constexpr Qt::Key kSoftPatch = Qt::Key_F9;
 
+// Playback from anywhere. Keys that type nothing and that neither a Qt control nor the desktops
+// Debian ships give a meaning of their own, so no text field, button or fader loses a key to them
+// and they work while the keyboard is in the command text or in a cell being edited. Space, the
+// usual Go of playback programs, would press whichever button has the focus (a bump button, the
+// run console's Blackout) or start editing a cue cell, depending on where the keyboard happens to
+// be. Go sits on the corner key of the top row, found without looking; Blackout is kept away from
+// it, so a slip off Go never darkens the stage. The run console's own Ctrl+G, Ctrl+B, Ctrl+C and
+// Ctrl+O stay as they are, inside that window.
+inline constexpr Qt::Key kGo = Qt::Key_F12;
+inline constexpr Qt::Key kBack = Qt::Key_F11;
+inline constexpr Qt::Key kCut = Qt::Key_F10;
+inline constexpr Qt::Key kBlackout = Qt::Key_F8;
+// Holds a running crossfade, and lets it go on when pressed again.
+inline constexpr Qt::Key kHold = Qt::Key_Pause;
+
 } // namespace console_keys

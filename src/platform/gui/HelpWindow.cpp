@@ -2,6 +2,7 @@
 
 #include "platform/HelpBook.h"
 
+#include <QAction>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -69,6 +70,14 @@ HelpWindow::HelpWindow(const HelpBook& book, QWidget* parent) : QWidget(parent, 
     layout->addLayout(buttons);
     layout->addWidget(splitter);
     resize(800, 600);
+
+    // Escape closes the help, as it closes a dialog, wherever the keyboard is in it.
+    auto* closeKey = new QAction(this);
+    closeKey->setObjectName(QStringLiteral("actCloseHelp"));
+    closeKey->setShortcut(QKeySequence(Qt::Key_Escape));
+    closeKey->setShortcutContext(Qt::WindowShortcut);
+    addAction(closeKey);
+    connect(closeKey, &QAction::triggered, this, &QWidget::close);
 
     connect(back, &QPushButton::clicked, browser_, &QTextBrowser::backward);
     connect(forward, &QPushButton::clicked, browser_, &QTextBrowser::forward);

@@ -65,13 +65,39 @@ QString QtDialogService::openFileName(const QString& filter, const QString& defa
     return dialog.selectedFiles().first();
 }
 
+bool QtDialogService::replaceIsDefault(const QString& chosen, const QString& proposed)
+{
+    if (proposed.isEmpty())
+        return false;
+    const QFileInfo own(proposed);
+    return own.exists() && own.canonicalFilePath() == QFileInfo(chosen).canonicalFilePath();
+}
+
+QString QtDialogService::replaceQuestion(const QString& chosen)
+{
+    return QFileInfo(chosen).fileName() + QStringLiteral(" already exists.\nDo you want to replace it?");
+}
+
 QString QtDialogService::saveFileName(const QString& filter, const QString& defaultExtension,
                                       const QString& proposedName)
 {
     QFileDialog dialog(owner(), QString(), proposedName, qtFilter(filter));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(defaultExtension);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return QString();
-    return dialog.selectedFiles().first();
+    // The dialog's own question always offers No first; this one offers Yes for the file the
+    // dialog proposed, which saving over is what the operator came to do.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    for (;;) {
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return QString();
+        const QString chosen = dialog.selectedFiles().first();
+        if (!QFileInfo::exists(chosen))
+            return chosen;
+        const QMessageBox::StandardButton first =
+            replaceIsDefault(chosen, proposedName) ? QMessageBox::Yes : QMessageBox::No;
+        if (QMessageBox::question(&dialog, kAppTitle, replaceQuestion(chosen),
+                                  QMessageBox::Yes | QMessageBox::No, first) == QMessageBox::Yes)
+            return chosen;
+        // No: the dialog comes back to choose another name.
+    }
 }

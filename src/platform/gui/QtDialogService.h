@@ -18,4 +18,10 @@ public:
 
     // Turns "Show files (*.shw)|*.shw|All files|*.*" into Qt's ";;" form.
     static QString qtFilter(const QString& filter);
+    // Whether replacing the chosen file is the answer the question offers first: so for the file
+    // that was proposed (the one the show or patch came from), not for any other file that
+    // happens to bear the name.
+    static bool replaceIsDefault(const QString& chosen, const QString& proposed);
+    // "show.shw already exists. Do you want to replace it?"
+    static QString replaceQuestion(const QString& chosen);
 };
