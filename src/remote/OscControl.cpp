@@ -2,12 +2,13 @@
 
 #include <algorithm>
 
+#include "platform/Clock.h"
 #include "remote/IgnoredMessageLog.h"
 #include "remote/OscArguments.h"
 
 #include <optional>
 
-OscControl::OscControl(IgnoredMessageLog& log) : log_(log) {}
+OscControl::OscControl(IgnoredMessageLog& log, const Clock& clock) : log_(log), clock_(clock) {}
 
 void OscControl::setChannelCount(int channels)
 {
@@ -21,6 +22,8 @@ void OscControl::setSubmasterCount(int subs)
 
 RemoteActions OscControl::receive(const OscMessage& message)
 {
+    // Whatever a subscribed client sends shows that it is still there.
+    subscriptions_.heardFrom(message.host, message.port, clock_.nowMs());
     if (message.path == kFeedbackPath) {
         subscription(message);
         return {};
@@ -68,11 +71,31 @@ void OscControl::subscription(const OscMessage& message)
         return;
     }
     const std::uint16_t replyPort = port.value_or(message.port);
-    if (const auto dropped = subscriptions_.subscribe(message.host, replyPort, message.port))
-        log_.ignored(QStringLiteral("OSC feedback to %1:%2 from now on: more than %3 clients asked for it")
-                         .arg(dropped->host)
-                         .arg(dropped->replyPort)
-                         .arg(OscSubscriptions::kMostClients));
+    dropExpired();
+    switch (subscriptions_.subscribe(message.host, replyPort, message.port, clock_.nowMs())) {
+    case OscSubscriptions::Outcome::Added:
+    case OscSubscriptions::Outcome::Renewed:
+        break;
+    case OscSubscriptions::Outcome::AddressFull:
+        refuse(message, QStringLiteral("no feedback to port %1: %2 clients of that address already have it")
+                            .arg(replyPort)
+                            .arg(OscSubscriptions::kMostPerAddress));
+        break;
+    case OscSubscriptions::Outcome::ListFull:
+        refuse(message, QStringLiteral("no feedback to port %1: %2 clients already have it")
+                            .arg(replyPort)
+                            .arg(OscSubscriptions::kMostClients));
+        break;
+    }
+}
+
+void OscControl::dropExpired()
+{
+    for (const OscSubscriptions::Client& gone : subscriptions_.expire(clock_.nowMs()))
+        log_.ignored(QStringLiteral("OSC feedback to %1:%2 from now on: not renewed for %3 minutes")
+                         .arg(osc_arguments::printable(gone.host, 40))
+                         .arg(gone.replyPort)
+                         .arg(OscSubscriptions::kExpiryMs / 60000));
 }
 
 // A control that sent one value shows that value already; sending it back would only make a
@@ -93,6 +116,7 @@ void OscControl::noteShown(const OscMessage& message, const RemoteActions& actio
 
 std::vector<OscMessage> OscControl::feedback(const RemoteState& state)
 {
+    dropExpired();
     std::vector<OscSubscriptions::Client>& clients = subscriptions_.clients();
     feedbackPending_ = false;
     if (clients.empty())

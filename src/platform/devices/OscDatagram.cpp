@@ -168,4 +168,40 @@ QByteArray encode(const OscMessage& message)
     return bytes;
 }
 
+std::vector<QByteArray> pack(std::span<const OscMessage> messages, qsizetype largest)
+{
+    std::vector<QByteArray> datagrams;
+    QByteArray bundle;
+    QByteArray single; // the bundle's only message so far
+    int count = 0;
+    const auto flush = [&] {
+        if (count == 1)
+            datagrams.push_back(single);
+        else if (count > 1)
+            datagrams.push_back(bundle);
+        count = 0;
+    };
+    for (const OscMessage& message : messages) {
+        const QByteArray bytes = encode(message);
+        if (bytes.isEmpty())
+            continue;
+        const qsizetype element = 4 + bytes.size();
+        if (count > 0 && bundle.size() + element > largest)
+            flush();
+        if (count == 0) {
+            bundle = kBundleTag;
+            // Time tag 1: "immediately", the one the console means.
+            bundle.append(QByteArray("\0\0\0\0\0\0\0\1", 8));
+            single = bytes;
+        }
+        char length[4];
+        qToBigEndian<qint32>(qint32(bytes.size()), length);
+        bundle.append(length, 4);
+        bundle.append(bytes);
+        ++count;
+    }
+    flush();
+    return datagrams;
+}
+
 } // namespace osc_datagram
