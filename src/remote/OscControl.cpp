@@ -131,18 +131,16 @@ std::vector<OscMessage> OscControl::feedback(const RemoteState& state)
     const std::vector<OscArgument> values = layout_.values(state);
     const std::size_t budget = kMostFeedbackPerCall / clients.size();
     std::vector<OscMessage> out;
-    for (OscSubscriptions::Client& client : clients) {
-        feedbackTo(client, values, budget, out);
-        const bool allSent = std::equal(client.sent.begin(), client.sent.end(), values.begin(), values.end(),
-                                        [](const auto& sent, const OscArgument& value) { return sent == value; });
-        feedbackPending_ = feedbackPending_ || !allSent;
-    }
+    for (OscSubscriptions::Client& client : clients)
+        if (!feedbackTo(client, values, budget, out))
+            feedbackPending_ = true;
     return out;
 }
 
 // The masters and scenes first; then the channels and submasters from where the last call had to
-// stop, so that during a long flood of changes every channel gets its turn.
-void OscControl::feedbackTo(OscSubscriptions::Client& client, const std::vector<OscArgument>& values,
+// stop, so that during a long flood of changes every channel gets its turn. False when the budget
+// ran out with changes left unsent.
+bool OscControl::feedbackTo(OscSubscriptions::Client& client, const std::vector<OscArgument>& values,
                             std::size_t budget, std::vector<OscMessage>& out) const
 {
     const auto send = [&](std::size_t item) {
@@ -151,9 +149,13 @@ void OscControl::feedbackTo(OscSubscriptions::Client& client, const std::vector<
         --budget;
     };
     const std::size_t scalars = layout_.scalarCount();
-    for (std::size_t item = 0; item < scalars && budget > 0; ++item)
-        if (client.sent[item] != values[item])
-            send(item);
+    for (std::size_t item = 0; item < scalars; ++item) {
+        if (client.sent[item] == values[item])
+            continue;
+        if (budget == 0)
+            return false;
+        send(item);
+    }
     const std::size_t indexed = values.size() - scalars;
     for (std::size_t step = 0; step < indexed; ++step) {
         const std::size_t offset = (client.cursor + step) % indexed;
@@ -162,8 +164,9 @@ void OscControl::feedbackTo(OscSubscriptions::Client& client, const std::vector<
             continue;
         if (budget == 0) {
             client.cursor = offset;
-            return;
+            return false;
         }
         send(item);
     }
+    return true;
 }

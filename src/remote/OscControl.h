@@ -54,7 +54,7 @@ private:
     void subscription(const OscMessage& message);
     void noteShown(const OscMessage& message, const RemoteActions& actions);
     void refuse(const OscMessage& message, const QString& why);
-    void feedbackTo(OscSubscriptions::Client& client, const std::vector<OscArgument>& values,
+    bool feedbackTo(OscSubscriptions::Client& client, const std::vector<OscArgument>& values,
                     std::size_t budget, std::vector<OscMessage>& out) const;
 
     void dropExpired();

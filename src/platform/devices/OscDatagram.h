@@ -7,9 +7,9 @@
 #include <span>
 #include <vector>
 
-// The OSC wire format, through liblo: one UDP datagram to the messages it carries (a message, or a
-// bundle of messages and bundles) and one message to a datagram. Sender addresses are not part of
-// a datagram; the caller fills them in.
+// The OSC wire format: one UDP datagram to the messages it carries (a message, or a bundle of
+// messages and bundles), read through liblo, and messages to datagrams, written here. Sender
+// addresses are not part of a datagram; the caller fills them in.
 namespace osc_datagram {
 
 // The messages of a datagram, in order; none when any part of it is not well-formed OSC, so that a
