@@ -47,9 +47,11 @@ connect_devices() {
         DEVICES+=($!)
         PIDS+=($!)
     done
-    sleep 1
-    local welcomed
-    welcomed=$(cat "$WORK"/device* 2>/dev/null | grep -c '^welcome$' || true)
+    local welcomed=0 tries
+    for ((tries = 0; tries < 100 && welcomed < ${#TOKENS[@]}; tries++)); do
+        sleep 0.1
+        welcomed=$(cat "$WORK"/device* 2>/dev/null | grep -c '^welcome$' || true)
+    done
     if ((welcomed != ${#TOKENS[@]})); then
         echo "only $welcomed of ${#TOKENS[@]} web remote devices were welcomed:" >&2
         cat "$WORK"/device* >&2
