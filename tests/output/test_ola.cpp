@@ -125,7 +125,9 @@ private slots:
             const int sent = rig.ola->framesSent();
             rig.ola->takeFrame(DmxFrame{});
             rig.ola->close();
-            QCOMPARE(rig.ola->framesSent(), sent + 1);
+            // The blank frame, and perhaps a refresh of the look that fell due just before it.
+            QVERIFY(rig.ola->framesSent() >= sent + 1);
+            QVERIFY(rig.ola->framesSent() <= sent + 2);
         }
     }
 
