@@ -84,6 +84,7 @@ public:
         return n;
     }
     void send(const OscMessage& message) override { server.send(message); }
+    void sendAll(const std::vector<OscMessage>& messages) override { server.sendAll(messages); }
     void setArrivalHandler(std::function<void()> handler) override
     {
         server.setArrivalHandler([this, handler = std::move(handler)] {

@@ -47,6 +47,10 @@ CONF
     if [[ -n "${FEEDBACK:-}" ]]; then
         printf 'WebRemoteEnabled=1\nWebRemotePort=%s\n' "$WEB_PORT" >>"$dir/config/Lanternworks/Lanternworks.conf"
     fi
+    # EXTRA_CONF: further lines of the [Startup] group (a script's own settings).
+    if [[ -n "${EXTRA_CONF:-}" ]]; then
+        printf '%s\n' "$EXTRA_CONF" >>"$dir/config/Lanternworks/Lanternworks.conf"
+    fi
     (cd "$dir/run" && XDG_CONFIG_HOME="$dir/config" XDG_STATE_HOME="$dir/state" QT_QPA_PLATFORM=offscreen \
         exec "$BIN" >"$dir/log" 2>&1) &
     echo $!

@@ -69,15 +69,23 @@ void OlaOutput::close()
 void OlaOutput::takeFrame(const DmxFrame& frame)
 {
     handover_.publish(frame);
+    {
+        // Held only while the thread looks at the flag, never while it talks to olad.
+        std::lock_guard lock(wakeMutex_);
+        framePending_ = true;
+    }
     wake_.notify_one();
 }
 
 void OlaOutput::run(OlaChoice choice)
 {
     using Clock = std::chrono::steady_clock;
+    const auto refresh = std::chrono::milliseconds(kRefreshMs);
+    const auto retry = std::chrono::milliseconds(kRetryMs);
     bool up = false;
     bool firstAttempt = true;
     auto nextAttempt = Clock::now();
+    auto nextRefresh = Clock::now();
     for (;;) {
         // A stop still lets the frame handed over just before it (Exit's blackout) go out.
         const bool stopping = stopRequested_.load();
@@ -89,25 +97,29 @@ void OlaOutput::run(OlaChoice choice)
             break;
         }
         if (!up && Clock::now() >= nextAttempt) {
-            nextAttempt = Clock::now() + std::chrono::milliseconds(kRetryMs);
+            nextAttempt = Clock::now() + retry;
             up = link_.connect(choice.rpcPort);
             if (up || firstAttempt)
                 reportConnection(up);
             firstAttempt = false;
-            fresh = up; // a new connection gets the newest frame at once
+            fresh = up; // a new connection (a restarted olad) gets the frame in force at once
         }
-        if (up && fresh) {
+        if (up && (fresh || Clock::now() >= nextRefresh)) {
             if (link_.send(choice.universe, frame.data(), kDmxSlots)) {
                 framesSent_.fetch_add(1);
+                nextRefresh = Clock::now() + refresh;
             } else {
                 link_.disconnect();
                 up = false;
-                nextAttempt = Clock::now() + std::chrono::milliseconds(kRetryMs);
+                nextAttempt = Clock::now() + retry;
                 reportConnection(false);
             }
         }
+        // Asleep until a frame, a stop, the next refresh or the next attempt to connect.
         std::unique_lock lock(wakeMutex_);
-        wake_.wait_for(lock, std::chrono::milliseconds(kWaitMs), [this] { return stopRequested_.load(); });
+        wake_.wait_until(lock, up ? nextRefresh : nextAttempt,
+                         [this] { return framePending_ || stopRequested_.load(); });
+        framePending_ = false;
     }
     link_.disconnect();
 }

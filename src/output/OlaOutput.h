@@ -21,12 +21,17 @@ inline constexpr const char* kOlaDaemon = "OLA";
 // the connection to olad: the window thread never waits on the daemon. When olad does not answer,
 // the operator is told once how to start it, and the thread tries again every second; as soon as
 // olad answers, the newest frame goes out and output carries on by itself.
+//
+// olad passes frames on one for one and keeps nothing alive by itself, so the thread hands it the
+// frame in force again whenever nothing new came for kRefreshMs: the sACN and Art-Net nodes behind
+// olad would otherwise drop the source on a steady look, and the window thread stays asleep.
 class OlaOutput : public QObject, public OutputDriver {
     Q_OBJECT
 public:
     static constexpr int kRetryMs = 1000;
-    // How often the thread looks for a new frame or a stop while nothing wakes it.
-    static constexpr int kWaitMs = 50;
+    // A steady frame goes to olad again this often: under the half second olad's own outputs
+    // need to keep their receivers (sACN drops a source after 2.5 s), with room for a late wake-up.
+    static constexpr int kRefreshMs = 400;
 
     // The choice is read from the settings store, and kept there when it changes.
     OlaOutput(OlaLink& link, DialogService& dialogs, SettingsStore& settings, QObject* parent = nullptr);
@@ -66,6 +71,7 @@ private:
     std::thread thread_;
     std::mutex wakeMutex_;
     std::condition_variable wake_;
+    bool framePending_ = false; // guarded by wakeMutex_
     std::atomic<bool> stopRequested_{false};
     std::atomic<bool> connected_{false};
     std::atomic<int> framesSent_{0};

@@ -29,6 +29,13 @@ public:
     virtual std::size_t takeDropped() = 0;
     // Sends the message to its host and port from the server's port.
     virtual void send(const OscMessage& message) = 0;
+    // Sends the messages, in order; a server may put the messages that follow one another to one
+    // host and port together into OSC bundles.
+    virtual void sendAll(const std::vector<OscMessage>& messages)
+    {
+        for (const OscMessage& message : messages)
+            send(message);
+    }
     // Called on the owner's thread when messages are waiting.
     virtual void setArrivalHandler(std::function<void()> handler) = 0;
 };

@@ -2,12 +2,13 @@
 
 #include <algorithm>
 
+#include "platform/Clock.h"
 #include "remote/IgnoredMessageLog.h"
 #include "remote/OscArguments.h"
 
 #include <optional>
 
-OscControl::OscControl(IgnoredMessageLog& log) : log_(log) {}
+OscControl::OscControl(IgnoredMessageLog& log, const Clock& clock) : log_(log), clock_(clock) {}
 
 void OscControl::setChannelCount(int channels)
 {
@@ -21,6 +22,8 @@ void OscControl::setSubmasterCount(int subs)
 
 RemoteActions OscControl::receive(const OscMessage& message)
 {
+    // Whatever a subscribed client sends shows that it is still there.
+    subscriptions_.heardFrom(message.host, message.port, clock_.nowMs());
     if (message.path == kFeedbackPath) {
         subscription(message);
         return {};
@@ -68,11 +71,31 @@ void OscControl::subscription(const OscMessage& message)
         return;
     }
     const std::uint16_t replyPort = port.value_or(message.port);
-    if (const auto dropped = subscriptions_.subscribe(message.host, replyPort, message.port))
-        log_.ignored(QStringLiteral("OSC feedback to %1:%2 from now on: more than %3 clients asked for it")
-                         .arg(dropped->host)
-                         .arg(dropped->replyPort)
-                         .arg(OscSubscriptions::kMostClients));
+    dropExpired();
+    switch (subscriptions_.subscribe(message.host, replyPort, message.port, clock_.nowMs())) {
+    case OscSubscriptions::Outcome::Added:
+    case OscSubscriptions::Outcome::Renewed:
+        break;
+    case OscSubscriptions::Outcome::AddressFull:
+        refuse(message, QStringLiteral("no feedback to port %1: %2 clients of that address already have it")
+                            .arg(replyPort)
+                            .arg(OscSubscriptions::kMostPerAddress));
+        break;
+    case OscSubscriptions::Outcome::ListFull:
+        refuse(message, QStringLiteral("no feedback to port %1: %2 clients already have it")
+                            .arg(replyPort)
+                            .arg(OscSubscriptions::kMostClients));
+        break;
+    }
+}
+
+void OscControl::dropExpired()
+{
+    for (const OscSubscriptions::Client& gone : subscriptions_.expire(clock_.nowMs()))
+        log_.ignored(QStringLiteral("OSC feedback to %1:%2 from now on: not renewed for %3 minutes")
+                         .arg(osc_arguments::printable(gone.host, 40))
+                         .arg(gone.replyPort)
+                         .arg(OscSubscriptions::kExpiryMs / 60000));
 }
 
 // A control that sent one value shows that value already; sending it back would only make a
@@ -93,6 +116,7 @@ void OscControl::noteShown(const OscMessage& message, const RemoteActions& actio
 
 std::vector<OscMessage> OscControl::feedback(const RemoteState& state)
 {
+    dropExpired();
     std::vector<OscSubscriptions::Client>& clients = subscriptions_.clients();
     feedbackPending_ = false;
     if (clients.empty())
@@ -107,18 +131,16 @@ std::vector<OscMessage> OscControl::feedback(const RemoteState& state)
     const std::vector<OscArgument> values = layout_.values(state);
     const std::size_t budget = kMostFeedbackPerCall / clients.size();
     std::vector<OscMessage> out;
-    for (OscSubscriptions::Client& client : clients) {
-        feedbackTo(client, values, budget, out);
-        const bool allSent = std::equal(client.sent.begin(), client.sent.end(), values.begin(), values.end(),
-                                        [](const auto& sent, const OscArgument& value) { return sent == value; });
-        feedbackPending_ = feedbackPending_ || !allSent;
-    }
+    for (OscSubscriptions::Client& client : clients)
+        if (!feedbackTo(client, values, budget, out))
+            feedbackPending_ = true;
     return out;
 }
 
 // The masters and scenes first; then the channels and submasters from where the last call had to
-// stop, so that during a long flood of changes every channel gets its turn.
-void OscControl::feedbackTo(OscSubscriptions::Client& client, const std::vector<OscArgument>& values,
+// stop, so that during a long flood of changes every channel gets its turn. False when the budget
+// ran out with changes left unsent.
+bool OscControl::feedbackTo(OscSubscriptions::Client& client, const std::vector<OscArgument>& values,
                             std::size_t budget, std::vector<OscMessage>& out) const
 {
     const auto send = [&](std::size_t item) {
@@ -127,9 +149,13 @@ void OscControl::feedbackTo(OscSubscriptions::Client& client, const std::vector<
         --budget;
     };
     const std::size_t scalars = layout_.scalarCount();
-    for (std::size_t item = 0; item < scalars && budget > 0; ++item)
-        if (client.sent[item] != values[item])
-            send(item);
+    for (std::size_t item = 0; item < scalars; ++item) {
+        if (client.sent[item] == values[item])
+            continue;
+        if (budget == 0)
+            return false;
+        send(item);
+    }
     const std::size_t indexed = values.size() - scalars;
     for (std::size_t step = 0; step < indexed; ++step) {
         const std::size_t offset = (client.cursor + step) % indexed;
@@ -138,8 +164,9 @@ void OscControl::feedbackTo(OscSubscriptions::Client& client, const std::vector<
             continue;
         if (budget == 0) {
             client.cursor = offset;
-            return;
+            return false;
         }
         send(item);
     }
+    return true;
 }

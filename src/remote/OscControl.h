@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <vector>
 
+class Clock;
 class IgnoredMessageLog;
 
 // The OSC side of show control without a socket: messages in, console actions out, and the
@@ -18,15 +19,17 @@ class IgnoredMessageLog;
 //
 // A client asks for the state with /lanternworks/feedback: no argument or 1 subscribes the
 // sender's address and port, a second argument names the port it listens on instead, 0
-// unsubscribes. Every message it is sent then carries what changed since it was last sent.
+// unsubscribes. Every message it is sent then carries what changed since it was last sent. A
+// subscription lapses unless renewed (OscSubscriptions says how long and how many).
 class OscControl {
 public:
     static inline const QString kFeedbackPath = OscAddressMap::kPrefix + QStringLiteral("/feedback");
-    // A flood of changes (a crossfade of every channel, a new client on a large console) goes out
-    // over several calls instead of stalling the window thread; the clients share this many.
-    static constexpr std::size_t kMostFeedbackPerCall = 256;
+    // A flood of changes (a new client on a large console, several clients at once) goes out over
+    // several calls instead of stalling the window thread; the clients share this many. A step of
+    // a crossfade of 512 channels (each level, the crossfader, the time left) fits whole for one.
+    static constexpr std::size_t kMostFeedbackPerCall = 1024;
 
-    explicit OscControl(IgnoredMessageLog& log);
+    OscControl(IgnoredMessageLog& log, const Clock& clock);
 
     // The ranges of /chan/<n> and /sub/<n>.
     void setChannelCount(int channels);
@@ -37,7 +40,8 @@ public:
     RemoteActions receive(const OscMessage& message);
 
     // Messages to send now: to every subscribed client, what changed since it was last sent (a new
-    // subscriber gets everything), at most kMostFeedbackPerCall in all.
+    // subscriber gets everything), at most kMostFeedbackPerCall in all. Each client's messages come
+    // together, so that they can share datagrams.
     std::vector<OscMessage> feedback(const RemoteState& state);
     // The last call left changes unsent (a flood over its budget): call again later.
     bool feedbackPending() const { return feedbackPending_; }
@@ -50,10 +54,13 @@ private:
     void subscription(const OscMessage& message);
     void noteShown(const OscMessage& message, const RemoteActions& actions);
     void refuse(const OscMessage& message, const QString& why);
-    void feedbackTo(OscSubscriptions::Client& client, const std::vector<OscArgument>& values,
+    bool feedbackTo(OscSubscriptions::Client& client, const std::vector<OscArgument>& values,
                     std::size_t budget, std::vector<OscMessage>& out) const;
 
+    void dropExpired();
+
     IgnoredMessageLog& log_;
+    const Clock& clock_;
     OscAddressMap map_;
     OscFeedbackLayout layout_;
     bool feedbackPending_ = false;

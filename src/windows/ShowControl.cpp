@@ -32,7 +32,7 @@ ShowControl::ShowControl(Console& console, RunConsole& run, SubmasterBank& subma
                          QObject* parent)
     : QObject(parent), console_(console), clock_(clock), midiPorts_(midiPorts), oscServer_(oscServer), store_(store),
       log_(clock, writeLogLine), commandTarget_(console, run, submasters), commands_(commandTarget_),
-      runner_(console, run, submasters, commands_), reader_(console, run), midi_(clock, log_), osc_(log_)
+      runner_(console, run, submasters, commands_), reader_(console, run), midi_(clock, log_), osc_(log_, clock)
 {
 
     // The ports call back on this thread; a wake-up takes one batch and, while more wait, queues the
@@ -188,8 +188,8 @@ void ShowControl::takeOsc()
 void ShowControl::noteDropped(std::size_t dropped)
 {
     if (dropped > 0)
-        log_.ignored(QStringLiteral("messages the console did not take (a flood beyond its queue, a sender not "
-                                    "allowed, or no OSC at all)"),
+        log_.ignored(QStringLiteral("messages the console did not take (a flood beyond its queue or a sender's "
+                                    "rate, a sender not allowed, or no OSC at all)"),
                      int(dropped));
 }
 
@@ -232,8 +232,7 @@ void ShowControl::sendFeedback()
         for (const QByteArray& message : midi_.feedback(state))
             midiPorts_.send(message);
     if (oscOn)
-        for (const OscMessage& message : osc_.feedback(state))
-            oscServer_.send(message);
+        oscServer_.sendAll(osc_.feedback(state));
     // What could not go out yet goes on a later call; with nothing left, nothing wakes the
     // program until the console changes again.
     if ((midiOut && midi_.feedbackHeld()) || (oscOn && osc_.feedbackPending()))

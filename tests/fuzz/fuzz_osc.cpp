@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     ManualClock clock;
     IgnoredMessageLog log(clock, {});
-    OscControl control(log);
+    OscControl control(log, clock);
     control.setChannelCount(24);
     control.setSubmasterCount(16);
     control.receive({"/lanternworks/feedback", {}, "127.0.0.1", 9000});

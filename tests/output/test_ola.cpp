@@ -125,7 +125,9 @@ private slots:
             const int sent = rig.ola->framesSent();
             rig.ola->takeFrame(DmxFrame{});
             rig.ola->close();
-            QCOMPARE(rig.ola->framesSent(), sent + 1);
+            // The blank frame, and perhaps a refresh of the look that fell due just before it.
+            QVERIFY(rig.ola->framesSent() >= sent + 1);
+            QVERIFY(rig.ola->framesSent() <= sent + 2);
         }
     }
 
@@ -162,6 +164,60 @@ private slots:
         QCOMPARE(rig.dialogs.messages.size(), 1);
         QTRY_VERIFY(connection.count() >= 3); // up, down, up
         QCOMPARE(connection.last().first().toBool(), true);
+    }
+
+    // A steady look is handed to olad again and again, so that a node behind olad (or a client that
+    // starts listening later) keeps getting it: at least twice a second, with nothing changed.
+    void aSteadyLookKeepsReachingALateRecorder()
+    {
+        skipWithoutOlad();
+        PrivateOlad olad;
+        QVERIFY(olad.start());
+        OlaPeek peek(olad.rpcPort());
+        QVERIFY(peek.patchDummy(6));
+        OlaRig rig(6, olad.rpcPort());
+        rig.ola->open();
+        rig.ola->takeFrame(frameOf(4));
+        QVERIFY(oladHolds(peek, 6, frameOf(4)));
+        QTest::qWait(1500); // the recorder comes late
+
+        constexpr int kRecordMs = 3000;
+        const std::vector<OlaPeek::Received> got = peek.record(6, kRecordMs);
+        QVERIFY2(got.size() >= 2 * kRecordMs / 1000,
+                 qPrintable(QStringLiteral("%1 frames in %2 ms").arg(got.size()).arg(kRecordMs)));
+        std::int64_t previousMs = 0;
+        for (const OlaPeek::Received& frame : got) {
+            QVERIFY(frame.levels == frameOf(4));
+            // Generous for a loaded machine, yet far below the 2.5 s after which nodes give up.
+            QVERIFY2(frame.atMs - previousMs <= 1200, qPrintable(QString::number(frame.atMs - previousMs)));
+            previousMs = frame.atMs;
+        }
+        QVERIFY(kRecordMs - previousMs <= 1200);
+    }
+
+    // olad restarted under a steady look: the output notices, connects again and hands the new
+    // olad the frame in force, though the console changed nothing.
+    void aRestartedOladGetsTheFrameBackUnasked()
+    {
+        skipWithoutOlad();
+        PrivateOlad olad;
+        QVERIFY(olad.start());
+        OlaRig rig(2, olad.rpcPort());
+        {
+            OlaPeek peek(olad.rpcPort());
+            QVERIFY(peek.patchDummy(2));
+            rig.ola->open();
+            rig.ola->takeFrame(frameOf(6));
+            QVERIFY(oladHolds(peek, 2, frameOf(6)));
+        }
+        olad.stop();
+        QTRY_VERIFY_WITH_TIMEOUT(!rig.ola->connected(), kWaitMs);
+        QVERIFY(olad.start());
+        OlaPeek peek(olad.rpcPort());
+        QVERIFY(peek.patchDummy(2));
+        QVERIFY(oladHolds(peek, 2, frameOf(6)));
+        QVERIFY(rig.ola->connected());
+        QCOMPARE(rig.dialogs.messages.size(), 1); // the loss, told once
     }
 
     void dialogChoosesOla()

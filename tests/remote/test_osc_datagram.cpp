@@ -140,6 +140,49 @@ private slots:
 
         QVERIFY(osc_datagram::encode({"no-slash", {}, {}, 0}).isEmpty());
     }
+
+    // Messages for one client go in as few datagrams as fit under the limit: a bundle "at once"
+    // when a datagram holds several, the plain message when it holds one; read back, they are the
+    // same messages in the same order.
+    void pack_data()
+    {
+        QTest::addColumn<int>("messages"); // /lanternworks/live/<n>, one float each
+        QTest::addColumn<int>("largest");
+        QTest::addColumn<int>("datagrams");
+        QTest::newRow("none") << 0 << 1400 << 0;
+        QTest::newRow("one: plain") << 1 << 1400 << 1;
+        QTest::newRow("two: a bundle") << 2 << 1400 << 1;
+        // 16 bytes of bundle head, then 4 + 32 (up to /live/999) per message: 38 in 1400 bytes.
+        QTest::newRow("38 fill one") << 38 << 1400 << 1;
+        QTest::newRow("39 need two") << 39 << 1400 << 2;
+        QTest::newRow("512 channels") << 512 << 1400 << 14;
+        QTest::newRow("too small for two") << 3 << 60 << 3;
+    }
+    void pack()
+    {
+        QFETCH(int, messages);
+        QFETCH(int, largest);
+        QFETCH(int, datagrams);
+        std::vector<OscMessage> sent;
+        for (int n = 1; n <= messages; ++n)
+            sent.push_back(
+                {QStringLiteral("/lanternworks/live/%1").arg(n), {OscArgument::ofFloat(n / 512.0)}, {}, 0});
+        sent.push_back({"no-slash", {}, {}, 0}); // cannot go out: left out
+        const std::vector<QByteArray> packed = osc_datagram::pack(sent, largest);
+        QCOMPARE(int(packed.size()), datagrams);
+        std::vector<OscMessage> back;
+        for (const QByteArray& datagram : packed) {
+            QVERIFY(datagram.size() <= largest);
+            const auto decodedMessages = osc_datagram::decode(datagram);
+            QVERIFY(decodedMessages);
+            QCOMPARE(datagram.startsWith("#bundle"), decodedMessages->size() > 1);
+            if (datagram.startsWith("#bundle")) // to be acted on at once
+                QCOMPARE(datagram.mid(8, 8), QByteArray::fromHex("0000000000000001"));
+            back.insert(back.end(), decodedMessages->begin(), decodedMessages->end());
+        }
+        sent.pop_back();
+        QCOMPARE(back, sent);
+    }
 };
 
 QTEST_APPLESS_MAIN(TestOscDatagram)

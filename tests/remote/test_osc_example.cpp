@@ -4,6 +4,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QTest>
 #include <set>
 
@@ -65,6 +66,19 @@ private slots:
             QVERIFY2(lines.isEmpty(), qPrintable(lines.join('\n')));
             QVERIFY2(!actions.empty() || address == OscControl::kFeedbackPath, what.constData());
         }
+
+        // A tablet that only watches keeps its feedback: the layout asks again well within the time
+        // after which the console lets a silent subscriber go.
+        static const QRegularExpression renewal(
+            QStringLiteral(R"(setInterval\([^;]*send\('/lanternworks/feedback', 1\) \}, (\d+)\))"));
+        qint64 renewalMs = 0;
+        for (const QJsonObject& widget : widgets) {
+            const QRegularExpressionMatch match = renewal.match(widget.value("onCreate").toString());
+            if (match.hasMatch())
+                renewalMs = match.captured(1).toLongLong();
+        }
+        QVERIFY(renewalMs > 0);
+        QVERIFY(renewalMs * 3 <= OscSubscriptions::kExpiryMs);
     }
 };
 

@@ -172,21 +172,82 @@ private slots:
         QCOMPARE(rig.control.clientCount(), std::size_t(ended ? 0 : 1));
     }
 
-    // A client that went away without unsubscribing cannot keep newcomers out: the ninth drops
-    // the one that subscribed longest ago, and the log says so.
-    void clientsAreBounded()
+    // Newcomers never push the operator's tablet off the list: eight subscriptions from made-up
+    // ports, on another machine or on the tablet's own, take the places their address may have
+    // and the free ones, and the rest are refused and logged. The tablet keeps its feedback.
+    void newcomersDoNotPushTheTabletOff_data()
+    {
+        QTest::addColumn<QString>("tablet");
+        QTest::addColumn<QString>("others"); // the eight come from this address
+        QTest::addColumn<int>("othersIn");
+        QTest::newRow("from another machine") << "10.0.0.5"
+                                              << "10.0.0.66" << int(OscSubscriptions::kMostPerAddress);
+        QTest::newRow("from the tablet's machine")
+            << "127.0.0.1"
+            << "127.0.0.1" << int(OscSubscriptions::kMostPerAddress) - 1;
+    }
+    void newcomersDoNotPushTheTabletOff()
+    {
+        QFETCH(QString, tablet);
+        QFETCH(QString, others);
+        QFETCH(int, othersIn);
+        Rig rig;
+        rig.subscribe({}, tablet, 9000);
+        for (int i = 1; i <= 8; ++i)
+            rig.subscribe({}, others, std::uint16_t(40000 + i));
+        QCOMPARE(int(rig.control.clientCount()), 1 + othersIn);
+        std::map<QString, std::set<std::uint16_t>> fed; // ports by host
+        for (const OscMessage& m : rig.control.feedback(smallState()))
+            fed[m.host].insert(m.port);
+        QVERIFY(fed[tablet].count(9000));
+        QCOMPARE(rig.lines.size(), 1); // one line a second, counting the rest
+        QVERIFY2(rig.lines.first().contains(QStringLiteral("clients of that address already have it")),
+                 qPrintable(rig.lines.first()));
+
+        // Five other machines: three find a place, the list holds eight, the last two are refused.
+        for (int i = 1; i <= 5; ++i)
+            rig.subscribe({}, QStringLiteral("10.0.1.%1").arg(i), 9000);
+        QCOMPARE(rig.control.clientCount(), OscSubscriptions::kMostClients);
+        rig.clock.advance(1000);
+        rig.subscribe({}, "10.0.2.1", 9000);
+        QVERIFY2(rig.lines.last().contains(QStringLiteral("8 clients already have it")),
+                 qPrintable(rig.lines.last()));
+    }
+
+    // A subscription not renewed lapses after kExpiryMs and frees its place; subscribing again or
+    // any message from the client renews it.
+    void subscriptionsLapseUnlessRenewed()
     {
         Rig rig;
-        for (int i = 1; i <= 9; ++i)
-            rig.subscribe({}, QStringLiteral("10.0.0.%1").arg(i), 9000);
-        QCOMPARE(rig.control.clientCount(), OscSubscriptions::kMostClients);
-        QCOMPARE(rig.lines.size(), 1);
-        QVERIFY(rig.lines.first().contains("10.0.0.1:9000"));
+        rig.subscribe({}, "10.0.0.1", 9000); // renews by subscribing
+        rig.subscribe({}, "10.0.0.2", 9000); // renews by pressing Go
+        rig.subscribe({}, "10.0.0.3", 9000); // goes quiet
+        rig.control.feedback(smallState());
+        const std::int64_t step = OscSubscriptions::kExpiryMs / 2;
+        for (int round = 0; round < 3; ++round) {
+            rig.clock.advance(step);
+            rig.subscribe({}, "10.0.0.1", 9000);
+            QCOMPARE(rig.control.receive(oscMessage("/lanternworks/go", "", "10.0.0.2", 9000)).size(),
+                     std::size_t(1));
+        }
+        const std::vector<OscMessage> sent = rig.control.feedback(smallState());
         std::set<QString> hosts;
-        for (const OscMessage& m : rig.control.feedback(smallState()))
+        for (const OscMessage& m : sent)
             hosts.insert(m.host);
-        QCOMPARE(hosts.size(), std::size_t(8));
-        QVERIFY(!hosts.count("10.0.0.1"));
+        QCOMPARE(hosts, (std::set<QString>{"10.0.0.1"})); // renewed by subscribing: everything again
+        QCOMPARE(rig.control.clientCount(), std::size_t(2));
+        QVERIFY2(rig.lines.last().contains(
+                     QStringLiteral("OSC feedback to 10.0.0.3:9000 from now on: not renewed for 5 "
+                                    "minutes")),
+                 qPrintable(rig.lines.join('\n')));
+
+        // The place it freed is there for a newcomer even on a full list.
+        for (int i = 1; i <= 6; ++i)
+            rig.subscribe({}, QStringLiteral("10.0.1.%1").arg(i), 9000);
+        QCOMPARE(rig.control.clientCount(), OscSubscriptions::kMostClients);
+        rig.clock.advance(OscSubscriptions::kExpiryMs + 1);
+        rig.subscribe({}, "10.0.2.1", 9000);
+        QCOMPARE(rig.control.clientCount(), std::size_t(1));
         rig.control.dropClients();
         QVERIFY(rig.control.feedback(smallState()).empty());
     }

@@ -1,9 +1,40 @@
 #include "platform/OscSenderFilter.h"
+#include "platform/OscSenderRate.h"
 
 #include <QTest>
 
+namespace {
+
+constexpr std::uint32_t kTablet = 0x0A000005;  // 10.0.0.5
+constexpr std::uint32_t kFlooder = 0x0A000042; // 10.0.0.66
+
+// Messages taken from one sender sending `perMs` every millisecond for `ms`, from `port` or, with
+// port 0, from a new port for each message; an honest sender beside it sends one every 10 ms from
+// `honest` and must get every one through.
+struct Traffic {
+    int flooderTaken = 0;
+    int honestTaken = 0;
+    int honestSent = 0;
+};
+Traffic run(OscSenderRate& rate, int perMs, int ms, std::uint16_t port, std::uint32_t honestAddress)
+{
+    Traffic t;
+    std::uint16_t turning = 1000;
+    for (int now = 0; now < ms; ++now) {
+        for (int i = 0; i < perMs; ++i)
+            t.flooderTaken += rate.take(kFlooder, port != 0 ? port : ++turning, now) ? 1 : 0;
+        if (now % 10 == 0) {
+            ++t.honestSent;
+            t.honestTaken += rate.take(honestAddress, 9000, now) ? 1 : 0;
+        }
+    }
+    return t;
+}
+
+} // namespace
+
 // The allowed-senders list as the operator types it: which senders it lets in, and a clear error
-// for what it cannot read. Loopback is always allowed.
+// for what it cannot read. Loopback is always allowed. Then how many messages each sender may send.
 class TestOscSenders : public QObject {
     Q_OBJECT
 private slots:
@@ -85,6 +116,40 @@ private slots:
         QCOMPARE(error, QStringLiteral("\"%1\" is not an IPv4 address or subnet such as 192.168.1.20 or "
                                        "192.168.1.0/24.")
                             .arg(entry));
+    }
+
+    // An honest controller at its full pace loses nothing; a flood gets its burst and the pace, and
+    // no more, whether it keeps one port or takes a new one for every message; a sender beside it,
+    // on another machine or on the flooder's own, loses nothing.
+    void rates_data()
+    {
+        QTest::addColumn<int>("perMs");
+        QTest::addColumn<int>("port"); // 0: a new port for each message
+        QTest::addColumn<bool>("honestOnFloodersMachine");
+        QTest::addColumn<int>("mostTaken");
+        const int ms = 2000;
+        const int oneSender = int(OscSenderRate::kBurst + OscSenderRate::kPerSecond * ms / 1000);
+        const int oneAddress =
+            int(OscSenderRate::kBurstPerAddress + OscSenderRate::kPerSecondPerAddress * ms / 1000);
+        QTest::newRow("honest pace") << 1 << 7000 << false << ms;
+        QTest::newRow("flood") << 20 << 7000 << false << oneSender;
+        QTest::newRow("flood, honest on its machine") << 20 << 7000 << true << oneSender;
+        QTest::newRow("flood turning ports") << 20 << 0 << false << oneAddress;
+    }
+    void rates()
+    {
+        QFETCH(int, perMs);
+        QFETCH(int, port);
+        QFETCH(bool, honestOnFloodersMachine);
+        QFETCH(int, mostTaken);
+        OscSenderRate rate;
+        const Traffic t =
+            run(rate, perMs, 2000, std::uint16_t(port), honestOnFloodersMachine ? kFlooder : kTablet);
+        QCOMPARE(t.honestTaken, t.honestSent);
+        QVERIFY2(t.flooderTaken <= mostTaken + 1, qPrintable(QString::number(t.flooderTaken)));
+        // The last millisecond's refill falls outside the 2 s.
+        const int leastTaken = std::min(perMs * 2000, mostTaken) - 5;
+        QVERIFY2(t.flooderTaken >= leastTaken, qPrintable(QString::number(t.flooderTaken)));
     }
 };
 

@@ -1,13 +1,23 @@
 #include "platform/devices/LibloOscServer.h"
+#include "platform/OscSenderRate.h"
 #include "platform/devices/OscDatagram.h"
 #include "support/OscArgs.h"
 
+#include <QElapsedTimer>
 #include <QHostAddress>
 #include <QNetworkDatagram>
 #include <QNetworkInterface>
 #include <QProcess>
 #include <QTest>
+#include <QTimer>
 #include <QUdpSocket>
+#include <arpa/inet.h>
+#include <atomic>
+#include <netinet/in.h>
+#include <set>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -40,6 +50,52 @@ QByteArray goDatagram()
 {
     return osc_datagram::encode({"/lanternworks/go", {}, {}, 0});
 }
+
+// A UDP port nobody uses right now.
+std::uint16_t sparePort()
+{
+    QUdpSocket probe;
+    probe.bind(QHostAddress::LocalHost, 0);
+    return probe.localPort();
+}
+
+// liblo's oscdump listening on a port of its own: a standard OSC reader.
+struct OscDump {
+    QProcess process;
+    std::uint16_t port = sparePort();
+    bool start()
+    {
+        process.start("oscdump", {"-L", QString::number(port)});
+        if (!process.waitForStarted(5000))
+            return false;
+        // Listening once its socket is bound.
+        return QTest::qWaitFor(
+            [&] {
+                QUdpSocket probe;
+                return !probe.bind(QHostAddress::LocalHost, port);
+            },
+            5000);
+    }
+    // Its lines once `count` are in (or a few seconds have passed).
+    QStringList lines(int count)
+    {
+        QStringList got;
+        (void)QTest::qWaitFor(
+            [&] {
+                while (process.canReadLine())
+                    got << QString::fromUtf8(process.readLine()).trimmed();
+                process.waitForReadyRead(50);
+                return got.size() >= count;
+            },
+            10000);
+        return got;
+    }
+    ~OscDump()
+    {
+        process.kill();
+        process.waitForFinished(5000);
+    }
+};
 
 } // namespace
 
@@ -212,6 +268,172 @@ private slots:
         QCOMPARE(server.boundPort(), std::uint16_t(0));
         server.stop();                           // twice is harmless
         server.send({"/x", {}, "127.0.0.1", 9}); // and sending while stopped does nothing
+    }
+
+    // A change of 512 channels (a crossfade's step) reaches a client whole, in OSC bundles of at
+    // most 1400 bytes (one Ethernet frame each) that a standard OSC reader takes apart.
+    void feedbackGoesInBundles()
+    {
+        LibloOscServer server;
+        QString error;
+        QVERIFY(server.start(0, false, {}, error));
+        QUdpSocket client;
+        QVERIFY(client.bind(QHostAddress::LocalHost, 0));
+        const auto stepTo = [](std::uint16_t port) {
+            std::vector<OscMessage> step{
+                {"/lanternworks/xfade", {OscArgument::ofFloat(0.5)}, "127.0.0.1", port}};
+            for (int n = 1; n <= 512; ++n)
+                step.push_back({QStringLiteral("/lanternworks/live/%1").arg(n),
+                                {OscArgument::ofFloat(0.25)},
+                                "127.0.0.1",
+                                port});
+            return step;
+        };
+        const std::vector<OscMessage> step = stepTo(client.localPort());
+        server.sendAll(step);
+        std::vector<OscMessage> got;
+        int datagrams = 0;
+        QTRY_VERIFY([&] {
+            while (client.hasPendingDatagrams()) {
+                const QNetworkDatagram datagram = client.receiveDatagram();
+                ++datagrams;
+                if (datagram.data().size() > LibloOscServer::kLargestDatagram ||
+                    !datagram.data().startsWith("#bundle"))
+                    return true; // fails below
+                const auto messages = osc_datagram::decode(datagram.data());
+                if (messages)
+                    got.insert(got.end(), messages->begin(), messages->end());
+            }
+            return got.size() >= step.size();
+        }());
+        QCOMPARE(datagrams, 14); // 513 messages of 36 bytes each in a bundle, 38 a bundle
+        QCOMPARE(got.size(), step.size());
+        for (std::size_t i = 0; i < got.size(); ++i) {
+            QCOMPARE(got[i].path, step[i].path);
+            QCOMPARE(got[i].arguments, step[i].arguments);
+        }
+
+        // liblo's oscdump reads the same bundles, every message of them.
+        OscDump dump;
+        QVERIFY(dump.start());
+        server.sendAll(stepTo(dump.port));
+        const QStringList lines = dump.lines(513);
+        QCOMPARE(lines.size(), 513);
+        std::set<QString> paths;
+        for (const QString& line : lines) {
+            const QStringList fields = line.split(' '); // time tag, path, type, value
+            QVERIFY2(fields.size() == 4 && fields[2] == "f", qPrintable(line));
+            paths.insert(fields[1]);
+        }
+        QCOMPARE(paths.size(), std::size_t(513));
+
+        // Messages to different clients never share a datagram, and a single one goes plain.
+        QUdpSocket other;
+        QVERIFY(other.bind(QHostAddress::LocalHost, 0));
+        server.sendAll(
+            {{"/lanternworks/gm", {OscArgument::ofFloat(1)}, "127.0.0.1", other.localPort()},
+             {"/lanternworks/blackout", {OscArgument::ofInt(1)}, "127.0.0.1", client.localPort()}});
+        QTRY_VERIFY(other.hasPendingDatagrams() && client.hasPendingDatagrams());
+        QCOMPARE(other.receiveDatagram().data(),
+                 osc_datagram::encode({"/lanternworks/gm", {OscArgument::ofFloat(1)}, {}, 0}));
+        QCOMPARE(client.receiveDatagram().data(),
+                 osc_datagram::encode({"/lanternworks/blackout", {OscArgument::ofInt(1)}, {}, 0}));
+    }
+
+    // One sender floods the port while another presses Go. The flood is held to
+    // its rate, and the Go is neither dropped nor queued behind it: it is taken in the first batch
+    // after it came (the console takes 64 messages a wake-up), within 50 ms on a quiet machine; the
+    // bound asserted leaves room for a loaded one.
+    void aFloodDoesNotCrowdOutAGo()
+    {
+        constexpr std::size_t kBatch = 64;
+        LibloOscServer server;
+        QElapsedTimer clock;
+        clock.start();
+        struct Take {
+            qint64 atNs;
+            std::vector<OscMessage> messages;
+        };
+        std::vector<Take> takes;
+        std::function<void()> takeBatch = [&] {
+            bool more = false;
+            std::vector<OscMessage> batch = server.takeReceived(kBatch, more);
+            takes.push_back({clock.nsecsElapsed(), std::move(batch)});
+            if (more)
+                QTimer::singleShot(0, takeBatch);
+        };
+        server.setArrivalHandler([&] { takeBatch(); });
+        QString error;
+        QVERIFY(server.start(0, false, {}, error));
+        const std::uint16_t port = server.boundPort();
+
+        std::atomic<bool> stop{false};
+        std::atomic<long> flooded{0};
+        std::thread flooder([&] {
+            const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+            sockaddr_in to{};
+            to.sin_family = AF_INET;
+            to.sin_port = htons(port);
+            to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            const QByteArray level =
+                osc_datagram::encode({"/lanternworks/chan/1", {OscArgument::ofFloat(0.5)}, {}, 0});
+            // Some 10 000 a second, ten times a sender's rate: as much as a tablet's Wi-Fi carries,
+            // without also overflowing the kernel's socket buffer, which would drop the Go before
+            // the console ever saw it.
+            while (!stop) {
+                for (int i = 0; i < 10; ++i)
+                    ::sendto(fd, level.constData(), std::size_t(level.size()), 0,
+                             reinterpret_cast<sockaddr*>(&to), sizeof to);
+                flooded += 10;
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            ::close(fd);
+        });
+        QTest::qWait(1000); // the flood under way: its burst spent, the inbox at its fullest
+        QUdpSocket tablet;
+        QVERIFY(tablet.bind(QHostAddress::LocalHost, 0));
+        const qint64 sentNs = clock.nsecsElapsed();
+        tablet.writeDatagram(goDatagram(), QHostAddress::LocalHost, port);
+        const auto goAt = [&]() -> std::optional<std::pair<std::size_t, std::size_t>> {
+            for (std::size_t t = 0; t < takes.size(); ++t)
+                for (std::size_t m = 0; m < takes[t].messages.size(); ++m)
+                    if (takes[t].messages[m].path == "/lanternworks/go")
+                        return std::make_pair(t, m);
+            return std::nullopt;
+        };
+        (void)QTest::qWaitFor([&] { return goAt().has_value(); }, 5000);
+        QTest::qWait(200); // the flood goes on a little after the Go
+        stop = true;
+        flooder.join();
+
+        const auto go = goAt();
+        QVERIFY2(go, "the Go was dropped");
+        QCOMPARE(takes[go->first].messages[go->second].port, tablet.localPort());
+        const qint64 tookMs = (takes[go->first].atNs - sentNs) / 1000000;
+        // Flood messages taken between the Go's sending and the Go: at most one batch's worth.
+        std::size_t aheadOfGo = go->second;
+        for (std::size_t t = 0; t < go->first; ++t)
+            if (takes[t].atNs > sentNs)
+                aheadOfGo += takes[t].messages.size();
+        std::size_t floodTaken = 0;
+        for (const Take& take : takes)
+            floodTaken += take.messages.size();
+        const QByteArray what =
+            QStringLiteral("Go taken after %1 ms behind %2 flood messages; %3 of %4 flood "
+                           "messages taken in all")
+                .arg(tookMs)
+                .arg(aheadOfGo)
+                .arg(floodTaken - 1)
+                .arg(flooded.load())
+                .toUtf8();
+        qInfo("%s", what.constData());
+        QVERIFY2(aheadOfGo < kBatch, what.constData());
+        QVERIFY2(tookMs < 500, what.constData());
+        // The flood was held to its sender's rate (1.2 s and more of it, plus its burst).
+        const double floodSeconds = double(clock.nsecsElapsed()) / 1e9;
+        QVERIFY2(floodTaken <= OscSenderRate::kBurst + OscSenderRate::kPerSecond * floodSeconds + 1,
+                 what.constData());
+        QVERIFY(server.takeDropped() > 0);
     }
 
     // A server destroyed while datagrams pour in stops its thread and delivers nothing late.

@@ -11,11 +11,15 @@
 #include <ola/network/TCPSocket.h>
 #include <ola/plugin_id.h>
 
+#include <chrono>
 #include <memory>
 #include <optional>
+#include <vector>
 
 // libola's own client, as another program on the machine uses olad: patches the Dummy device's
-// output port to a universe and reads back what the universe holds. Each call waits at most 5 s.
+// output port to a universe, reads back what the universe holds, and records the frames olad
+// passes on for a universe, as a node behind olad would get them. Each call waits at most 5 s,
+// except a recording, which lasts as long as it is asked to.
 class OlaPeek {
 public:
     explicit OlaPeek(std::uint16_t rpcPort)
@@ -67,6 +71,33 @@ public:
         return frame;
     }
 
+    // One frame olad passed on, with when it came (ms since the recording began).
+    struct Received {
+        std::int64_t atMs;
+        DmxFrame levels;
+    };
+    // Registers for the universe and keeps every frame olad passes on for `ms` milliseconds.
+    std::vector<Received> record(unsigned universe, int ms)
+    {
+        recording_.clear();
+        recordStart_ = std::chrono::steady_clock::now();
+        client_->SetDMXCallback(ola::NewCallback(this, &OlaPeek::dmxReceived));
+        bool registered = false;
+        bool done = false;
+        client_->RegisterUniverse(universe, ola::client::REGISTER,
+                                  ola::NewSingleCallback(this, &OlaPeek::patchDone, &registered, &done));
+        if (!waitFor(done) || !registered)
+            return {};
+        while (sinceRecordStartMs() < ms)
+            server_.RunOnce(ola::TimeInterval(0, 20000));
+        done = false;
+        client_->RegisterUniverse(universe, ola::client::UNREGISTER,
+                                  ola::NewSingleCallback(this, &OlaPeek::patchDone, &registered, &done));
+        waitFor(done);
+        client_->SetDMXCallback(nullptr);
+        return std::move(recording_);
+    }
+
 private:
     bool waitFor(const bool& done)
     {
@@ -98,6 +129,22 @@ private:
         *done = true;
     }
 
+    std::int64_t sinceRecordStartMs() const
+    {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                                     recordStart_)
+            .count();
+    }
+    void dmxReceived(const ola::client::DMXMetadata&, const ola::DmxBuffer& buffer)
+    {
+        DmxFrame levels{};
+        unsigned length = kDmxSlots;
+        buffer.Get(levels.data(), &length);
+        recording_.push_back({sinceRecordStartMs(), levels});
+    }
+
+    std::vector<Received> recording_;
+    std::chrono::steady_clock::time_point recordStart_;
     ola::io::SelectServer server_;
     std::unique_ptr<ola::network::TCPSocket> socket_;
     std::unique_ptr<ola::client::OlaClient> client_;

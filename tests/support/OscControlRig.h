@@ -17,5 +17,5 @@ struct OscControlRig {
     ManualClock clock;
     QStringList lines;
     IgnoredMessageLog log{clock, [this](const QString& line) { lines << line; }};
-    OscControl control{log};
+    OscControl control{log, clock};
 };

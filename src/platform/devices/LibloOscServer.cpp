@@ -3,9 +3,11 @@
 #include "platform/devices/OscDatagram.h"
 
 #include <QHostAddress>
+#include <algorithm>
 #include <QMetaObject>
 #include <arpa/inet.h>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -54,6 +56,10 @@ bool LibloOscServer::start(std::uint16_t port, bool allowNetwork, const QString&
         error = QStringLiteral("The OSC socket cannot be made: %1").arg(systemError(errno));
         return false;
     }
+    // Room in the kernel for a burst (a tablet sending its page, a flood beside an honest Go) while
+    // the thread is not running; the system caps it at its own largest (rmem_max).
+    const int receiveBuffer = 1 << 20;
+    ::setsockopt(socket_, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(port);
@@ -78,10 +84,9 @@ bool LibloOscServer::start(std::uint16_t port, bool allowNetwork, const QString&
     stopWrite_ = pipe[1];
 
     // Messages of an earlier run are not for this one.
-    bool more = false;
-    inbox_.take(kInboxCapacity, more);
-    inbox_.takeDropped();
+    inbox_.clear();
     refused_ = 0;
+    rate_.clear();
 
     thread_ =
         std::thread([this, socket = socket_, stopSignal = stopRead_] { receiveLoop(socket, stopSignal); });
@@ -136,7 +141,10 @@ void LibloOscServer::receiveLoop(int socket, int stopSignal)
 void LibloOscServer::receiveDatagram(const QByteArray& datagram, std::uint32_t sender,
                                      std::uint16_t senderPort)
 {
-    if (!filter_.allows(sender)) {
+    const std::int64_t nowMs = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                   std::chrono::steady_clock::now().time_since_epoch())
+                                   .count();
+    if (!filter_.allows(sender) || !rate_.allows(sender, senderPort, nowMs)) {
         ++refused_;
         return;
     }
@@ -147,9 +155,13 @@ void LibloOscServer::receiveDatagram(const QByteArray& datagram, std::uint32_t s
     }
     const QString host = QHostAddress(sender).toString();
     for (OscMessage& message : *messages) {
+        if (!rate_.take(sender, senderPort, nowMs)) {
+            ++refused_;
+            continue;
+        }
         message.host = host;
         message.port = senderPort;
-        if (inbox_.push(std::move(message)))
+        if (inbox_.push(std::uint64_t(sender) << 16 | senderPort, std::move(message)))
             QMetaObject::invokeMethod(
                 context_.get(),
                 [this] {
@@ -172,15 +184,32 @@ std::size_t LibloOscServer::takeDropped()
 
 void LibloOscServer::send(const OscMessage& message)
 {
+    sendDatagram(osc_datagram::encode(message), message.host, message.port);
+}
+
+void LibloOscServer::sendAll(const std::vector<OscMessage>& messages)
+{
+    for (auto first = messages.begin(); first != messages.end();) {
+        const auto sameClient = [&](const OscMessage& m) {
+            return m.host == first->host && m.port == first->port;
+        };
+        const auto end = std::find_if_not(first, messages.end(), sameClient);
+        for (const QByteArray& datagram : osc_datagram::pack(std::span(first, end), kLargestDatagram))
+            sendDatagram(datagram, first->host, first->port);
+        first = end;
+    }
+}
+
+void LibloOscServer::sendDatagram(const QByteArray& datagram, const QString& hostText, std::uint16_t port)
+{
     if (socket_ < 0)
         return;
-    const std::optional<std::uint32_t> host = OscSenderFilter::parseAddress(message.host);
-    const QByteArray datagram = osc_datagram::encode(message);
-    if (!host || message.port == 0 || datagram.isEmpty())
+    const std::optional<std::uint32_t> host = OscSenderFilter::parseAddress(hostText);
+    if (!host || port == 0 || datagram.isEmpty())
         return;
     sockaddr_in to{};
     to.sin_family = AF_INET;
-    to.sin_port = htons(message.port);
+    to.sin_port = htons(port);
     to.sin_addr.s_addr = htonl(*host);
     // A reply that cannot go out (no route, a full buffer) is lost like any UDP datagram.
     ::sendto(socket_, datagram.constData(), std::size_t(datagram.size()), MSG_DONTWAIT,

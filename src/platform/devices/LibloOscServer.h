@@ -1,7 +1,8 @@
 #pragma once
 
-#include "platform/BoundedInbox.h"
+#include "platform/OscInbox.h"
 #include "platform/OscSenderFilter.h"
+#include "platform/OscSenderRate.h"
 #include "platform/OscServer.h"
 
 #include <QObject>
@@ -14,10 +15,16 @@
 // allowed (liblo's own servers always listen on every address, so they cannot keep a console on
 // localhost). The thread drops datagrams from senders that are not allowed before reading them,
 // so that a flood from outside costs as little as possible, and queues the messages in a bounded
-// inbox; one wake-up per burst reaches the owner's thread.
+// inbox shared fairly between senders, each within its OscSenderRate; one wake-up per burst
+// reaches the owner's thread.
+//
+// Messages sent together to one client go in OSC bundles of at most kLargestDatagram bytes.
 class LibloOscServer : public OscServer {
 public:
-    static constexpr std::size_t kInboxCapacity = 4096;
+    // An Ethernet or Wi-Fi frame carries 1472 bytes of UDP payload over IPv4; a datagram larger
+    // than that is split into IP fragments, and losing one loses it whole. 1400 leaves room for a
+    // VPN or PPPoE on the way and still carries some 38 channel levels.
+    static constexpr qsizetype kLargestDatagram = 1400;
 
     LibloOscServer();
     ~LibloOscServer() override;
@@ -32,6 +39,7 @@ public:
     std::vector<OscMessage> takeReceived(std::size_t limit, bool& more) override;
     std::size_t takeDropped() override;
     void send(const OscMessage& message) override;
+    void sendAll(const std::vector<OscMessage>& messages) override;
     void setArrivalHandler(std::function<void()> handler) override;
 
     // The port the socket is bound to while running, else 0.
@@ -40,12 +48,14 @@ public:
 private:
     void receiveLoop(int socket, int stopSignal);
     void receiveDatagram(const QByteArray& datagram, std::uint32_t sender, std::uint16_t senderPort);
+    void sendDatagram(const QByteArray& datagram, const QString& host, std::uint16_t port);
 
     std::unique_ptr<QObject> context_; // lives on the owner's thread: wake-ups are delivered there
     std::function<void()> arrival_;
-    BoundedInbox<OscMessage> inbox_{kInboxCapacity};
-    std::atomic<std::size_t> refused_{0}; // sender not allowed, or not OSC
+    OscInbox inbox_;
+    std::atomic<std::size_t> refused_{0}; // sender not allowed, not OSC, or beyond its rate
     OscSenderFilter filter_;              // read by the thread, written only while it is stopped
+    OscSenderRate rate_;                  // the thread's own while it runs
     std::thread thread_;
     int socket_ = -1;
     int stopRead_ = -1;

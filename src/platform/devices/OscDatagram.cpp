@@ -118,54 +118,121 @@ std::optional<std::vector<OscMessage>> decode(const QByteArray& datagram)
     return messages;
 }
 
-QByteArray encode(const OscMessage& message)
+namespace {
+
+// An OSC string: its bytes up to the first zero, a zero, and zeros up to a multiple of four.
+void appendString(QByteArray& out, const QByteArray& text)
+{
+    const qsizetype end = text.indexOf('\0');
+    const qsizetype length = end < 0 ? text.size() : end;
+    out.append(text.constData(), length);
+    out.append(4 - length % 4, '\0');
+}
+
+template <typename T> void appendBigEndian(QByteArray& out, T value)
+{
+    char bytes[sizeof(T)];
+    qToBigEndian<T>(value, bytes);
+    out.append(bytes, sizeof(T));
+}
+
+// Appends the message's bytes to `out`; false (and nothing appended) when the path is not an OSC
+// address. Written out here rather than through liblo: feedback encodes thousands of messages a
+// second during a fade, and liblo allocates several times for each.
+bool appendMessage(QByteArray& out, const OscMessage& message)
 {
     const QByteArray path = message.path.toUtf8();
     if (!path.startsWith('/') || path.contains('\0'))
-        return {};
-    MessagePtr m(lo_message_new());
+        return false;
+    appendString(out, path);
+    QByteArray tags(",");
     for (const OscArgument& a : message.arguments) {
         switch (a.type) {
         case 'i':
-            if (a.integer >= INT32_MIN && a.integer <= INT32_MAX)
-                lo_message_add_int32(m.get(), std::int32_t(a.integer));
-            else
-                lo_message_add_int64(m.get(), a.integer);
+            tags += a.integer >= INT32_MIN && a.integer <= INT32_MAX ? 'i' : 'h';
             break;
         case 'h':
-            lo_message_add_int64(m.get(), a.integer);
-            break;
         case 'f':
-            lo_message_add_float(m.get(), float(a.real));
-            break;
         case 'd':
-            lo_message_add_double(m.get(), a.real);
-            break;
         case 's':
-            lo_message_add_string(m.get(), a.text.toUtf8().constData());
-            break;
         case 'S':
-            lo_message_add_symbol(m.get(), a.text.toUtf8().constData());
-            break;
         case 'T':
-            lo_message_add_true(m.get());
-            break;
         case 'F':
-            lo_message_add_false(m.get());
-            break;
         case 'I':
-            lo_message_add_infinitum(m.get());
+            tags += a.type;
             break;
         default:
-            lo_message_add_nil(m.get());
+            tags += 'N';
             break;
         }
     }
-    QByteArray bytes(qsizetype(lo_message_length(m.get(), path.constData())), Qt::Uninitialized);
-    std::size_t size = std::size_t(bytes.size());
-    lo_message_serialise(m.get(), path.constData(), bytes.data(), &size);
-    bytes.truncate(qsizetype(size));
+    appendString(out, tags);
+    for (std::size_t i = 0; i < message.arguments.size(); ++i) {
+        const OscArgument& a = message.arguments[i];
+        switch (tags[qsizetype(i) + 1]) {
+        case 'i':
+            appendBigEndian<qint32>(out, qint32(a.integer));
+            break;
+        case 'h':
+            appendBigEndian<qint64>(out, a.integer);
+            break;
+        case 'f':
+            appendBigEndian<float>(out, float(a.real));
+            break;
+        case 'd':
+            appendBigEndian<double>(out, a.real);
+            break;
+        case 's':
+        case 'S':
+            appendString(out, a.text.toUtf8());
+            break;
+        default:
+            break; // T, F, I and N carry no bytes
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+QByteArray encode(const OscMessage& message)
+{
+    QByteArray bytes;
+    appendMessage(bytes, message);
     return bytes;
+}
+
+std::vector<QByteArray> pack(std::span<const OscMessage> messages, qsizetype largest)
+{
+    std::vector<QByteArray> datagrams;
+    QByteArray bundle;
+    int count = 0;
+    // A datagram of one message goes as the plain message: the bundle's head and its length cut off.
+    const auto flush = [&] {
+        if (count == 1)
+            datagrams.push_back(bundle.sliced(kBundleHeader + 4));
+        else if (count > 1)
+            datagrams.push_back(bundle);
+        count = 0;
+    };
+    QByteArray element;
+    for (const OscMessage& message : messages) {
+        element.resize(4);
+        if (!appendMessage(element, message))
+            continue;
+        qToBigEndian<qint32>(qint32(element.size() - 4), element.data());
+        if (count > 0 && bundle.size() + element.size() > largest)
+            flush();
+        if (count == 0) {
+            bundle = kBundleTag;
+            // Time tag 1: "immediately", the one the console means.
+            bundle.append(QByteArray("\0\0\0\0\0\0\0\1", 8));
+        }
+        bundle.append(element);
+        ++count;
+    }
+    flush();
+    return datagrams;
 }
 
 } // namespace osc_datagram
