@@ -23,8 +23,10 @@ class WebRemoteServer;
 
 // The web remote put together: the server's connections handed to the hub, what admitted devices
 // ask run through the same entry points as OSC, rig check laid over the output, and the state sent
-// back to every device when it changes, at most every kUpdateGapMs. Window thread only; nothing
-// listens until the settings turn it on.
+// back to every device when it changes, at most every kUpdateGapMs. The server hears from it which
+// connections are admitted (before any is closed for losing its token). Connections without a
+// hello are closed at their deadline by a single-shot timer armed only while one is pending.
+// Window thread only; nothing listens until the settings turn it on.
 class WebRemote : public QObject {
     Q_OBJECT
 public:
