@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <numeric>
 
 namespace {
@@ -92,6 +93,8 @@ void CueTable::setCell(int row, int column, const QString& text)
     if (target == text)
         return;
     target = text;
+    if (column == 0 && row > 0)
+        checkOrderAround(row);
     emit cellChanged(row, column);
 }
 
@@ -134,7 +137,46 @@ std::vector<QString> CueTable::fitted(std::vector<QString> cells) const
 void CueTable::setRowCells(int row, std::vector<QString> cells)
 {
     rows_[std::size_t(row)].cells = fitted(std::move(cells));
+    checkOrderAround(row);
     emit rowCellsChanged(row);
+}
+
+double CueTable::keyOf(int row) const
+{
+    return values::numericValue(rows_[std::size_t(row)].cells[0]);
+}
+
+void CueTable::checkOrderAround(int row)
+{
+    if (!inOrder_)
+        return;
+    const double key = keyOf(row);
+    inOrder_ = (row <= 1 || keyOf(row - 1) <= key) && (row >= rowCount() || key <= keyOf(row + 1));
+}
+
+bool CueTable::isInOrder() const
+{
+    double last = -std::numeric_limits<double>::infinity();
+    for (int r = 1; r <= rowCount(); ++r) {
+        const double key = keyOf(r);
+        if (key < last)
+            return false;
+        last = key;
+    }
+    return true;
+}
+
+int CueTable::firstRowFrom(double key) const
+{
+    int low = 1, high = rowCount() + 1; // the answer lies in [low, high]
+    while (low < high) {
+        const int middle = low + (high - low) / 2;
+        if (keyOf(middle) < key)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    return low;
 }
 
 void CueTable::insertRow(int position, std::vector<QString> cells)
@@ -142,6 +184,7 @@ void CueTable::insertRow(int position, std::vector<QString> cells)
     position = std::clamp(position, 1, rowCount() + 1);
     emit rowAboutToBeInserted(position);
     rows_.insert(rows_.begin() + position, Row{fitted(std::move(cells)), false});
+    checkOrderAround(position);
     emit rowInserted(position);
     if (currentRow_ >= position)
         setCurrentCell(currentRow_ + 1, currentColumn_);
@@ -176,8 +219,10 @@ QList<int> CueTable::sortRows()
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin() + 1, order.end(),
                      [&keys](int a, int b) { return keys[std::size_t(a)] < keys[std::size_t(b)]; });
-    if (std::is_sorted(order.begin(), order.end()))
+    if (std::is_sorted(order.begin(), order.end())) {
+        inOrder_ = true;
         return {};
+    }
 
     emit aboutToReorder();
     std::vector<Row> sorted;
@@ -189,6 +234,7 @@ QList<int> CueTable::sortRows()
         newRowOfOldRow[oldRow] = newRow;
     }
     rows_ = std::move(sorted);
+    inOrder_ = true;
     currentRow_ = newRowOfOldRow[std::clamp(currentRow_, 0, count)];
     emit reordered(newRowOfOldRow);
     emit currentCellChanged(currentRow_, currentColumn_);
@@ -204,6 +250,7 @@ void CueTable::replaceRows(std::vector<Row> rows)
         rows_.push_back(Row{fitted(std::move(row.cells)), row.marked});
     if (rows_.size() == 1)
         rows_.push_back(Row{fitted({}), false});
+    inOrder_ = isInOrder();
     currentRow_ = 1;
     currentColumn_ = 0;
     emit resetDone();
@@ -259,6 +306,7 @@ void CueTable::resetCueTable()
     rows_.clear();
     rows_.push_back(Row{std::move(headings), false});
     rows_.push_back(Row{std::vector<QString>(std::size_t(columns_)), false});
+    inOrder_ = true;
     currentRow_ = 1;
     currentColumn_ = 0;
     emit resetDone();
@@ -269,11 +317,15 @@ int CueTable::findCueRow(QString& text)
 {
     text = trimBlanks(text);
     int found = -1;
-    for (int r = 1; r <= rowCount(); ++r) {
+    // In order, a cue with this number can only be among the rows of the same value.
+    const double key = inOrder_ ? values::numericValue(text) : 0;
+    for (int r = inOrder_ ? firstRowFrom(key) : 1; r <= rowCount(); ++r) {
         if (rows_[std::size_t(r)].cells[0] == text) {
             found = r;
             break;
         }
+        if (inOrder_ && keyOf(r) != key)
+            break;
     }
     setCurrentCell(found > 0 ? found : rowCount(), 0);
     return found;
@@ -364,19 +416,22 @@ void CueTable::recordCue(const QString& source, const QString& cueNumber, const 
         cells[std::size_t(3 + c)] = levelText(level);
     }
 
-    // A new cue goes in at the top and the sort puts it in place; the empty row a fresh table
-    // holds stays, as a cue with no number, where the sort leaves it.
+    // A new cue goes where the sort puts it: after every cue of a lower value, ahead of those of
+    // the same value. In a table known to be in order that place is found by binary search, so a
+    // record costs as little at 13,000 cues as at 10; otherwise it goes in at the top and the
+    // table is sorted. The empty row a fresh table holds stays, as a cue with no number, where
+    // the sort leaves it.
     RowChange change;
     if (row > 0) {
         change.before = row;
         change.oldRow = rows_[std::size_t(row)];
         setRowCells(row, std::move(cells));
     } else {
-        row = 1;
+        row = inOrder_ ? firstRowFrom(values::numericValue(number)) : 1;
         insertRow(row, std::move(cells));
     }
     setCurrentCell(row, 0);
-    const QList<int> moved = sortRows();
+    const QList<int> moved = inOrder_ ? QList<int>() : sortRows();
     // The current cell followed the recorded row through the sort.
     change.after = currentRow_;
     change.newRow = rows_[std::size_t(currentRow_)];

@@ -125,6 +125,15 @@ signals:
 private:
     // Sorts as sort() does; the new place of every old row, or an empty list when none moved.
     QList<int> sortRows();
+    // The sort key of a row: the numeric value of its cue number.
+    double keyOf(int row) const;
+    // The first row whose key is not below `key` (R+1 when none): where the sort puts a new row
+    // of that key, ahead of the rows of the same value. Only while inOrder_.
+    int firstRowFrom(double key) const;
+    // After row `row` came or changed its cue number: the order still holds if it sits between
+    // its neighbours.
+    void checkOrderAround(int row);
+    bool isInOrder() const;
     void recordRowChange(const QString& text, RowChange change);
     void loadScene(const QString& cueNumber, bool sceneB);
     int liveLevel(int channelIndex) const;
@@ -134,6 +143,9 @@ private:
     Console& console_;
     std::vector<Row> rows_; // rows_[0] is the heading row
     int columns_ = 3;
+    // True while rows 1..R are known to be in the sort's order, so that a record finds its cue and
+    // its place by binary search; false says only that it is not known.
+    bool inOrder_ = true;
     int currentRow_ = 1;
     int currentColumn_ = 0;
     QString statusText_;

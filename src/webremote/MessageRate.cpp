@@ -5,7 +5,7 @@
 bool MessageRate::take(std::int64_t nowMs)
 {
     if (started_ && nowMs > lastMs_)
-        tokens_ = std::min<double>(kBurst, tokens_ + double(nowMs - lastMs_) * kPerSecond / 1000.0);
+        tokens_ = std::min<double>(burst_, tokens_ + double(nowMs - lastMs_) * perSecond_ / 1000.0);
     started_ = true;
     lastMs_ = std::max(lastMs_, nowMs);
     if (tokens_ < 1)

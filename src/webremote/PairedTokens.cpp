@@ -46,7 +46,7 @@ QByteArray PairedTokens::hashOf(const QString& token)
     return QCryptographicHash::hash(token.toUtf8(), QCryptographicHash::Sha256).toHex();
 }
 
-QString PairedTokens::issue(const QString& label, const QString& pairedAt)
+QString PairedTokens::issue(const QString& label, const QString& pairedAt, std::vector<QByteArray>* forgotten)
 {
     std::array<quint32, 8> words{};
     QRandomGenerator::system()->fillRange(words.data(), words.size());
@@ -54,8 +54,11 @@ QString PairedTokens::issue(const QString& label, const QString& pairedAt)
     const QString token =
         QString::fromLatin1(raw.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
     devices_.push_back({hashOf(token), cleanLabel(label), cleanLabel(pairedAt)});
-    while (devices_.size() > std::size_t(kMostTokens))
+    while (devices_.size() > std::size_t(kMostTokens)) {
+        if (forgotten)
+            forgotten->push_back(devices_.front().hash);
         devices_.erase(devices_.begin());
+    }
     save();
     return token;
 }

@@ -25,8 +25,10 @@ public:
 
     explicit PairedTokens(SettingsStore& store);
 
-    // A new token for a device, kept hashed. Returns the token to hand to the device.
-    QString issue(const QString& label, const QString& pairedAt);
+    // A new token for a device, kept hashed. Returns the token to hand to the device; the hashes
+    // of the oldest tokens it pushed out (more than kMostTokens) go to `forgotten`.
+    QString issue(const QString& label, const QString& pairedAt,
+                  std::vector<QByteArray>* forgotten = nullptr);
     // The hash of a token that is paired, if it is.
     std::optional<QByteArray> find(const QString& token) const;
     bool revoke(const QByteArray& hash);

@@ -41,6 +41,13 @@ WebRemote::WebRemote(Console& console, RunConsole& run, SubmasterBank& submaster
     connect(&console, &Console::runDisplayChanged, this, &WebRemote::queueUpdate);
     connect(&console, &Console::mastersChanged, this, &WebRemote::queueUpdate);
     connect(&run, &RunConsole::timeTextChanged, this, &WebRemote::queueUpdate);
+
+    // Armed for the next hello deadline only: while no connection waits for one, nothing wakes.
+    helloDeadline_.setSingleShot(true);
+    connect(&helloDeadline_, &QTimer::timeout, this, [this] {
+        closeSilent();
+        armHelloDeadline();
+    });
 }
 
 // The output devices may be gone by now: the layer is taken away without another mix.
@@ -113,15 +120,54 @@ void WebRemote::endRigCheck()
 
 void WebRemote::revoke(const QByteArray& hash)
 {
-    for (const int id : hub_.revoke(hash))
-        server_.close(id);
+    closeDismissed(hub_.revoke(hash));
     emit pairingChanged();
+}
+
+void WebRemote::newPairingCode()
+{
+    hub_.pairing().newCodeAtDesk();
+    emit pairingChanged();
+}
+
+// Admission goes before the connection: the server never holds a dismissed device's input to the
+// allowance of an admitted one, not even while the close is under way.
+void WebRemote::closeDismissed(const std::vector<int>& ids)
+{
+    for (const int id : ids) {
+        server_.setAdmitted(id, false);
+        server_.close(id);
+    }
+}
+
+void WebRemote::closeSilent()
+{
+    const std::vector<int> silent = hub_.silent();
+    if (!silent.empty())
+        log_.ignored(QStringLiteral("web remote connections that sent no hello within %1 s")
+                         .arg(WebRemoteHub::kHelloDeadlineMs / 1000),
+                     int(silent.size()));
+    for (const int id : silent)
+        server_.close(id);
+}
+
+void WebRemote::armHelloDeadline()
+{
+    const auto next = hub_.nextHelloDeadlineMs();
+    if (!next) {
+        helloDeadline_.stop();
+        return;
+    }
+    helloDeadline_.start(
+        int(std::clamp<std::int64_t>(*next - clock_.nowMs(), 0, WebRemoteHub::kHelloDeadlineMs)));
 }
 
 void WebRemote::opened(int id, const QString& peer)
 {
     noteRefused();
+    closeSilent();
     hub_.opened(id, peer);
+    armHelloDeadline();
 }
 
 // Connections and requests the server turned away are logged with the next device that comes in
@@ -143,13 +189,20 @@ void WebRemote::closed(int id)
 void WebRemote::received(int id, const QByteArray& message)
 {
     noteRefused();
+    closeSilent();
     hub_.setChannelCount(console_.numChannels());
     const QString codeBefore = hub_.pairing().code();
+    const int wrongBefore = hub_.pairing().wrongCodes();
     const WebRemoteHub::Reply reply = hub_.received(id, message);
+    if (reply.admitted)
+        server_.setAdmitted(id, true);
     for (const QByteArray& out : reply.messages)
         server_.send(id, out);
-    if (hub_.pairing().code() != codeBefore)
+    closeDismissed(reply.forgotten);
+    if (hub_.pairing().code() != codeBefore || !reply.forgotten.empty())
         emit pairingChanged();
+    if (hub_.pairing().wrongCodes() != wrongBefore)
+        emit wrongCodesChanged();
     if (reply.close) {
         server_.close(id);
         return;

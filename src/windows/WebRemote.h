@@ -23,8 +23,10 @@ class WebRemoteServer;
 
 // The web remote put together: the server's connections handed to the hub, what admitted devices
 // ask run through the same entry points as OSC, rig check laid over the output, and the state sent
-// back to every device when it changes, at most every kUpdateGapMs. Window thread only; nothing
-// listens until the settings turn it on.
+// back to every device when it changes, at most every kUpdateGapMs. The server hears from it which
+// connections are admitted (before any is closed for losing its token). Connections without a
+// hello are closed at their deadline by a single-shot timer armed only while one is pending.
+// Window thread only; nothing listens until the settings turn it on.
 class WebRemote : public QObject {
     Q_OBJECT
 public:
@@ -44,6 +46,10 @@ public:
     QString pageUrl() const;
 
     QString pairingCode() const { return hub_.pairing().code(); }
+    // A new code made at the desk; it lifts every lock that wrong codes put on an address.
+    void newPairingCode();
+    // How many wrong codes came and from where (empty while none came).
+    QString wrongCodesReport() const { return hub_.pairing().report(); }
     const std::vector<PairedTokens::Device>& pairedDevices() const { return hub_.tokens().devices(); }
     // Forgets a paired device and closes its connections.
     void revoke(const QByteArray& hash);
@@ -57,6 +63,8 @@ public:
 signals:
     // The pairing code or the list of paired devices changed.
     void pairingChanged();
+    // A wrong pairing code came.
+    void wrongCodesChanged();
 
 private:
     // Opens, reopens or closes the server as the settings say (the store is left alone).
@@ -65,6 +73,10 @@ private:
     void received(int id, const QByteArray& message);
     void closed(int id);
     void noteRefused();
+    // Takes admission away, then closes (a revoked or forgotten token's connections).
+    void closeDismissed(const std::vector<int>& ids);
+    void closeSilent();
+    void armHelloDeadline();
     void carryOut(const WebRequest& request);
     void queueUpdate();
     void sendUpdates();
@@ -88,5 +100,6 @@ private:
     int speaking_ = 0; // the device whose command runs, for its messages
     bool updateQueued_ = false;
     QTimer updateSoon_;
+    QTimer helloDeadline_;
     std::int64_t lastUpdateMs_ = std::numeric_limits<std::int64_t>::min() / 2;
 };

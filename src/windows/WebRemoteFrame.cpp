@@ -36,6 +36,13 @@ WebRemoteFrame::WebRemoteFrame(WebRemote& web, QWidget* parent)
     big.setBold(true);
     code_->setFont(big);
     code_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    newCode_ = new QPushButton(QStringLiteral("&New code"), this);
+    newCode_->setObjectName(QStringLiteral("cmdNewCode"));
+    newCode_->setToolTip(
+        QStringLiteral("A new pairing code; it also lets every address that typed wrong codes try again"));
+    wrongCodes_ = new QLabel(this);
+    wrongCodes_->setObjectName(QStringLiteral("lblWrongCodes"));
+    wrongCodes_->setWordWrap(true);
     qr_ = new QLabel(this);
     qr_->setObjectName(QStringLiteral("picWebQr"));
     devices_ = new QListWidget(this);
@@ -51,7 +58,12 @@ WebRemoteFrame::WebRemoteFrame(WebRemote& web, QWidget* parent)
     form->addRow(QStringLiteral("TCP port:"), port_);
     form->addRow(network_);
     form->addRow(QStringLiteral("Address:"), address_);
-    form->addRow(QStringLiteral("Pairing code:"), code_);
+    auto* codeRow = new QHBoxLayout;
+    codeRow->addWidget(code_);
+    codeRow->addWidget(newCode_);
+    codeRow->addStretch(1);
+    form->addRow(QStringLiteral("Pairing code:"), codeRow);
+    form->addRow(wrongCodes_);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(revoke_);
     buttons->addStretch(1);
@@ -76,7 +88,9 @@ WebRemoteFrame::WebRemoteFrame(WebRemote& web, QWidget* parent)
         web_.endRigCheck();
         showState();
     });
+    connect(newCode_, &QPushButton::clicked, this, [this] { web_.newPairingCode(); });
     connect(&web_, &WebRemote::pairingChanged, this, &WebRemoteFrame::showState);
+    connect(&web_, &WebRemote::wrongCodesChanged, this, &WebRemoteFrame::showWrongCodes);
     showState();
 }
 
@@ -112,8 +126,17 @@ void WebRemoteFrame::showState()
     const QImage qr = serving ? qr_code::image(url, 3) : QImage();
     qr_->setPixmap(qr.isNull() ? QPixmap() : QPixmap::fromImage(qr));
     qr_->setVisible(!qr.isNull());
+    newCode_->setEnabled(pairing);
     endRigCheck_->setEnabled(web_.rigCheck().on());
+    showWrongCodes();
     showDevices();
+}
+
+void WebRemoteFrame::showWrongCodes()
+{
+    const QString report = web_.wrongCodesReport();
+    wrongCodes_->setText(report);
+    wrongCodes_->setVisible(!report.isEmpty());
 }
 
 void WebRemoteFrame::showDevices()

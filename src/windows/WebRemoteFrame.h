@@ -12,8 +12,9 @@ class QSpinBox;
 class WebRemote;
 
 // The Show Control dialog's "Web remote" frame: on or off, the port, whether other devices may
-// connect, and while they may, the pairing code, the page's address as a QR code, and the paired
-// devices with Revoke. Shows and forwards; the web remote keeps the settings.
+// connect, and while they may, the pairing code with New code, the wrong codes that came and from
+// where, the page's address as a QR code, and the paired devices with Revoke. Shows and forwards; the web
+// remote keeps the settings.
 class WebRemoteFrame : public QGroupBox {
     Q_OBJECT
 public:
@@ -26,6 +27,7 @@ public:
 private:
     void showState();
     void showDevices();
+    void showWrongCodes();
     void revoke();
 
     WebRemote& web_;
@@ -35,6 +37,8 @@ private:
     QLabel* address_ = nullptr;
     QLabel* code_ = nullptr;
     QLabel* qr_ = nullptr;
+    QPushButton* newCode_ = nullptr;
+    QLabel* wrongCodes_ = nullptr;
     QListWidget* devices_ = nullptr;
     QPushButton* revoke_ = nullptr;
     QPushButton* endRigCheck_ = nullptr;

@@ -334,6 +334,86 @@ private slots:
         QCOMPARE(bench.table().currentRow(), 5);
     }
 
+    // A record puts its cue where the sort would, in one insert: after lower values, ahead of
+    // equal ones, also after renumbering, deletes and undo. The table's order is checked against
+    // a stable sort of the same cues.
+    void recordsKeepTheSortsOrder_data()
+    {
+        QTest::addColumn<QStringList>("table");
+        QTest::addColumn<QStringList>("recorded");
+        QTest::newRow("fresh table") << QStringList{} << QStringList{"3", "1", "-2", "2", "1.5"};
+        QTest::newRow("equal values and texts that are no number")
+            << QStringList{"-1", "abc", "", "2", "5.0", "5", "10"}
+            << QStringList{"5", "0", "xyz", "5.00", "11", "-3"};
+        QTest::newRow("many") << QStringList{} << [] {
+            QStringList numbers;
+            for (int i = 0; i < 60; ++i)
+                numbers << QString::number((i * 37) % 101) + (i % 3 ? QString() : QStringLiteral(".5"));
+            return numbers;
+        }();
+    }
+    void recordsKeepTheSortsOrder()
+    {
+        QFETCH(QStringList, table);
+        QFETCH(QStringList, recorded);
+        QList<QStringList> rows;
+        for (const QString& number : table)
+            rows << QStringList{number, "", "", "0"};
+        Bench bench(1, rows);
+        QSignalSpy reordered(&bench.table(), &CueTable::reordered);
+        const QStringList before = bench.cueNumbers();
+        QStringList expected = before;
+        for (const QString& number : recorded) {
+            bench.table().recordCue("A", number, "", "");
+            if (!expected.contains(number))
+                expected.prepend(number); // the sort is stable: a new cue goes ahead of its equals
+            std::stable_sort(expected.begin(), expected.end(), [](const QString& a, const QString& b) {
+                return a.toDouble() < b.toDouble(); // the numbers here are plain decimals
+            });
+            QCOMPARE(bench.cueNumbers(), expected);
+            QCOMPARE(bench.table().cell(bench.table().currentRow(), 0), number);
+        }
+        QCOMPARE(reordered.count(), 0);
+
+        // Every record is one step: undone and redone, the table walks back and forth.
+        const QStringList full = bench.cueNumbers();
+        for (int i = 0; i < int(recorded.size()); ++i)
+            QVERIFY(bench.console.showHistory().undo());
+        QCOMPARE(bench.cueNumbers(), before);
+        while (bench.console.showHistory().redo()) {
+        }
+        QCOMPARE(bench.cueNumbers(), full);
+        // Records after undo and redo still land in place.
+        bench.table().recordCue("A", "1.25", "", "");
+        QVERIFY(bench.table().currentRow() > 0);
+        QStringList after = full;
+        after.prepend("1.25");
+        std::stable_sort(after.begin(), after.end(),
+                         [](const QString& a, const QString& b) { return a.toDouble() < b.toDouble(); });
+        QCOMPARE(bench.cueNumbers(), after);
+    }
+
+    // A table out of order (a show written by hand, an undone delete of the row that was out of
+    // place): a record sorts it all, as before, and drops the steps that no longer fit.
+    void aTableOutOfOrderIsSortedByARecord()
+    {
+        Bench bench(1, {{"1", "", "", ""}, {"9", "", "", ""}, {"2", "", "", ""}});
+        bench.table().recordCue("A", "3", "", "");
+        QCOMPARE(bench.cueNumbers(), (QStringList{"1", "2", "3", "9"}));
+        QVERIFY(!bench.console.showHistory().canUndo());
+
+        // In order again, then the row out of place comes back through undo.
+        QVERIFY(bench.table().deleteCueRow(4));
+        bench.table().recordCue("A", "4", "", "");
+        QVERIFY(bench.console.showHistory().undo()); // the record of 4
+        QCOMPARE(bench.cueNumbers(), (QStringList{"1", "2", "3"}));
+        bench.table().editCell(2, 0, "7"); // 1 7 3: out of order
+        bench.table().recordCue("A", "5", "", "");
+        QCOMPARE(bench.cueNumbers(), (QStringList{"1", "3", "5", "7"}));
+        QString seven = "7";
+        QCOMPARE(bench.table().findCueRow(seven), 4);
+    }
+
     void modelFollowsEveryChange()
     {
         Bench bench(3, {{"1", "2", "One", "10", "20", "30"}});
@@ -355,7 +435,8 @@ private slots:
         QCOMPARE(inserted.count(), 1);
         QCOMPARE(layout.count(), 0); // inserted at the top, already in order
         bench.table().recordCue("A", "7", "", "");
-        QCOMPARE(layout.count(), 1);
+        QCOMPARE(inserted.count(), 2); // put in its place, the other rows not moved
+        QCOMPARE(layout.count(), 0);
         QCOMPARE(model.data(model.index(2, 0)).toString(), QString("7"));
         QCOMPARE(one.row(), 1); // the persistent index followed cue 1
         QCOMPARE(one.data().toString(), QString("20"));

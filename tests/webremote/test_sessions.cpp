@@ -29,9 +29,17 @@ QByteArray pairMessage(const QString& code)
     return QJsonDocument(QJsonObject{{"type", "pair"}, {"code", code}}).toJson(QJsonDocument::Compact);
 }
 
+struct Hub;
+QString wrongFor(const Hub& h);
+
 QByteArray helloMessage(const QString& token)
 {
     return QJsonDocument(QJsonObject{{"type", "hello"}, {"token", token}}).toJson(QJsonDocument::Compact);
+}
+
+QString tokenOf(const WebRemoteHub::Reply& reply)
+{
+    return QJsonDocument::fromJson(reply.messages.at(0)).object().value("token").toString();
 }
 
 MemorySettings storing(const QMap<QString, QString>& values)
@@ -49,6 +57,12 @@ struct Hub {
     IgnoredMessageLog log{clock, [this](const QString& line) { lines << line; }};
     WebRemoteHub hub{clock, settings, log};
 };
+
+// A code that is not the one the hub holds now.
+QString wrongFor(const Hub& h)
+{
+    return h.hub.pairing().code() == "000000" ? "000001" : "000000";
+}
 
 } // namespace
 
@@ -71,27 +85,87 @@ private slots:
         QCOMPARE(h.hub.received(1, j("{'type':'go'}")).request->actions.size(), std::size_t(1));
     }
 
-    void fiveWrongCodesLockPairingForAMinute()
+    // Wrong codes lock only the address that sent them, longer on each repeat up to the cap; the
+    // code changes at every lock, and a phone on another address pairs meanwhile.
+    void wrongCodesLockOnlyTheirAddress()
     {
         Hub h;
         h.hub.setPairingRequired(true);
-        h.hub.opened(1, "10.0.0.5");
-        const QString code = h.hub.pairing().code();
-        const QString wrong = code == "000000" ? "000001" : "000000";
-        for (int i = 0; i < PairingGate::kMostWrongCodes; ++i) {
-            h.clock.advance(1000); // within the message allowance
-            QCOMPARE(reasonOf(h.hub.received(1, pairMessage(wrong)).messages.at(0)), QStringLiteral("wrong code"));
+        h.hub.opened(1, "10.0.0.66");
+        h.hub.opened(2, "::ffff:10.0.0.5"); // the operator's phone, on a dual-stack socket
+        std::int64_t expected = PairingGate::kLockMs;
+        for (int lock = 1; lock <= 8; ++lock) {
+            const QString before = h.hub.pairing().code();
+            for (int i = 0; i < PairingGate::kMostWrongCodes; ++i)
+                QCOMPARE(reasonOf(h.hub.received(1, pairMessage(wrongFor(h))).messages.at(0)),
+                         QStringLiteral("wrong code"));
+            QVERIFY(h.hub.pairing().code() != before);
+            // Even the right code is refused from there; the page is told how long.
+            const auto locked = h.hub.received(1, pairMessage(h.hub.pairing().code()));
+            QCOMPARE(reasonOf(locked.messages.at(0)), QStringLiteral("locked"));
+            QCOMPARE(QJsonDocument::fromJson(locked.messages.at(0)).object().value("seconds").toInt(),
+                     int(expected / 1000));
+            h.clock.advance(expected - 1);
+            QCOMPARE(reasonOf(h.hub.received(1, pairMessage(h.hub.pairing().code())).messages.at(0)),
+                     QStringLiteral("locked"));
+            h.clock.advance(1);
+            expected = std::min(expected * 2, PairingGate::kLongestLockMs);
         }
-        // Even the right code is refused while locked; the page is told how long.
-        const auto locked = h.hub.received(1, pairMessage(code));
-        QCOMPARE(reasonOf(locked.messages.at(0)), QStringLiteral("locked"));
-        QCOMPARE(QJsonDocument::fromJson(locked.messages.at(0)).object().value("seconds").toInt(), 60);
-        QVERIFY(!h.hub.received(1, j("{'type':'go'}")).request);
+        QCOMPARE(expected, 3'600'000); // the cap: an hour
 
-        h.clock.advance(PairingGate::kLockMs - 1);
-        QCOMPARE(reasonOf(h.hub.received(1, pairMessage(code)).messages.at(0)), QStringLiteral("locked"));
-        h.clock.advance(1);
-        QCOMPARE(typeOf(h.hub.received(1, pairMessage(code)).messages.at(0)), QStringLiteral("paired"));
+        QCOMPARE(h.hub.pairing().wrongCodes(), 8 * PairingGate::kMostWrongCodes);
+        QVERIFY(h.hub.pairing().report().startsWith("40 wrong codes: 10.0.0.66 40"));
+        QCOMPARE(typeOf(h.hub.received(2, pairMessage(h.hub.pairing().code())).messages.at(0)),
+                 QStringLiteral("paired"));
+    }
+
+    // Twenty wrong codes from anywhere (four addresses, none locked) change the code; a new code
+    // made at the desk lifts a lock.
+    void theCodeChangesAfterTwentyWrongCodesAndTheDeskLiftsLocks()
+    {
+        Hub h;
+        h.hub.setPairingRequired(true);
+        for (int id = 1; id <= 5; ++id)
+            h.hub.opened(id, QStringLiteral("10.0.0.%1").arg(id));
+        const QString first = h.hub.pairing().code();
+        for (int id = 1; id <= 4; ++id)
+            for (int i = 0; i < PairingGate::kMostWrongCodes - 1; ++i)
+                h.hub.received(id, pairMessage(wrongFor(h)));
+        QCOMPARE(h.hub.pairing().code(), first); // 16
+        for (int i = 0; i < 4; ++i)
+            h.hub.received(5, pairMessage(wrongFor(h)));
+        QVERIFY(h.hub.pairing().code() != first); // 20
+
+        // Address 1 locks itself with a typo too many; the desk makes a new code and it pairs.
+        h.hub.received(1, pairMessage(wrongFor(h)));
+        QVERIFY(h.hub.pairing().lockedForMs("10.0.0.1") > 0);
+        h.hub.pairing().newCodeAtDesk();
+        QCOMPARE(h.hub.pairing().lockedForMs("10.0.0.1"), 0);
+        QCOMPARE(typeOf(h.hub.received(1, pairMessage(h.hub.pairing().code())).messages.at(0)),
+                 QStringLiteral("paired"));
+    }
+
+    // An attacker with more addresses than the console remembers: the records stay bounded, the
+    // addresses beyond share one lock, and the desk's new code still lets a phone pair.
+    void manyAddressesAreRememberedWithinABound()
+    {
+        Hub h;
+        const int addresses = PairingGate::kMostAddresses + 50;
+        for (int n = 0; n < addresses; ++n) {
+            const QString peer = QStringLiteral("10.%1.%2.1").arg(n / 250).arg(n % 250);
+            for (int i = 0; i < PairingGate::kMostWrongCodes; ++i)
+                h.hub.pairing().attempt(peer, wrongFor(h));
+        }
+        QCOMPARE(int(h.hub.pairing().addresses().size()), PairingGate::kMostAddresses + 1);
+        QCOMPARE(h.hub.pairing().addresses().back().peer, PairingGate::kOtherAddresses);
+        QVERIFY(h.hub.pairing().lockedForMs("192.168.9.9") > 0); // shares the last lock
+        // Locks that ended make room: a new address takes the place of the quietest.
+        h.clock.advance(PairingGate::kLockMs);
+        QCOMPARE(h.hub.pairing().attempt("192.168.9.9", wrongFor(h)), PairingGate::Result::Wrong);
+        QCOMPARE(int(h.hub.pairing().addresses().size()), PairingGate::kMostAddresses + 1);
+        QCOMPARE(h.hub.pairing().addresses().front().peer, QStringLiteral("192.168.9.9"));
+        h.hub.pairing().newCodeAtDesk();
+        QCOMPARE(h.hub.pairing().attempt("10.0.0.1", h.hub.pairing().code()), PairingGate::Result::Paired);
     }
 
     void tokensAreKeptHashedAndCanBeRevoked()
@@ -143,40 +217,147 @@ private slots:
         QVERIFY(h.hub.received(1, j("{'type':'go'}")).request);
     }
 
-    void atMostEightDevices()
+    // Places are taken by devices, not sockets: this computer's sockets are one device, a
+    // token's second socket takes no second place, and a socket not admitted takes none.
+    void eightPlacesAreEightDevices()
     {
         Hub h;
-        for (int id = 1; id <= WebRemoteHub::kMostDevices; ++id) {
+        for (int id = 1; id <= 12; ++id) { // "Allow other devices" off: all this computer
             h.hub.opened(id, "127.0.0.1");
-            QVERIFY(!h.hub.received(id, helloMessage({})).close);
+            QCOMPARE(typeOf(h.hub.received(id, helloMessage({})).messages.at(0)), QStringLiteral("welcome"));
         }
-        h.hub.opened(9, "127.0.0.1");
-        const auto ninth = h.hub.received(9, helloMessage({}));
-        QVERIFY(ninth.close);
-        QCOMPARE(reasonOf(ninth.messages.back()), QStringLiteral("busy"));
-        h.hub.closed(3);
-        h.hub.opened(10, "127.0.0.1");
-        QVERIFY(!h.hub.received(10, helloMessage({})).close);
-        QCOMPARE(h.hub.admittedCount(), WebRemoteHub::kMostDevices);
+        QCOMPARE(h.hub.deviceCount(), 1);
+        QCOMPARE(h.hub.admittedCount(), 12);
+
+        Hub p;
+        p.hub.setPairingRequired(true);
+        for (int id = 100; id < 140; ++id) { // sockets that never pair
+            p.hub.opened(id, "10.0.0.66");
+            p.hub.received(id, helloMessage({}));
+        }
+        QStringList tokens;
+        for (int n = 1; n <= WebRemoteHub::kMostDevices + 1; ++n) {
+            p.hub.opened(n, QStringLiteral("10.0.1.%1").arg(n));
+            const auto reply = p.hub.received(n, pairMessage(p.hub.pairing().code()));
+            if (n <= WebRemoteHub::kMostDevices) {
+                tokens << tokenOf(reply);
+                QVERIFY(reply.admitted);
+                continue;
+            }
+            // The ninth is turned away before its code is spent.
+            QVERIFY(reply.close);
+            QCOMPARE(reasonOf(reply.messages.back()), QStringLiteral("busy"));
+        }
+        QCOMPARE(p.hub.deviceCount(), WebRemoteHub::kMostDevices);
+        p.hub.opened(50, "10.0.1.1"); // the first device's second socket
+        QVERIFY(p.hub.received(50, helloMessage(tokens[0])).admitted);
+        p.hub.closed(3);
+        p.hub.opened(51, "10.0.1.3"); // the third device again: its place was given back
+        QVERIFY(p.hub.received(51, helloMessage(tokens[2])).admitted);
+        QCOMPARE(p.hub.deviceCount(), WebRemoteHub::kMostDevices);
     }
 
-    void aFloodIsCutToTheAllowance()
+    // The sockets of one device share its allowance; a socket not yet admitted has its own.
+    void aFloodIsCutToTheDevicesAllowance()
     {
         Hub h;
         h.hub.opened(1, "127.0.0.1");
+        h.hub.opened(2, "127.0.0.1");
         h.hub.received(1, helloMessage({}));
+        h.hub.received(2, helloMessage({}));
         int taken = 0;
         for (int i = 0; i < 1000; ++i)
-            taken += h.hub.received(1, j("{'type':'go'}")).request ? 1 : 0;
-        QCOMPARE(taken, MessageRate::kBurst - 1); // the hello took one
+            taken += h.hub.received(1 + i % 2, j("{'type':'go'}")).request ? 1 : 0;
+        QCOMPARE(taken, MessageRate::kBurst);
         h.clock.advance(1000);
         taken = 0;
         for (int i = 0; i < 1000; ++i)
-            taken += h.hub.received(1, j("{'type':'go'}")).request ? 1 : 0;
+            taken += h.hub.received(1 + i % 2, j("{'type':'go'}")).request ? 1 : 0;
         QCOMPARE(taken, MessageRate::kPerSecond);
         // One line a second at most, however long the flood.
         QCOMPARE(h.lines.size(), 2);
         QVERIFY(h.lines.last().contains("more than 50 messages a second"));
+        // A newcomer is not starved by the flood.
+        h.hub.opened(3, "127.0.0.1");
+        QCOMPARE(typeOf(h.hub.received(3, helloMessage({})).messages.at(0)), QStringLiteral("welcome"));
+    }
+
+    // Commands that record change the show: five a second per device, the rest refused with a
+    // message; other commands and presses still go through.
+    void recordsAreFiveASecondPerDevice()
+    {
+        Hub h;
+        for (int id = 1; id <= 2; ++id) {
+            h.hub.opened(id, "127.0.0.1");
+            h.hub.received(id, helloMessage({}));
+        }
+        int records = 0;
+        for (int i = 0; i < 20; ++i) {
+            const auto reply = h.hub.received(1 + i % 2, j("{'type':'command','line':'r7'}"));
+            records += reply.request ? 1 : 0;
+            if (!reply.request) {
+                QCOMPARE(reasonOf(reply.messages.at(0)), QStringLiteral("too many changes"));
+                QVERIFY(QJsonDocument::fromJson(reply.messages.at(0))
+                            .object()
+                            .value("text")
+                            .toString()
+                            .contains("5 records"));
+            }
+        }
+        QCOMPARE(records, WebRemoteHub::kShowChangesPerSecond);
+        QVERIFY(h.hub.received(1, j("{'type':'command','line':'1@50'}")).request);
+        QVERIFY(h.hub.received(2, j("{'type':'go'}")).request);
+        h.clock.advance(200);
+        QVERIFY(h.hub.received(1, j("{'type':'command','line':'1@FR8'}")).request);
+        QVERIFY(!h.hub.received(1, j("{'type':'command','line':'R9'}")).request);
+    }
+
+    // The 17th pairing forgets the oldest token: its connections lose admission and are to be
+    // closed; the others stay.
+    void theSeventeenthPairingDropsTheOldestsConnections()
+    {
+        Hub h;
+        h.hub.setPairingRequired(true);
+        for (int n = 1; n <= PairedTokens::kMostTokens + 1; ++n) {
+            h.hub.opened(n, QStringLiteral("10.0.1.%1").arg(n));
+            const auto reply = h.hub.received(n, pairMessage(h.hub.pairing().code()));
+            QVERIFY(reply.admitted);
+            if (n <= PairedTokens::kMostTokens) {
+                QVERIFY(reply.forgotten.empty());
+                if (n > WebRemoteHub::kMostDevices - 1)
+                    h.hub.closed(n); // keeps places free; the first stays connected
+            } else {
+                QCOMPARE(reply.forgotten, std::vector<int>{1});
+            }
+        }
+        QVERIFY(!h.hub.received(1, j("{'type':'go'}")).request);
+        QVERIFY(h.hub.received(2, j("{'type':'go'}")).request);
+        QCOMPARE(int(h.hub.tokens().devices().size()), PairedTokens::kMostTokens);
+    }
+
+    // A connection that says no valid hello within 5 s is to be closed; the deadline names the
+    // next one, and none once every connection has spoken.
+    void silentConnectionsMeetTheirDeadline()
+    {
+        Hub h;
+        QVERIFY(!h.hub.nextHelloDeadlineMs());
+        h.hub.opened(1, "127.0.0.1");
+        h.clock.advance(1000);
+        h.hub.opened(2, "127.0.0.1");
+        h.hub.opened(3, "127.0.0.1");
+        QCOMPARE(*h.hub.nextHelloDeadlineMs(), WebRemoteHub::kHelloDeadlineMs);
+        h.hub.received(3, j("{'type':'hello','token':7}")); // not a valid hello
+        h.hub.received(2, helloMessage({}));
+        h.clock.advance(WebRemoteHub::kHelloDeadlineMs - 1001);
+        QVERIFY(h.hub.silent().empty());
+        h.clock.advance(1);
+        QCOMPARE(h.hub.silent(), std::vector<int>{1});
+        h.hub.closed(1);
+        QCOMPARE(*h.hub.nextHelloDeadlineMs(), 1000 + WebRemoteHub::kHelloDeadlineMs);
+        h.clock.advance(1000);
+        QCOMPARE(h.hub.silent(), std::vector<int>{3});
+        h.hub.closed(3);
+        QVERIFY(!h.hub.nextHelloDeadlineMs());
     }
 
     void badMessagesAskNothingAndAreLoggedOnceASecond()
@@ -184,8 +365,8 @@ private slots:
         Hub h;
         h.hub.opened(1, "127.0.0.1");
         h.hub.received(1, helloMessage({}));
-        for (const QByteArray bad : {QByteArray("{"), j("{'type':'xfade','value':999}"),
-                                     j("{'type':'format-disk'}")}) {
+        for (const QByteArray& bad :
+             {QByteArray("{"), j("{'type':'xfade','value':999}"), j("{'type':'format-disk'}")}) {
             const auto reply = h.hub.received(1, bad);
             QVERIFY(!reply.request);
             QCOMPARE(reasonOf(reply.messages.at(0)), QStringLiteral("bad message"));

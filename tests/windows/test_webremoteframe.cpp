@@ -94,7 +94,7 @@ private slots:
         rig.fakes.settings.values["WebRemoteAllowNetwork"] = "1";
         QVERIFY(rig.web.startFromSettings().isEmpty());
         ShowControlDialog dialog(rig.control, rig.fakes.dialogs, nullptr, &rig.web);
-        const QString code = child<QLabel>(dialog, "lblPairingCode")->text();
+        QString code = child<QLabel>(dialog, "lblPairingCode")->text();
         QVERIFY(QRegularExpression("^[0-9]{6}$").match(code).hasMatch());
         QVERIFY(child<QListWidget>(dialog, "lstPairedDevices")->count() == 0);
 
@@ -103,6 +103,16 @@ private slots:
         connect(&device, &QWebSocket::textMessageReceived, [&](const QString& m) { received << m; });
         device.open(QUrl(QStringLiteral("ws://127.0.0.1:%1/ws").arg(rig.port)));
         QTRY_COMPARE(device.state(), QAbstractSocket::ConnectedState);
+        // A wrong code shows where it came from; the desk's New code takes the place of the old.
+        QLabel* wrong = child<QLabel>(dialog, "lblWrongCodes");
+        QVERIFY(wrong->isHidden());
+        device.sendTextMessage(QStringLiteral("{\"type\":\"pair\",\"code\":\"%1\"}").arg(code == "000000" ? "000001" : "000000"));
+        QTRY_COMPARE(wrong->text(), QStringLiteral("1 wrong code: 127.0.0.1 1"));
+        QVERIFY(!wrong->isHidden());
+        QTest::mouseClick(child<QPushButton>(dialog, "cmdNewCode"), Qt::LeftButton);
+        QVERIFY(child<QLabel>(dialog, "lblPairingCode")->text() != code);
+        code = child<QLabel>(dialog, "lblPairingCode")->text();
+        received.clear();
         device.sendTextMessage(QStringLiteral("{\"type\":\"pair\",\"code\":\"%1\"}").arg(code));
         QTRY_VERIFY(received.size() >= 2);
         // The dialog follows: a new code, the device in the list.

@@ -89,6 +89,8 @@ function refused(message) {
   else if (message.reason === "locked") status.textContent = `Too many wrong codes: try again in ${message.seconds} s.`;
   else if (message.reason === "busy") { showLink(false, "console busy"); status.textContent = "The console has as many remotes as it takes."; }
   else if (message.reason === "not paired") $("pairing").hidden = false;
+  else if (message.text)
+      $("cmdPrev").textContent = message.text;
 }
 
 // ---- State -----------------------------------------------------------------------------------
