@@ -171,6 +171,7 @@ ConsoleProgram::ConsoleProgram(Platform platform, QObject* parent)
     p.lifecycle.setPatchSave([&p] { p.softPatch.savePatch(); });
     // The question about a console that did not close properly comes over the faders window, with
     // no show loaded and no device open yet.
+    connect(&p.webRemote, &WebRemote::rigCheckEnded, this, [&dialogs](const QString& text) { dialogs.message(text); });
     p.lifecycle.setRecovery(
         [&p] {
             if (!p.startupRecovery.hasLeftovers())

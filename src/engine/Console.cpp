@@ -117,3 +117,16 @@ void Console::updateLevels()
     if (output_)
         output_->sendOutput();
 }
+
+QString Console::outputNotice() const
+{
+    return layer_ ? layer_->notice() : QString();
+}
+
+void Console::endOutputLayer()
+{
+    if (!layer_ || layer_->notice().isEmpty())
+        return;
+    layer_->end();
+    updateLevels();
+}

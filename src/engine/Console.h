@@ -141,6 +141,10 @@ public:
     OutputRouting* outputRouting() const { return output_; }
     // A layer over the mixed frame (the web remote's rig check); null for none.
     void setOutputLayer(OutputLayer* layer) { layer_ = layer; }
+    // What the layer over the mixed frame says while it changes the stage; empty for none.
+    QString outputNotice() const;
+    // Ends that layer from the desk: the show's frame goes back on stage.
+    void endOutputLayer();
     // Recomputes dmxOut from the whole console state and hands it to the output device.
     void updateLevels();
 

@@ -1,5 +1,7 @@
 #include "playback/RunConsoleWindow.h"
 
+#include "playback/StageNoticeBar.h"
+
 #include "engine/Console.h"
 #include "platform/gui/CachedTextLabel.h"
 #include "platform/gui/DisplayFrame.h"
@@ -95,6 +97,15 @@ RunConsoleWindow::RunConsoleWindow(RunConsole& runConsole, Console& console, QWi
     buildGrandMasterFrame();
     auto* status = placed(new QStatusBar(this), "StatusBar1", 0, 4350, 3645, 315);
     status->setSizeGripEnabled(false);
+    // A rig check from a remote: said below the status bar, with its end, the window growing for it.
+    auto* notice = new StageNoticeBar(console_, this);
+    const auto makeRoom = [this, notice](bool shown) {
+        const int height = toPx(kHeight) + (shown ? notice->barHeight() : 0);
+        notice->setGeometry(0, toPx(kHeight), toPx(kWidth), notice->barHeight());
+        setFixedSize(toPx(kWidth), height);
+    };
+    connect(notice, &StageNoticeBar::shownChanged, this, makeRoom);
+    makeRoom(!notice->isHidden());
 
     connectControls();
     watchKeysAndClicks();

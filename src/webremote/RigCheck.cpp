@@ -31,3 +31,13 @@ void RigCheck::applyTo(Console& console)
         console.dmxOut[std::size_t(slot)] =
             exists && console.patch[std::size_t(slot)] == channel_ ? value : std::uint8_t(0);
 }
+
+QString RigCheck::notice() const
+{
+    if (!on_)
+        return {};
+    QString text = QStringLiteral("Rig check: only channel %1 (at %2 %) is on stage").arg(channel_).arg(level_);
+    if (!startedBy_.isEmpty())
+        text += QStringLiteral(". Started from ") + startedBy_;
+    return text + QLatin1Char('.');
+}

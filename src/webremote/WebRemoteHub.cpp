@@ -262,3 +262,9 @@ std::vector<int> WebRemoteHub::connections() const
         ids.push_back(id);
     return ids;
 }
+
+QString WebRemoteHub::peerOf(int id) const
+{
+    const auto found = connections_.find(id);
+    return found == connections_.end() ? QString() : found->second.peer;
+}

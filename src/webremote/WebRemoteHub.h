@@ -69,6 +69,8 @@ public:
     void clear();
 
     int admittedCount() const; // connections
+    // The address a connection came from (empty for none).
+    QString peerOf(int id) const;
     int deviceCount() const;   // devices with a connection admitted: the places taken
     PairingGate& pairing() { return gate_; }
     const PairingGate& pairing() const { return gate_; }

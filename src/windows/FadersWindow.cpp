@@ -1,5 +1,7 @@
 #include "windows/FadersWindow.h"
 
+#include "playback/StageNoticeBar.h"
+
 #include "engine/Values.h"
 #include "platform/DialogService.h"
 #include "platform/gui/ConsoleKeys.h"
@@ -13,6 +15,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QVBoxLayout>
 #include <QSignalBlocker>
 #include <QSlider>
 
@@ -92,9 +95,16 @@ void setBackground(QWidget* widget, const QColor& colour) {
 FadersWindow::FadersWindow(Console& console, DialogService& dialogs, QWidget* parent)
     : QMainWindow(parent), console_(console), dialogs_(dialogs) {
     setObjectName(QStringLiteral("frmMain"));
-    strip_ = new QWidget(this);
+    // The stage notice (a rig check from a remote) above the faders, for as long as it lasts.
+    auto* central = new QWidget(this);
+    auto* column = new QVBoxLayout(central);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(new StageNoticeBar(console_, central));
+    strip_ = new QWidget(central);
     strip_->setObjectName(QStringLiteral("faderStrip"));
-    setCentralWidget(strip_);
+    column->addWidget(strip_, 1);
+    setCentralWidget(central);
     scroll_ = new QScrollBar(Qt::Horizontal, strip_);
     scroll_->setObjectName(QStringLiteral("SliderScroll"));
     scroll_->setGeometry(twips::toPx(

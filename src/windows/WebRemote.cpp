@@ -43,6 +43,8 @@ WebRemote::WebRemote(Console& console, RunConsole& run, SubmasterBank& submaster
     connect(&run, &RunConsole::timeTextChanged, this, &WebRemote::queueUpdate);
 
     // Armed for the next hello deadline only: while no connection waits for one, nothing wakes.
+    rigWatch_.setInterval(1000);
+    connect(&rigWatch_, &QTimer::timeout, this, &WebRemote::checkRigCheckHeld);
     helloDeadline_.setSingleShot(true);
     connect(&helloDeadline_, &QTimer::timeout, this, [this] {
         closeSilent();
@@ -184,6 +186,34 @@ void WebRemote::noteRefused()
 void WebRemote::closed(int id)
 {
     hub_.closed(id);
+    watchRigCheck();
+}
+
+void WebRemote::watchRigCheck()
+{
+    if (!rig_.on() || hub_.admittedCount() > 0) {
+        rigUnheldSinceMs_.reset();
+        rigWatch_.stop();
+        return;
+    }
+    if (!rigUnheldSinceMs_)
+        rigUnheldSinceMs_ = clock_.nowMs();
+    if (!rigWatch_.isActive())
+        rigWatch_.start();
+}
+
+void WebRemote::checkRigCheckHeld()
+{
+    watchRigCheck();
+    if (!rigUnheldSinceMs_ || clock_.nowMs() - *rigUnheldSinceMs_ < kUnheldRigCheckMs)
+        return;
+    const int channel = rig_.channel();
+    endRigCheck();
+    watchRigCheck();
+    emit rigCheckEnded(QStringLiteral("The rig check of channel %1 ended by itself: no remote had held it for %2 "
+                                      "minutes. The show's levels are back on stage.")
+                           .arg(channel)
+                           .arg(kUnheldRigCheckMs / 60000));
 }
 
 void WebRemote::received(int id, const QByteArray& message)
@@ -212,6 +242,7 @@ void WebRemote::received(int id, const QByteArray& message)
         carryOut(*reply.request);
         speaking_ = 0;
     }
+    watchRigCheck();
     // A device just admitted waits for its first state.
     queueUpdate();
 }
@@ -225,10 +256,12 @@ void WebRemote::carryOut(const WebRequest& request)
         break;
     case WebRequest::Kind::Rig:
         rig_.set(request.rigOn, request.rigChannel, request.rigLevel, console_.numChannels());
+        rig_.setStartedBy(hub_.peerOf(speaking_));
         console_.updateLevels();
         break;
     case WebRequest::Kind::RigStep:
         rig_.step(request.step, console_.numChannels());
+        rig_.setStartedBy(hub_.peerOf(speaking_));
         console_.updateLevels();
         break;
     default:

@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <cstdint>
 #include <limits>
+#include <optional>
 
 class Clock;
 class Console;
@@ -54,6 +55,10 @@ public:
     // Forgets a paired device and closes its connections.
     void revoke(const QByteArray& hash);
 
+    // A rig check that no device connected holds (the phone put away, its page closed) ends by
+    // itself after this long: long enough to walk a rig with the phone locked now and then.
+    static constexpr std::int64_t kUnheldRigCheckMs = 10 * 60 * 1000;
+
     const RigCheck& rigCheck() const { return rig_; }
     // Ends a rig check from the desk: the show's frame goes back on stage.
     void endRigCheck();
@@ -65,6 +70,8 @@ signals:
     void pairingChanged();
     // A wrong pairing code came.
     void wrongCodesChanged();
+    // A rig check nobody held ended by itself; the text says so at the desk.
+    void rigCheckEnded(const QString& text);
 
 private:
     // Opens, reopens or closes the server as the settings say (the store is left alone).
@@ -77,6 +84,9 @@ private:
     void closeDismissed(const std::vector<int>& ids);
     void closeSilent();
     void armHelloDeadline();
+    // Starts or stops the watch on a rig check that no admitted connection holds.
+    void watchRigCheck();
+    void checkRigCheckHeld();
     void carryOut(const WebRequest& request);
     void queueUpdate();
     void sendUpdates();
@@ -101,5 +111,7 @@ private:
     bool updateQueued_ = false;
     QTimer updateSoon_;
     QTimer helloDeadline_;
+    QTimer rigWatch_; // once a second, only while a rig check is on and nobody holds it
+    std::optional<std::int64_t> rigUnheldSinceMs_;
     std::int64_t lastUpdateMs_ = std::numeric_limits<std::int64_t>::min() / 2;
 };

@@ -4,6 +4,7 @@
 #include "support/HeadlessChromium.h"
 #include "support/UsbProFrames.h"
 #include "windows/WindowNames.h"
+#include "windows/WebRemote.h"
 #include "windows/WindowSet.h"
 
 #include <QDir>
@@ -165,6 +166,64 @@ private slots:
         QVERIFY(b.tap(phone, "#rigOn")); // stop
         QTRY_VERIFY(web.nextFrame() == show);
         QCOMPARE(web.console().sceneCueA, cueA);
+    }
+
+    // A rig check started from a phone stays on when the page goes, and the desk says so: both
+    // windows show it with the channel and where it came from, Go changes the scenes but not the
+    // stage, and End rig check at the run console gives the show's frame back. Started again and
+    // left with nobody holding it, it ends by itself after its time, with a message at the desk.
+    void aRigCheckLeftOnIsShownAtTheDeskUntilItEnds()
+    {
+        WebConsole web(false);
+        QVERIFY(web.ready());
+        HeadlessChromium& b = *browser_;
+        auto phone = b.open(web.url(), 390, 844);
+        QVERIFY(connected(b, phone));
+        b.eval(phone, "document.querySelector('#tabs [data-screen=rig]').click()");
+        b.eval(phone, "document.getElementById('rigChannel').value = '2'");
+        QVERIFY(b.tap(phone, "#rigOn"));
+        const QByteArray rig = frameOf(checkSlots(web.console(), 2, 255));
+        QTRY_VERIFY(web.nextFrame() == rig);
+        // The phone's Playback screen says it too.
+        QVERIFY(b.waitFor(phone, "!document.getElementById('rigBanner').hidden"));
+        QVERIFY(b.eval(phone, "document.getElementById('rigBannerText').textContent.includes('channel 2')").toBool());
+        b.call("Page.navigate", {{"url", "about:blank"}}, phone.session);
+
+        QWidget* run = web.program.windows().window(window_names::kRunConsole);
+        QWidget* faders = web.program.windows().fadersWindow();
+        for (QWidget* window : {run, faders}) {
+            auto* notice = window->findChild<QLabel*>("lblStageNotice");
+            QVERIFY(notice);
+            QTRY_VERIFY(notice->isVisible());
+            QVERIFY2(notice->text().contains("channel 2") && notice->text().contains("127.0.0.1"),
+                     qPrintable(notice->text()));
+        }
+        run->findChild<QPushButton*>("cmdGo")->click();
+        QCOMPARE(web.console().fadeState, 1);
+        web.rig.fakes.clock.now += 2500;
+        QTRY_COMPARE(web.console().crossfader(), 127);
+        QCOMPARE(web.nextFrame(), rig);
+
+        run->findChild<QPushButton*>("cmdEndRigCheck")->click();
+        QCOMPARE(web.nextFrame(), mixedFrame(web.rig.show, 127));
+        QTRY_VERIFY(!run->findChild<QLabel*>("lblStageNotice")->isVisible());
+        QVERIFY(!faders->findChild<QLabel*>("lblStageNotice")->isVisible());
+
+        // Again, and nobody comes back for it.
+        phone = b.open(web.url(), 390, 844);
+        QVERIFY(connected(b, phone));
+        b.eval(phone, "document.querySelector('#tabs [data-screen=rig]').click()");
+        b.eval(phone, "document.getElementById('rigChannel').value = '3'");
+        QVERIFY(b.tap(phone, "#rigOn"));
+        QTRY_VERIFY(web.nextFrame() == frameOf(checkSlots(web.console(), 3, 255)));
+        b.call("Page.navigate", {{"url", "about:blank"}}, phone.session);
+        web.rig.fakes.clock.now += WebRemote::kUnheldRigCheckMs - 60'000;
+        QTest::qWait(1500);
+        QCOMPARE(web.nextFrame(), frameOf(checkSlots(web.console(), 3, 255)));
+        web.rig.fakes.clock.now += 60'000;
+        QTRY_VERIFY_WITH_TIMEOUT(!run->findChild<QLabel*>("lblStageNotice")->isVisible(), 5000);
+        QCOMPARE(web.nextFrame(), mixedFrame(web.rig.show, 127));
+        QVERIFY(web.rig.fakes.dialogs.messages.filter("ended by itself").size() == 1);
     }
 
     // The console going away greys the page: nothing can be pressed and what it shows is marked

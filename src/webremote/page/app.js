@@ -122,6 +122,9 @@ function show(delta) {
   setText("gmValue", `${Math.round(state.gm * 100 / 255)}%`);
   if (document.activeElement !== $("fadeTime")) $("fadeTime").value = state.fadeTime || "";
   $("rigOn").classList.toggle("on", !!state.rigOn);
+  // On the Playback screen too: Go there changes the scenes, not the stage, until it ends.
+  $("rigBanner").hidden = !state.rigOn;
+  setText("rigBannerText", state.rigOn ? `Rig check: only channel ${state.rigChannel} is on stage.` : "");
   setText("rigOn", state.rigOn ? "Stop rig check" : "Start rig check");
   if (document.activeElement !== $("rigChannel")) $("rigChannel").value = state.rigChannel;
   setFader("rigLevel", state.rigLevel);
@@ -202,6 +205,7 @@ for (const key of document.querySelectorAll(".keypad button")) {
 function rigChannel() { return Math.max(1, Math.min(state.levels.length || 1, parseInt($("rigChannel").value, 10) || 1)); }
 function sendRig(on) { send({ type: "rig", on, channel: rigChannel(), level: Number($("rigLevel").value) }); }
 $("rigOn").addEventListener("click", () => sendRig(!state.rigOn));
+$("rigEnd").addEventListener("click", () => sendRig(false));
 $("rigChannel").addEventListener("change", () => { if (state.rigOn) sendRig(true); });
 fader("rigLevel", () => ({ type: "rig", on: !!state.rigOn, channel: rigChannel(), level: Number($("rigLevel").value) }));
 button("rigNext", () => ({ type: "rigstep", step: 1 }));

@@ -1,0 +1,57 @@
+#include "playback/StageNoticeBar.h"
+
+#include "engine/Console.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <algorithm>
+
+StageNoticeBar::StageNoticeBar(Console& console, QWidget* parent) : QFrame(parent), console_(console)
+{
+    setObjectName(QStringLiteral("fraStageNotice"));
+    // The blackout frame's red, so that it reads as the same kind of warning.
+    QPalette red = palette();
+    red.setColor(QPalette::Window, QColor(255, 0, 0));
+    red.setColor(QPalette::WindowText, Qt::white);
+    setPalette(red);
+    setAutoFillBackground(true);
+
+    text_ = new QLabel(this);
+    text_->setObjectName(QStringLiteral("lblStageNotice"));
+    text_->setWordWrap(true);
+    QFont bold = text_->font();
+    bold.setBold(true);
+    text_->setFont(bold);
+    end_ = new QPushButton(QStringLiteral("End rig check"), this);
+    end_->setObjectName(QStringLiteral("cmdEndRigCheck"));
+    // The button keeps the style's own colours on the red bar.
+    end_->setPalette(QPalette());
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(6, 4, 6, 4);
+    row->addWidget(text_, 1);
+    row->addWidget(end_);
+
+    connect(end_, &QPushButton::clicked, this, [this] { console_.endOutputLayer(); });
+    // Every change of the layer is followed by a mixer run.
+    connect(&console_, &Console::levelsUpdated, this, &StageNoticeBar::refresh);
+    hide();
+    refresh();
+}
+
+int StageNoticeBar::barHeight() const
+{
+    return std::max(sizeHint().height(), end_->sizeHint().height() + 8);
+}
+
+void StageNoticeBar::refresh()
+{
+    const QString notice = console_.outputNotice();
+    if (notice != text_->text())
+        text_->setText(notice);
+    const bool show = !notice.isEmpty();
+    if (show == !isHidden())
+        return;
+    setVisible(show);
+    emit shownChanged(show);
+}
