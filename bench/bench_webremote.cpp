@@ -280,7 +280,7 @@ struct Attacker {
         for (int i = 0; i < 64; ++i)
             headerLines_ += "X-Padding: " + QByteArray(1000, 'a') + "\r\n";
         for (int i = 0; i < 20000; ++i)
-            pipelined_ += "GET /app.js HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"; // 660 KB
+            pipelined_ += "GET /app.js HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"; // 820 KB
         ping_ = RawWebPeer::frame(QByteArray(125, 'p'), 0x9);
         for (int i = 0; i < 64; ++i)
             pings_ += ping_;
@@ -296,8 +296,7 @@ struct Attacker {
             peers_.push_back(open(int(peers_.size())));
         for (std::size_t i = 0; i < peers_.size(); ++i) {
             RawWebPeer& peer = *peers_[i];
-            const bool pipelined = attack_ == Attack::PipelinedNeverRead;
-            if (!pipelined && peer.closed()) {
+            if (peer.closed()) {
                 peers_[i] = open(int(i));
                 ++opened;
                 continue;
@@ -306,8 +305,7 @@ struct Attacker {
                 sent += peer.send(headerLines_);
             else if (attack_ == Attack::PingFlood && peer.upgraded())
                 sent += peer.send(pings_);
-            if (!pipelined)
-                peer.received.clear();
+            peer.received.clear();
         }
     }
     long opened = 0;
@@ -355,7 +353,7 @@ void BM_ResidentUnderAttack(benchmark::State& state)
     double peakAboveIdleMb = 0;
     bool deviceKept = false;
     for (auto _ : state) {
-        serveUntil([] { return false; }); // settle
+        serveUntil([] { return false; }, std::chrono::seconds(1)); // settle
         const long idle = residentKiB();
         long peak = idle;
         const auto until = Steady::now() + std::chrono::seconds(3);

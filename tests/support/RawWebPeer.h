@@ -100,10 +100,12 @@ public:
         drain();
         return closed_;
     }
+    // True once the server's answer to an upgrade has come (and stays true once it has).
     bool upgraded()
     {
         drain();
-        return received.startsWith("HTTP/1.1 101");
+        upgraded_ = upgraded_ || received.startsWith("HTTP/1.1 101");
+        return upgraded_;
     }
 
     QByteArray received;
@@ -113,4 +115,5 @@ private:
     int fd_;
     bool connected_ = false;
     bool closed_ = false;
+    bool upgraded_ = false;
 };
