@@ -36,9 +36,10 @@ namespace {
 using Steady = std::chrono::steady_clock;
 
 // Serves this thread's events until `done` (or a few seconds pass).
-template <typename Done> bool serveUntil(Done done)
+template <typename Done>
+bool serveUntil(Done done, std::chrono::milliseconds longest = std::chrono::seconds(5))
 {
-    const auto until = Steady::now() + std::chrono::seconds(5);
+    const auto until = Steady::now() + longest;
     while (!done() && Steady::now() < until)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     return done();

@@ -28,6 +28,13 @@ class PageFiles;
 // head of at most kLongestHead bytes, GET only, no body, one answer and then the connection
 // closes; a WebSocket message or frame of at most kLargestMessage; at most kMostUnsent bytes
 // waiting for a peer that does not read; the input allowance and time limits of WebServerLimits.
+//
+// Worst case of memory with every place held, per connection: a page request holds its read
+// buffer (8 KB), a copy to parse (8 KB) and one answer (under 16 KB); a WebSocket its read buffer
+// (64 KB), a frame (64 KB), the message being put together (128 KB as UTF-16 text), its copy
+// handed on (64 KB), and what waits to be sent (256 KB, plus at most one read's worth of pongs or
+// one update past it, 64 KB): about 640 KB, so 32 x 640 KB = 20 MB, and Qt's objects for the
+// sockets add under 1 MB. What the system buffers for the sockets is not the console's memory.
 class QtWebRemoteServer : public QObject, public WebRemoteServer {
     Q_OBJECT
 public:
