@@ -266,7 +266,11 @@ void QtWebRemoteServer::watchInput(int id)
     if (!connection)
         return;
     QTcpSocket* tcp = connection->tcp;
-    if (!connection->allowance.take(tcp->bytesAvailable(), nowMs()) || tcp->bytesToWrite() > kMostUnsent) {
+    // Only what came since the last look counts: what waits was counted then (see takeWebSockets).
+    const qint64 available = tcp->bytesAvailable();
+    const qint64 fresh = std::max<qint64>(0, available - connection->seen);
+    connection->seen = available;
+    if (!connection->allowance.take(fresh, nowMs()) || tcp->bytesToWrite() > kMostUnsent) {
         ++refused_;
         tcp->abort();
     }
@@ -305,6 +309,18 @@ void QtWebRemoteServer::takeWebSockets()
         connection->web = socket;
         connection->deadline->stop();
         book_.protect(id, false);
+        // The WebSocket takes what waits on the socket when its own queued call after each read
+        // runs; this one, queued after it, notes what it left, so that watchInput counts each byte
+        // once. The head it took just now is off already.
+        QTcpSocket* tcp = connection->tcp;
+        connection->seen = tcp->bytesAvailable();
+        connect(
+            tcp, &QTcpSocket::readyRead, this,
+            [this, id] {
+                if (Connection* c = find(id))
+                    c->seen = c->tcp->bytesAvailable();
+            },
+            Qt::QueuedConnection);
         socket->setMaxAllowedIncomingMessageSize(quint64(kLargestMessage));
         socket->setMaxAllowedIncomingFrameSize(quint64(kLargestMessage));
         connect(socket, &QWebSocket::textMessageReceived, this, [this, id](const QString& text) {
