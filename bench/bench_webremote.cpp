@@ -10,7 +10,8 @@
 #include "submasters/SubmasterBank.h"
 #include "support/MemorySettings.h"
 #include "support/ScriptedDialogs.h"
-#include "support/WebRemoteRig.h"
+#include "support/RawWebPeer.h"
+#include "ResidentMemory.h"
 #include "webremote/WebPage.h"
 #include "windows/WebRemote.h"
 
@@ -36,101 +37,76 @@ using Steady = std::chrono::steady_clock;
 
 // Serves this thread's events until `done` (or a few seconds pass).
 template <typename Done>
-bool serveUntil(Done done)
+bool serveUntil(Done done, std::chrono::milliseconds longest = std::chrono::seconds(5))
 {
-    const auto until = Steady::now() + std::chrono::seconds(5);
+    const auto until = Steady::now() + longest;
     while (!done() && Steady::now() < until)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     return done();
 }
 
-// A device as small as a WebSocket client can be: a plain socket, the handshake, masked text
-// frames out, whatever comes in read and dropped. It keeps no Qt objects, so that the process's
-// memory grows by what the console keeps per device.
-class RawDevice {
+// A device as the page is one, on a plain socket (RawWebPeer): upgraded, masked text frames out,
+// whatever comes in read and dropped.
+class RawDevice : public RawWebPeer {
 public:
-    explicit RawDevice(std::uint16_t port) : fd_(::socket(AF_INET, SOCK_STREAM, 0))
+    explicit RawDevice(std::uint16_t port, const char* from = "127.0.0.1") : RawWebPeer(port, from)
     {
-        sockaddr_in to{};
-        to.sin_family = AF_INET;
-        to.sin_port = htons(port);
-        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        int one = 1;
-        ::setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-        ::connect(fd_, reinterpret_cast<sockaddr*>(&to), sizeof to);
-        ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) | O_NONBLOCK);
-        const QByteArray handshake = "GET /ws HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
-                                     "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n";
-        write(handshake);
+        send(upgradeRequest());
     }
-    ~RawDevice() { ::close(fd_); }
-
-    // True once the server's answer to the handshake has come (serve the events meanwhile).
-    bool upgraded()
-    {
-        drain();
-        return upgraded_;
-    }
-    void sendText(const QByteArray& text)
-    {
-        QByteArray frame;
-        frame.append(char(0x81));
-        if (text.size() < 126) {
-            frame.append(char(0x80 | text.size()));
-        } else {
-            frame.append(char(0x80 | 126));
-            frame.append(char(text.size() >> 8));
-            frame.append(char(text.size() & 0xFF));
-        }
-        const char mask[4] = {0x12, 0x34, 0x56, 0x78};
-        frame.append(mask, 4);
-        for (qsizetype i = 0; i < text.size(); ++i)
-            frame.append(char(text[i] ^ mask[i % 4]));
-        write(frame);
-    }
-    // Reads and drops what has come; returns how many bytes.
+    void sendText(const QByteArray& text) { send(frame(text)); }
     long drain()
     {
-        char buffer[65536];
-        long total = 0;
-        for (;;) {
-            const ssize_t n = ::recv(fd_, buffer, sizeof buffer, 0);
-            if (n <= 0)
-                break;
-            if (!upgraded_ && QByteArray(buffer, int(n)).startsWith("HTTP/1.1 101"))
-                upgraded_ = true;
-            total += n;
-        }
-        received += total;
-        return total;
+        const long n = RawWebPeer::drain();
+        received.clear();
+        return n;
     }
-    long received = 0;
-
-private:
-    void write(const QByteArray& bytes) { ::send(fd_, bytes.constData(), std::size_t(bytes.size()), MSG_NOSIGNAL); }
-    int fd_;
-    bool upgraded_ = false;
 };
 
-long residentKb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    return 0;
-}
+// Stands in for the console's admission while it does not yet tell the server: a device is
+// admitted at its first message (its hello), as the console admits this computer's own device.
+class AdmittingServer : public WebRemoteServer {
+public:
+    explicit AdmittingServer(QtWebRemoteServer& inner) : inner_(inner) {}
+    bool start(std::uint16_t port, bool allowNetwork, const QString& senders, QString& error) override
+    {
+        return inner_.start(port, allowNetwork, senders, error);
+    }
+    void stop() override { inner_.stop(); }
+    bool running() const override { return inner_.running(); }
+    std::uint16_t port() const override { return inner_.port(); }
+    QString pageUrl() const override { return inner_.pageUrl(); }
+    void send(int id, const QByteArray& message) override { inner_.send(id, message); }
+    void close(int id) override { inner_.close(id); }
+    void setAdmitted(int id, bool admitted) override { inner_.setAdmitted(id, admitted); }
+    void setHandlers(Handlers handlers) override
+    {
+        outer_ = std::move(handlers);
+        inner_.setHandlers({outer_.opened,
+                            [this](int id, const QByteArray& message) {
+                                inner_.setAdmitted(id, true);
+                                if (outer_.message)
+                                    outer_.message(id, message);
+                            },
+                            outer_.closed});
+    }
+    std::size_t takeRefused() override { return inner_.takeRefused(); }
+
+private:
+    QtWebRemoteServer& inner_;
+    Handlers outer_;
+};
 
 // The console of 512 channels with the web remote as the program assembles it, on this
 // computer's loopback (no pairing), and `devices` devices connected and sent their first state.
-struct Rig : WebRemoteRig<SteadyClock> {
+struct Rig {
     explicit Rig(int devices)
     {
         loadFullConsole(console);
         console.setOutputRouting(&output);
-        if (const QString problem = turnOn(); !problem.isEmpty())
+        WebRemoteSettings settings;
+        settings.enabled = true;
+        settings.port = 0;
+        if (const QString problem = web.apply(settings); !problem.isEmpty())
             qFatal("web remote: %s", qPrintable(problem));
         console.updateLevels();
         for (int i = 0; i < devices; ++i)
@@ -143,29 +119,90 @@ struct Rig : WebRemoteRig<SteadyClock> {
         serveUntil([&] { return device.upgraded(); });
         device.sendText("{\"type\":\"hello\"}");
         // Its first state (every level) has come.
+        long received = 0;
         serveUntil([&] {
-            device.drain();
-            return device.received > 1500;
+            received += device.drain();
+            return received > 1500;
         });
         return device;
     }
 
+    SteadyClock clock;
+    MemorySettings settings;
+    ScriptedDialogs dialogs;
+    Console console;
+    RunConsole run{console, clock, dialogs};
+    SubmasterBank submasters{console, dialogs};
+    QtWebRemoteServer server{web_page::folder()};
+    AdmittingServer admitting{server};
+    WebRemote web{console, run, submasters, settings, clock, admitting};
     TimedOutput output;
     std::vector<std::unique_ptr<RawDevice>> clients;
+};
+
+// An attacker holding every place but the device's: 31 WebSockets from three addresses, never
+// admitted, each sending a ping every 200 ms (as much as the server lets a socket that is not
+// admitted send for long) and opened again whenever the server lets one go.
+class Siege {
+public:
+    static constexpr int kSockets = QtWebRemoteServer::kMostConnections - 1;
+
+    explicit Siege(std::uint16_t port) : port_(port)
+    {
+        for (int i = 0; i < kSockets; ++i)
+            peers_.push_back(open(i));
+        serveUntil([&] {
+            keepUp();
+            return std::all_of(peers_.begin(), peers_.end(), [](auto& p) { return p->upgraded(); });
+        });
+    }
+    void keepUp()
+    {
+        const auto now = Steady::now();
+        for (int i = 0; i < kSockets; ++i) {
+            Peer& peer = *peers_[std::size_t(i)];
+            if (peer.closed()) {
+                peers_[std::size_t(i)] = open(i);
+                ++reopened;
+            } else if (peer.upgraded() && now - peer.lastPing > std::chrono::milliseconds(200)) {
+                peer.send(RawWebPeer::frame("ping", 0x9));
+                peer.lastPing = now;
+            }
+            peer.received.clear();
+        }
+    }
+    long reopened = 0;
+
+private:
+    struct Peer : RawWebPeer {
+        using RawWebPeer::RawWebPeer;
+        Steady::time_point lastPing;
+    };
+    std::unique_ptr<Peer> open(int i)
+    {
+        auto peer = std::make_unique<Peer>(port_, i < 12 ? "127.0.0.2" : i < 24 ? "127.0.0.3" : "127.0.0.4");
+        peer->send(RawWebPeer::upgradeRequest());
+        return peer;
+    }
+    std::uint16_t port_;
+    std::vector<std::unique_ptr<Peer>> peers_;
 };
 
 // A press on the page (here a crossfader move, which mixes) to the frame handed to the output:
 // the WebSocket message leaves a socket of its own, crosses loopback, and the window thread reads
 // it, checks it, runs it and mixes 512 channels with 256 submasters.
+// With an argument of 1, an attacker holds every other place meanwhile (Siege).
 void BM_PressToFrame(benchmark::State& state)
 {
     Rig rig(1);
     RawDevice& device = *rig.clients.front();
+    std::unique_ptr<Siege> siege = state.range(0) ? std::make_unique<Siege>(rig.web.port()) : nullptr;
     std::vector<double> latenciesMs;
     int i = 0;
     for (auto _ : state) {
         const long frames = rig.output.frames;
-        const QByteArray press = QByteArray("{\"type\":\"xfade\",\"value\":") + QByteArray::number(i++ % 256) + "}";
+        const QByteArray press =
+            QByteArray("{\"type\":\"xfade\",\"value\":") + QByteArray::number(i++ % 256) + "}";
         const Steady::time_point sent = Steady::now();
         device.sendText(press);
         while (rig.output.frames == frames)
@@ -175,8 +212,11 @@ void BM_PressToFrame(benchmark::State& state)
         state.SetIterationTime(seconds);
         // Within the allowance of messages a second, as a finger on a fader sends them.
         const auto next = sent + std::chrono::milliseconds(25);
-        while (Steady::now() < next)
+        while (Steady::now() < next) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            if (siege)
+                siege->keepUp();
+        }
         device.drain();
     }
     std::sort(latenciesMs.begin(), latenciesMs.end());
@@ -184,6 +224,10 @@ void BM_PressToFrame(benchmark::State& state)
         state.counters["p50_ms"] = latenciesMs[latenciesMs.size() / 2];
         state.counters["p95_ms"] = latenciesMs[latenciesMs.size() * 95 / 100];
         state.counters["slowest_ms"] = latenciesMs.back();
+    }
+    if (siege) {
+        state.counters["attacker_sockets_reopened"] = double(siege->reopened);
+        state.counters["places_held"] = rig.server.openConnections();
     }
 }
 
@@ -216,20 +260,131 @@ void BM_MemoryPerDevice(benchmark::State& state)
     Rig rig(1);
     double perDeviceKb = 0;
     for (auto _ : state) {
-        const long before = residentKb();
+        const long before = residentKiB();
         for (int i = 0; i < 7; ++i)
             rig.connect();
-        perDeviceKb = double(residentKb() - before) / 7;
+        perDeviceKb = double(residentKiB() - before) / 7;
         state.SetIterationTime(1);
     }
     state.counters["kB_per_device"] = perDeviceKb;
     state.counters["devices"] = double(rig.web.running() ? rig.clients.size() : 0);
 }
 
+// The attacks of the server's test table that could make the console grow, each for 3 s on the
+// console with one admitted device, reopening whatever the server lets go. The attacker's own
+// bytes are made before the idle reading and shared, so that what grows is the console.
+enum class Attack { LongHeaders, PipelinedNeverRead, PingFlood, EveryPlaceHeld };
+
+struct Attacker {
+    Attacker(Attack attack, std::uint16_t port) : attack_(attack), port_(port)
+    {
+        for (int i = 0; i < 64; ++i)
+            headerLines_ += "X-Padding: " + QByteArray(1000, 'a') + "\r\n";
+        for (int i = 0; i < 20000; ++i)
+            pipelined_ += "GET /app.js HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"; // 820 KB
+        ping_ = RawWebPeer::frame(QByteArray(125, 'p'), 0x9);
+        for (int i = 0; i < 64; ++i)
+            pings_ += ping_;
+        halfHead_ = "GET / HTTP/1.1\r\nX-Padding: " + QByteArray(8100, 'a');
+        // A text frame that says 65,535 bytes follow, and then 15 KB of them.
+        partialFrame_ = QByteArray("\x81\xfe\xff\xff\x12\x34\x56\x78", 8) + QByteArray(15 * 1024, 'm');
+    }
+    void keepUp()
+    {
+        const int sockets = attack_ == Attack::EveryPlaceHeld ? QtWebRemoteServer::kMostConnections - 1
+                                                              : QtWebRemoteServer::kMostPerPeer;
+        while (int(peers_.size()) < sockets)
+            peers_.push_back(open(int(peers_.size())));
+        for (std::size_t i = 0; i < peers_.size(); ++i) {
+            RawWebPeer& peer = *peers_[i];
+            if (peer.closed()) {
+                peers_[i] = open(int(i));
+                ++opened;
+                continue;
+            }
+            if (attack_ == Attack::LongHeaders)
+                sent += peer.send(headerLines_);
+            else if (attack_ == Attack::PingFlood && peer.upgraded())
+                sent += peer.send(pings_);
+            peer.received.clear();
+        }
+    }
+    long opened = 0;
+    long sent = 0;
+
+private:
+    std::unique_ptr<RawWebPeer> open(int i)
+    {
+        const char* from = i < 12 ? "127.0.0.2" : i < 24 ? "127.0.0.3" : "127.0.0.4";
+        auto peer = std::make_unique<RawWebPeer>(port_, from);
+        switch (attack_) {
+        case Attack::LongHeaders:
+            peer->send("GET / HTTP/1.1\r\n");
+            break;
+        case Attack::PipelinedNeverRead:
+            sent += peer->send(pipelined_);
+            break;
+        case Attack::PingFlood:
+            peer->send(RawWebPeer::upgradeRequest());
+            break;
+        case Attack::EveryPlaceHeld:
+            if (i % 2) {
+                peer->send(halfHead_);
+            } else {
+                peer->send(RawWebPeer::upgradeRequest());
+                peer->send(partialFrame_);
+            }
+            break;
+        }
+        return peer;
+    }
+    Attack attack_;
+    std::uint16_t port_;
+    QByteArray headerLines_, pipelined_, ping_, pings_, halfHead_, partialFrame_;
+    std::vector<std::unique_ptr<RawWebPeer>> peers_;
+};
+
+// Run one attack a process (--benchmark_filter=ResidentUnderAttack/N): the heap keeps what an
+// earlier one grew to, which would hide the growth of a later one.
+void BM_ResidentUnderAttack(benchmark::State& state)
+{
+    Rig rig(1);
+    RawDevice& device = *rig.clients.front();
+    Attacker attacker(Attack(state.range(0)), rig.web.port());
+    double peakAboveIdleMb = 0;
+    bool deviceKept = false;
+    for (auto _ : state) {
+        serveUntil([] { return false; }, std::chrono::seconds(1)); // settle
+        const long idle = residentKiB();
+        long peak = idle;
+        const auto until = Steady::now() + std::chrono::seconds(3);
+        while (Steady::now() < until) {
+            attacker.keepUp();
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            peak = std::max(peak, residentKiB());
+        }
+        peakAboveIdleMb = double(peak - idle) / 1024;
+        device.drain();
+        deviceKept = !device.closed();
+        state.SetIterationTime(3);
+    }
+    state.counters["peak_MB_above_idle"] = peakAboveIdleMb;
+    state.counters["attacker_bytes_sent"] = double(attacker.sent);
+    state.counters["attacker_connections"] = double(attacker.opened);
+    state.counters["device_kept"] = deviceKept ? 1 : 0;
+}
+
 } // namespace
 
-BENCHMARK(BM_PressToFrame)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(2000);
+BENCHMARK(BM_PressToFrame)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(2000);
 BENCHMARK(BM_IdleFourDevices)->Arg(0)->Arg(1)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MemoryPerDevice)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+BENCHMARK(BM_ResidentUnderAttack)
+    ->DenseRange(0, 3)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 LW_CORE_BENCHMARK_MAIN()

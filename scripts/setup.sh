@@ -7,7 +7,7 @@ LW_PACKAGES=(build-essential cmake pkg-config qt6-base-dev qt6-serialport-dev li
              libgl-dev libftdi1-dev libbenchmark-dev xvfb xauth poppler-utils
              tshark ola libola-dev
              librtmidi-dev liblo-dev liblo-tools # show control by MIDI and OSC; oscsend in tests
-             qt6-httpserver-dev qt6-websockets-dev libqrencode-dev chromium # the web remote; its page tests
+             qt6-websockets-dev libqrencode-dev chromium # the web remote; its page tests
              clang libclang-rt-14-dev llvm-14 # the sanitizer build and the fuzz targets
              desktop-file-utils appstream lintian libxml2-utils file man-db # checks of the Debian package
              cups printer-driver-cups-pdf) # a real print queue in the tests

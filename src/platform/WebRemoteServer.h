@@ -38,7 +38,8 @@ public:
     // one to the allowance a device needs.
     virtual void setAdmitted(int id, bool admitted) = 0;
     virtual void setHandlers(Handlers handlers) = 0;
-    // Connections and requests turned away (too many, sender not allowed, wrong origin, a path
-    // that is not the page's) since the last call.
+    // Connections and requests turned away (too many, sender not allowed, wrong origin, a request
+    // that is not for the page, one cut off for its time, its input or what it left unread) since
+    // the last call.
     virtual std::size_t takeRefused() = 0;
 };

@@ -10,8 +10,9 @@
 #include "windows/WebRemote.h"
 
 // A console with the web remote as the program assembles it, on the real server, without windows.
-template <typename ClockType>
-struct WebRemoteRig {
+template <typename ClockType> struct WebRemoteRig {
+    explicit WebRemoteRig(WebServerLimits limits = {}) : server{web_page::folder(), limits} {}
+
     // Turns the web remote on for this computer only, on a free port; says what could not be done.
     QString turnOn()
     {
@@ -27,6 +28,6 @@ struct WebRemoteRig {
     Console console;
     RunConsole run{console, clock, dialogs};
     SubmasterBank submasters{console, dialogs};
-    QtWebRemoteServer server{web_page::folder()};
+    QtWebRemoteServer server;
     WebRemote web{console, run, submasters, settings, clock, server};
 };

@@ -126,8 +126,8 @@ private slots:
         QTest::newRow("resource path") << get("/:/webremote/app.js") << QByteArray("HTTP/1.1 404 Not Found");
         QTest::newRow("socket path as a page") << get("/ws") << QByteArray("HTTP/1.1 404 Not Found");
         QTest::newRow("post") << QByteArray("POST / HTTP/1.1\r\nHost: x\r\nContent-Length: 2\r\n\r\nhi")
-                              << QByteArray("HTTP/1.1 404 Not Found");
-        QTest::newRow("not HTTP") << QByteArray("HELLO THERE\r\n\r\n") << QByteArray();
+                              << QByteArray("HTTP/1.1 405 Method Not Allowed");
+        QTest::newRow("not HTTP") << QByteArray("HELLO THERE\r\n\r\n") << QByteArray("HTTP/1.1 400 Bad Request");
     }
 
     void onlyThePageIsServed()
@@ -155,7 +155,8 @@ private slots:
         QTest::newRow("a program, no origin") << "/ws" << QByteArray() << true;
         QTest::newRow("the page on 127.0.0.1") << "/ws" << QByteArray("http://127.0.0.1:%1") << true;
         QTest::newRow("the page on localhost") << "/ws" << QByteArray("http://localhost:%1") << true;
-        QTest::newRow("the page by address") << "/ws" << QByteArray("http://192.168.1.50:%1") << true;
+        QTest::newRow("the page on 127.0.0.1 spelt short") << "/ws" << QByteArray("http://127.1:%1") << false;
+        QTest::newRow("another address") << "/ws" << QByteArray("http://192.168.1.50:%1") << false;
         QTest::newRow("another site") << "/ws" << QByteArray("http://evil.example") << false;
         QTest::newRow("a name that could point here") << "/ws" << QByteArray("http://rebind.example:%1") << false;
         QTest::newRow("another port") << "/ws" << QByteArray("http://127.0.0.1:1") << false;

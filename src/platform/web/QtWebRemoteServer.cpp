@@ -1,19 +1,25 @@
 #include "platform/web/QtWebRemoteServer.h"
 
-#include <QAbstractHttpServer>
-#include <QFile>
+#include "platform/web/OriginRule.h"
+#include "platform/web/PageFiles.h"
+#include "platform/web/RequestHead.h"
+
+#include <QElapsedTimer>
 #include <QHostAddress>
-#include <QHttpServerRequest>
-#include <QHttpServerResponder>
 #include <QNetworkInterface>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
-#include <QUrl>
 #include <QWebSocket>
-#include <optional>
+#include <QWebSocketServer>
+#include <climits>
+#include <functional>
+#include <vector>
 
 namespace {
+
+// Frames up to the largest message, with the longest frame header, fit in a socket's buffer.
+constexpr qint64 kLongestFrameHeader = 14;
 
 bool isLoopback(const QHostAddress& address)
 {
@@ -21,136 +27,43 @@ bool isLoopback(const QHostAddress& address)
                                     QHostAddress(address.toIPv4Address()).isLoopback());
 }
 
-std::optional<std::uint32_t> ipv4(const QHostAddress& address)
+std::int64_t nowMs()
 {
-    bool ok = false;
-    const quint32 v4 = address.toIPv4Address(&ok);
-    return ok ? std::optional<std::uint32_t>(v4) : std::nullopt;
+    static QElapsedTimer clock = [] {
+        QElapsedTimer c;
+        c.start();
+        return c;
+    }();
+    return clock.elapsed();
 }
+
+// Hands each accepted socket's descriptor on, so that the server decides before Qt queues it.
+class Listener : public QTcpServer {
+public:
+    explicit Listener(std::function<void(qintptr)> take) : take_(std::move(take)) {}
+
+protected:
+    void incomingConnection(qintptr handle) override { take_(handle); }
+
+private:
+    std::function<void(qintptr)> take_;
+};
+
+// A child of each TCP socket: it goes when the socket object goes, whoever deletes it and
+// whatever was disconnected from the socket before, and gives the socket's place back then.
+class PlaceHolder : public QObject {
+public:
+    PlaceHolder(QObject* socket, std::function<void()> gone) : QObject(socket), gone_(std::move(gone)) {}
+    ~PlaceHolder() override { gone_(); }
+
+private:
+    std::function<void()> gone_;
+};
 
 } // namespace
 
-// Takes a TCP connection only from an allowed sender and while there is room, so that neither a
-// stranger nor a flood of connections reaches the HTTP parser.
-class ConnectionGate : public QTcpServer {
-public:
-    ConnectionGate(OscSenderFilter filter, bool allowNetwork, QObject* parent)
-        : QTcpServer(parent), filter_(std::move(filter)), allowNetwork_(allowNetwork)
-    {
-    }
-
-    std::size_t takeRefused() { return std::exchange(refused_, 0); }
-
-protected:
-    void incomingConnection(qintptr handle) override
-    {
-        auto* socket = new QTcpSocket(this);
-        if (!socket->setSocketDescriptor(handle)) {
-            delete socket;
-            return;
-        }
-        const QHostAddress peer = socket->peerAddress();
-        const auto v4 = ipv4(peer);
-        const bool allowed = isLoopback(peer) || (allowNetwork_ && v4 && filter_.allows(*v4));
-        const QString key = peer.toString();
-        if (!allowed || open_ >= QtWebRemoteServer::kMostConnections ||
-            perPeer_[key] >= QtWebRemoteServer::kMostPerPeer) {
-            ++refused_;
-            socket->abort();
-            socket->deleteLater();
-            return;
-        }
-        ++open_;
-        ++perPeer_[key];
-        // The socket lives on inside a WebSocket after an upgrade; it is counted until it goes.
-        connect(socket, &QObject::destroyed, this, [this, key] {
-            --open_;
-            if (--perPeer_[key] <= 0)
-                perPeer_.erase(key);
-        });
-        // A connection that closes is let go at once rather than waiting for its server.
-        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-        addPendingConnection(socket);
-    }
-
-private:
-    OscSenderFilter filter_;
-    bool allowNetwork_;
-    int open_ = 0;
-    std::map<QString, int> perPeer_;
-    std::size_t refused_ = 0;
-};
-
-// The page's own files and nothing else.
-class PageServer : public QAbstractHttpServer {
-public:
-    explicit PageServer(QString folder) : folder_(std::move(folder)) {}
-
-    std::size_t takeRefused() { return std::exchange(refused_, 0); }
-
-protected:
-    bool handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) override
-    {
-        const QString path = request.url().path();
-        // A WebSocket at /ws is taken over by the WebSocket server once this returns true without
-        // an answer; an upgrade anywhere else is not found.
-        if (request.value("upgrade").compare("websocket", Qt::CaseInsensitive) == 0 &&
-            path == QLatin1String("/ws"))
-            return true;
-        const QString name = path == QLatin1String("/") ? QStringLiteral("index.html") : path.mid(1);
-        const QByteArray type = contentType(name);
-        QHttpServerResponder responder = makeResponder(request, socket);
-        if (request.method() != QHttpServerRequest::Method::Get || type.isEmpty()) {
-            notFound(responder);
-            return true;
-        }
-        QFile file(folder_ + QLatin1Char('/') + name);
-        if (!file.open(QIODevice::ReadOnly)) {
-            notFound(responder);
-            return true;
-        }
-        responder.write(file.readAll(),
-                        {{"Content-Type", type},
-                         {"Cache-Control", "no-store"},
-                         {"X-Content-Type-Options", "nosniff"},
-                         {"Referrer-Policy", "no-referrer"},
-                         {"Content-Security-Policy", "default-src 'self'; connect-src 'self' ws: wss:; "
-                                                     "img-src 'self' data:; frame-ancestors 'none'"}});
-        return true;
-    }
-
-    void missingHandler(const QHttpServerRequest& request, QTcpSocket* socket) override
-    {
-        QHttpServerResponder responder = makeResponder(request, socket);
-        notFound(responder);
-    }
-
-private:
-    // Only the three files of the page have a type; every other name is not found.
-    static QByteArray contentType(const QString& name)
-    {
-        if (name == QLatin1String("index.html"))
-            return "text/html; charset=utf-8";
-        if (name == QLatin1String("style.css"))
-            return "text/css; charset=utf-8";
-        if (name == QLatin1String("app.js"))
-            return "text/javascript; charset=utf-8";
-        return {};
-    }
-
-    void notFound(QHttpServerResponder& responder)
-    {
-        ++refused_;
-        responder.write(QByteArray("Not found\n"), {{"Content-Type", "text/plain; charset=utf-8"}},
-                        QHttpServerResponder::StatusCode::NotFound);
-    }
-
-    QString folder_;
-    std::size_t refused_ = 0;
-};
-
-QtWebRemoteServer::QtWebRemoteServer(const QString& pageFolder, QObject* parent)
-    : QObject(parent), pageFolder_(pageFolder)
+QtWebRemoteServer::QtWebRemoteServer(const QString& pageFolder, WebServerLimits limits, QObject* parent)
+    : QObject(parent), pageFolder_(pageFolder), limits_(limits)
 {
 }
 
@@ -166,45 +79,46 @@ bool QtWebRemoteServer::start(std::uint16_t port, bool allowNetwork, const QStri
     auto filter = OscSenderFilter::parse(allowedSenders, error);
     if (!filter)
         return false;
-    auto http = std::make_unique<PageServer>(pageFolder_);
-    auto* gate = new ConnectionGate(std::move(*filter), allowNetwork, http.get());
-    if (!gate->listen(allowNetwork ? QHostAddress::AnyIPv4 : QHostAddress::LocalHost, port)) {
-        error =
-            QStringLiteral("The web remote cannot listen on port %1: %2").arg(port).arg(gate->errorString());
+    auto listener = std::make_unique<Listener>([this](qintptr handle) { accept(handle); });
+    if (!listener->listen(allowNetwork ? QHostAddress::AnyIPv4 : QHostAddress::LocalHost, port)) {
+        error = QStringLiteral("The web remote cannot listen on port %1: %2")
+                    .arg(port)
+                    .arg(listener->errorString());
         return false;
     }
-    http->bind(gate);
-    connect(http.get(), &QAbstractHttpServer::newWebSocketConnection, this,
-            &QtWebRemoteServer::takeWebSockets);
-    http_ = std::move(http);
-    gate_ = gate;
+    // It listens on nothing: it is handed sockets whose upgrade request has come in full.
+    upgrader_ =
+        std::make_unique<QWebSocketServer>(QStringLiteral("Lanternworks"), QWebSocketServer::NonSecureMode);
+    upgrader_->setMaxPendingConnections(kMostConnections);
+    upgrader_->setHandshakeTimeout(limits_.request);
+    connect(upgrader_.get(), &QWebSocketServer::newConnection, this, &QtWebRemoteServer::takeWebSockets);
+    files_ = std::make_unique<PageFiles>(pageFolder_);
+    senders_ = std::make_unique<OscSenderFilter>(std::move(*filter));
+    listener_ = std::move(listener);
     allowNetwork_ = allowNetwork;
     return true;
 }
 
 void QtWebRemoteServer::stop()
 {
-    const auto sockets = std::exchange(sockets_, {});
-    admitted_.clear();
-    for (const auto& [id, socket] : sockets) {
-        socket->disconnect(this);
-        socket->abort();
-        socket->deleteLater();
-        if (handlers_.closed)
-            handlers_.closed(id);
-    }
-    gate_ = nullptr;
-    http_.reset();
+    std::vector<int> ids;
+    for (const auto& [id, connection] : connections_)
+        ids.push_back(id);
+    for (const int id : ids)
+        endNow(id);
+    upgrader_.reset();
+    listener_.reset();
+    files_.reset();
 }
 
 bool QtWebRemoteServer::running() const
 {
-    return gate_ && gate_->isListening();
+    return listener_ && listener_->isListening();
 }
 
 std::uint16_t QtWebRemoteServer::port() const
 {
-    return running() ? gate_->serverPort() : 0;
+    return running() ? listener_->serverPort() : 0;
 }
 
 QString QtWebRemoteServer::pageUrl() const
@@ -224,48 +138,191 @@ QString QtWebRemoteServer::pageUrl() const
 
 std::size_t QtWebRemoteServer::takeRefused()
 {
-    std::size_t n = std::exchange(refusedSockets_, 0);
-    if (http_)
-        n += http_->takeRefused();
-    if (gate_)
-        n += gate_->takeRefused();
-    return n;
+    return std::exchange(refused_, 0);
 }
 
-// A page of this console comes from an address typed or scanned as digits (or "localhost"), on
-// this server's port. Browsers send the page's origin with every WebSocket; one from any other
-// site (or a name that could be rebound to this computer) is refused, so that a web page elsewhere
-// cannot steer the stage through a browser on the show's network. Programs that send no origin
-// are not browsers and are judged by their address alone.
-bool QtWebRemoteServer::originAllowed(const QString& origin) const
+QtWebRemoteServer::Connection* QtWebRemoteServer::find(int id)
 {
-    if (origin.isEmpty())
+    const auto found = connections_.find(id);
+    return found == connections_.end() ? nullptr : &found->second;
+}
+
+bool QtWebRemoteServer::allowedPeer(const QTcpSocket& tcp) const
+{
+    const QHostAddress peer = tcp.peerAddress();
+    if (isLoopback(peer))
         return true;
-    const QUrl url(origin);
-    if (url.scheme() != QLatin1String("http") || url.port(80) != int(port()))
-        return false;
-    const QString host = url.host();
-    return host == QLatin1String("localhost") || !QHostAddress(host).isNull();
+    bool v4 = false;
+    const quint32 address = peer.toIPv4Address(&v4);
+    return allowNetwork_ && v4 && senders_ && senders_->allows(address);
+}
+
+// A connection is taken only from an allowed sender and while there is a place for it, before
+// anything of it is read.
+void QtWebRemoteServer::accept(qintptr handle)
+{
+    auto* tcp = new QTcpSocket(listener_.get());
+    if (!tcp->setSocketDescriptor(handle)) {
+        delete tcp;
+        return;
+    }
+    const QString address = tcp->peerAddress().toString();
+    const ConnectionBook::Verdict verdict =
+        allowedPeer(*tcp) ? book_.consider(address) : ConnectionBook::Verdict{};
+    if (!verdict.take) {
+        ++refused_;
+        tcp->abort();
+        delete tcp;
+        return;
+    }
+    if (verdict.evict) {
+        ++refused_;
+        endNow(*verdict.evict);
+    }
+    const int id = nextId_;
+    nextId_ = nextId_ == INT_MAX ? 1 : nextId_ + 1;
+    book_.add(id, address);
+    Connection& connection = connections_[id];
+    connection.tcp = tcp;
+    connection.allowance = InputAllowance(limits_.notAdmitted);
+    new PlaceHolder(tcp, [this, id] { released(id); });
+    tcp->setReadBufferSize(kLongestHead);
+    connection.deadline = new QTimer(tcp);
+    connection.deadline->setSingleShot(true);
+    connect(connection.deadline, &QTimer::timeout, tcp, [this, tcp] {
+        ++refused_;
+        tcp->abort();
+    });
+    connection.deadline->start(limits_.request);
+    connect(tcp, &QTcpSocket::readyRead, this, [this, id] { readRequest(id); });
+    connect(tcp, &QTcpSocket::disconnected, tcp, &QObject::deleteLater);
+}
+
+void QtWebRemoteServer::readRequest(int id)
+{
+    Connection* connection = find(id);
+    if (!connection || connection->answered)
+        return;
+    QTcpSocket* tcp = connection->tcp;
+    const qint64 available = tcp->bytesAvailable();
+    if (!connection->allowance.take(available - connection->seen, nowMs())) {
+        ++refused_;
+        tcp->abort();
+        return;
+    }
+    connection->seen = available;
+    const RequestHead head = readRequestHead(tcp->peek(kLongestHead), kLongestHead);
+    if (head.state == RequestHead::State::Incomplete)
+        return;
+    const PageFiles::Route route = files_->route(head);
+    if (!route.webSocket) {
+        answer(*connection, files_->answer(route));
+        return;
+    }
+    if (head.hasOrigin && !origin_rule::allows(head.origin, port(), allowNetwork_,
+                                               allowNetwork_ ? origin_rule::ownAddresses() : QStringList())) {
+        answer(*connection, PageFiles::errorAnswer(403));
+        return;
+    }
+    handOver(id, *connection);
+}
+
+// One answer, then the connection closes: nothing more is read, so requests sent after it wait
+// in the system's buffers and nothing is queued for them here.
+void QtWebRemoteServer::answer(Connection& connection, const QByteArray& bytes)
+{
+    QTcpSocket* tcp = connection.tcp;
+    if (!bytes.startsWith("HTTP/1.1 200"))
+        ++refused_;
+    connection.answered = true;
+    disconnect(tcp, &QTcpSocket::readyRead, this, nullptr);
+    tcp->write(bytes);
+    tcp->disconnectFromHost();
+    connection.deadline->start(limits_.request);
+}
+
+// The upgrade request is left unread for the WebSocket server, which reads it, answers it and
+// makes the WebSocket.
+void QtWebRemoteServer::handOver(int id, Connection& connection)
+{
+    QTcpSocket* tcp = connection.tcp;
+    connection.answered = true;
+    connection.handedOver = true;
+    // The WebSocket server answers it when this thread's events are next served; until then the
+    // socket is not ended for a newcomer, so that it is not deleted beneath that call.
+    book_.protect(id, true);
+    disconnect(tcp, &QTcpSocket::readyRead, this, nullptr);
+    tcp->setReadBufferSize(kLargestMessage + kLongestFrameHeader);
+    upgrader_->handleConnection(tcp);
+    // Connected after the hand-over, which emits readyRead again for the head already counted.
+    connect(tcp, &QTcpSocket::readyRead, this, [this, id] { watchInput(id); });
+}
+
+// Every read of an upgraded socket counts against its allowance, whatever frames it holds, and a
+// peer that lets what is sent to it pile up is cut off.
+void QtWebRemoteServer::watchInput(int id)
+{
+    Connection* connection = find(id);
+    if (!connection)
+        return;
+    QTcpSocket* tcp = connection->tcp;
+    // Only what came since the last look counts: what waits was counted then (see takeWebSockets).
+    const qint64 available = tcp->bytesAvailable();
+    const qint64 fresh = std::max<qint64>(0, available - connection->seen);
+    connection->seen = available;
+    if (!connection->allowance.take(fresh, nowMs()) || tcp->bytesToWrite() > kMostUnsent) {
+        ++refused_;
+        tcp->abort();
+    }
 }
 
 void QtWebRemoteServer::takeWebSockets()
 {
-    while (http_ && http_->hasPendingWebSocketConnections()) {
-        std::unique_ptr<QWebSocket> owned = http_->nextPendingWebSocketConnection();
-        if (!owned)
+    while (upgrader_ && upgrader_->hasPendingConnections()) {
+        QWebSocket* socket = upgrader_->nextPendingConnection();
+        if (!socket)
             continue;
-        QWebSocket* socket = owned.release();
-        socket->setParent(this);
-        if (socket->requestUrl().path() != QLatin1String("/ws") || !originAllowed(socket->origin())) {
-            ++refusedSockets_;
+        // The one handed-over connection with this peer's address and port is the one upgraded.
+        Connection* connection = nullptr;
+        int id = 0;
+        for (auto& [key, candidate] : connections_)
+            if (candidate.handedOver && !candidate.web && candidate.tcp->peerPort() == socket->peerPort() &&
+                candidate.tcp->peerAddress() == socket->peerAddress()) {
+                connection = &candidate;
+                id = key;
+                break;
+            }
+        // The WebSocket server read the same head; it must agree with what was judged.
+        const bool sameAsJudged =
+            socket->requestUrl().path() == QLatin1String("/ws") &&
+            (socket->origin().isEmpty() ||
+             origin_rule::allows(socket->origin().toUtf8(), port(), allowNetwork_,
+                                 allowNetwork_ ? origin_rule::ownAddresses() : QStringList()));
+        if (!connection || !sameAsJudged) {
+            ++refused_;
             socket->abort();
             socket->deleteLater();
             continue;
         }
+        // Goes with its TCP socket, which is the one whose lifetime holds the place.
+        socket->setParent(connection->tcp);
+        connection->web = socket;
+        connection->deadline->stop();
+        book_.protect(id, false);
+        // The WebSocket takes what waits on the socket when its own queued call after each read
+        // runs; this one, queued after it, notes what it left, so that watchInput counts each byte
+        // once. The head it took just now is off already.
+        QTcpSocket* tcp = connection->tcp;
+        connection->seen = tcp->bytesAvailable();
+        connect(
+            tcp, &QTcpSocket::readyRead, this,
+            [this, id] {
+                if (Connection* c = find(id))
+                    c->seen = c->tcp->bytesAvailable();
+            },
+            Qt::QueuedConnection);
         socket->setMaxAllowedIncomingMessageSize(quint64(kLargestMessage));
         socket->setMaxAllowedIncomingFrameSize(quint64(kLargestMessage));
-        const int id = nextId_++;
-        sockets_[id] = socket;
         connect(socket, &QWebSocket::textMessageReceived, this, [this, id](const QString& text) {
             if (handlers_.message)
                 handlers_.message(id, text.toUtf8());
@@ -274,49 +331,84 @@ void QtWebRemoteServer::takeWebSockets()
             if (handlers_.message)
                 handlers_.message(id, bytes);
         });
-        connect(socket, &QWebSocket::disconnected, this, [this, id] {
-            const auto found = sockets_.find(id);
-            if (found == sockets_.end())
-                return;
-            found->second->deleteLater();
-            sockets_.erase(found);
-            admitted_.erase(id);
-            if (handlers_.closed)
-                handlers_.closed(id);
-        });
+        connect(socket, &QWebSocket::disconnected, this, [this, id] { ended(id); });
+        connection->opened = true;
         if (handlers_.opened)
             handlers_.opened(id, socket->peerAddress().toString());
     }
 }
 
-void QtWebRemoteServer::send(int id, const QByteArray& message)
+// The console hears once that a WebSocket it heard of has ended.
+void QtWebRemoteServer::ended(int id)
 {
-    const auto found = sockets_.find(id);
-    if (found != sockets_.end())
-        found->second->sendTextMessage(QString::fromUtf8(message));
-}
-
-void QtWebRemoteServer::close(int id)
-{
-    const auto found = sockets_.find(id);
-    if (found == sockets_.end())
+    Connection* connection = find(id);
+    if (!connection || !connection->opened)
         return;
-    QWebSocket* socket = found->second;
-    sockets_.erase(found);
-    admitted_.erase(id);
-    socket->disconnect(this);
-    // The messages sent before go out first; a device that does not answer the close is cut off.
-    connect(socket, &QWebSocket::disconnected, socket, &QObject::deleteLater);
-    QTimer::singleShot(kCloseWaitMs, socket, &QWebSocket::abort);
-    socket->close(QWebSocketProtocol::CloseCodePolicyViolated);
+    connection->opened = false;
     if (handlers_.closed)
         handlers_.closed(id);
 }
 
+// The socket object is gone: its place is free.
+void QtWebRemoteServer::released(int id)
+{
+    const auto found = connections_.find(id);
+    if (found == connections_.end())
+        return;
+    const bool opened = found->second.opened;
+    if (found->second.web)
+        found->second.web->disconnect(this);
+    connections_.erase(found);
+    book_.remove(id);
+    if (opened && handlers_.closed)
+        handlers_.closed(id);
+}
+
+// Ends a connection at once and frees its place before this returns.
+void QtWebRemoteServer::endNow(int id)
+{
+    Connection* connection = find(id);
+    if (!connection)
+        return;
+    QTcpSocket* tcp = connection->tcp;
+    tcp->abort(); // a socket that is not connected emits nothing while it is deleted
+    delete tcp;
+}
+
+void QtWebRemoteServer::send(int id, const QByteArray& message)
+{
+    Connection* connection = find(id);
+    if (!connection || !connection->web || !connection->opened)
+        return;
+    // A peer that lets what it is sent pile up is cut off, once the console is done with this
+    // call (it may be going through its devices).
+    QTcpSocket* tcp = connection->tcp;
+    if (tcp->bytesToWrite() <= kMostUnsent)
+        connection->web->sendTextMessage(QString::fromUtf8(message));
+    if (tcp->bytesToWrite() > kMostUnsent) {
+        ++refused_;
+        QMetaObject::invokeMethod(tcp, &QTcpSocket::abort, Qt::QueuedConnection);
+    }
+}
+
+void QtWebRemoteServer::close(int id)
+{
+    Connection* connection = find(id);
+    if (!connection || !connection->web || !connection->opened)
+        return;
+    ended(id);
+    connection->web->disconnect(this);
+    QTcpSocket* tcp = connection->tcp;
+    // The messages sent before go out first; a device that does not answer the close is cut off.
+    QTimer::singleShot(limits_.closeWait, tcp, &QTcpSocket::abort);
+    connection->web->close(QWebSocketProtocol::CloseCodePolicyViolated);
+}
+
 void QtWebRemoteServer::setAdmitted(int id, bool admitted)
 {
-    if (admitted && sockets_.count(id))
-        admitted_.insert(id);
-    else
-        admitted_.erase(id);
+    Connection* connection = find(id);
+    if (!connection || !connection->web)
+        return;
+    connection->allowance.setRate(admitted ? limits_.admitted : limits_.notAdmitted);
+    book_.protect(id, admitted);
 }

@@ -2,34 +2,50 @@
 
 #include "platform/OscSenderFilter.h"
 #include "platform/WebRemoteServer.h"
+#include "platform/web/ConnectionBook.h"
+#include "platform/web/InputAllowance.h"
+#include "platform/web/WebServerLimits.h"
 
 #include <QObject>
 #include <QString>
 #include <map>
 #include <memory>
-#include <set>
 
+class QTcpServer;
+class QTcpSocket;
+class QTimer;
 class QWebSocket;
-class PageServer;
-class ConnectionGate;
+class QWebSocketServer;
+class PageFiles;
 
-// The web remote's server on Qt HttpServer and Qt WebSockets, on the thread that owns it (the
-// window thread): its sockets are served by that thread's event loop like any other, and what a
-// device says reaches the console without a queue between threads. The work per message is small
-// and bounded by the rate limits, so the windows are not held up.
+// The web remote's server on the thread that owns it (the window thread): a small HTTP reader of
+// its own for the page's three files, and Qt WebSockets for the devices. What a device says
+// reaches the console without a queue between threads; the bounds below keep the work and the
+// memory per peer small, so the windows are not held up.
 //
-// Bounds: at most kMostConnections sockets at once (pages loading and devices connected), of
-// which at most kMostPerPeer from one address; a WebSocket message larger than
-// kLargestMessage closes that socket (the console reads none over 4 KB anyway).
+// Bounds: at most kMostConnections TCP connections at once, counted from accept until the socket
+// object is gone whatever way it ends, at most kMostPerPeer of them from one address; a request
+// head of at most kLongestHead bytes, GET only, no body, one answer and then the connection
+// closes; a WebSocket message or frame of at most kLargestMessage; at most kMostUnsent bytes
+// waiting for a peer that does not read; the input allowance and time limits of WebServerLimits.
+//
+// Worst case of memory with every place held, per connection: a page request holds its read
+// buffer (8 KB), a copy to parse (8 KB) and one answer (under 16 KB); a WebSocket its read buffer
+// (64 KB), a frame (64 KB), the message being put together (128 KB as UTF-16 text), its copy
+// handed on (64 KB), and what waits to be sent (256 KB, plus at most one read's worth of pongs or
+// one update past it, 64 KB): about 640 KB, so 32 x 640 KB = 20 MB, and Qt's objects for the
+// sockets add under 1 MB. What the system buffers for the sockets is not the console's memory.
 class QtWebRemoteServer : public QObject, public WebRemoteServer {
     Q_OBJECT
 public:
     static constexpr int kMostConnections = 32;
     static constexpr int kMostPerPeer = 12;
+    static constexpr qint64 kLongestHead = 8 * 1024;
     static constexpr qint64 kLargestMessage = 64 * 1024;
-    static constexpr int kCloseWaitMs = 2000;
+    static constexpr qint64 kMostUnsent = 256 * 1024;
 
-    explicit QtWebRemoteServer(const QString& pageFolder, QObject* parent = nullptr);
+    explicit QtWebRemoteServer(const QString& pageFolder, WebServerLimits limits = {},
+                               QObject* parent = nullptr);
     ~QtWebRemoteServer() override;
 
     bool start(std::uint16_t port, bool allowNetwork, const QString& allowedSenders, QString& error) override;
@@ -43,17 +59,43 @@ public:
     void setHandlers(Handlers handlers) override { handlers_ = std::move(handlers); }
     std::size_t takeRefused() override;
 
+    // TCP connections that hold a place now (pages loading, WebSockets, sockets being closed).
+    int openConnections() const { return book_.count(); }
+
 private:
+    struct Connection {
+        QTcpSocket* tcp = nullptr; // owns the timer and, once upgraded, the WebSocket
+        QTimer* deadline = nullptr;
+        QWebSocket* web = nullptr;
+        InputAllowance allowance;
+        qint64 seen = 0;         // bytes of the request head looked at so far
+        bool answered = false;   // or handed over: nothing more is read as a request
+        bool handedOver = false; // to the WebSocket server, for the handshake
+        bool opened = false;     // the console has heard of it and not yet of its end
+    };
+
+    void accept(qintptr handle);
+    bool allowedPeer(const QTcpSocket& tcp) const;
+    void readRequest(int id);
+    void answer(Connection& connection, const QByteArray& bytes);
+    void handOver(int id, Connection& connection);
+    void watchInput(int id);
     void takeWebSockets();
-    bool originAllowed(const QString& origin) const;
+    void ended(int id);
+    void released(int id);
+    void endNow(int id);
+    Connection* find(int id);
 
     QString pageFolder_;
+    WebServerLimits limits_;
     Handlers handlers_;
-    std::unique_ptr<PageServer> http_;
-    ConnectionGate* gate_ = nullptr; // owned by http_
-    std::map<int, QWebSocket*> sockets_;
-    std::set<int> admitted_;
+    std::unique_ptr<PageFiles> files_;
+    std::unique_ptr<QTcpServer> listener_;
+    std::unique_ptr<QWebSocketServer> upgrader_;
+    std::unique_ptr<OscSenderFilter> senders_;
+    ConnectionBook book_{kMostConnections, kMostPerPeer};
+    std::map<int, Connection> connections_;
     bool allowNetwork_ = false;
     int nextId_ = 1;
-    std::size_t refusedSockets_ = 0;
+    std::size_t refused_ = 0;
 };
