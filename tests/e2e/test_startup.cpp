@@ -47,7 +47,8 @@ class TestStartup : public QObject {
         auto* monitor = qobject_cast<OutputMonitorWindow*>(windows.window(window_names::kOutputMonitor));
         QVERIFY(monitor && monitor->isVisible());
         QTRY_COMPARE(monitor->findChild<ProgBar*>("ProgBar_2")->value(), 127);
-        QCOMPARE(monitor->findChild<QLabel*>("lblLevel_2")->text(), QString("49"));
+        // 127 of 255 is 49.8 %: the monitor reads the nearest percent, as the faders window does.
+        QCOMPARE(monitor->findChild<QLabel*>("lblLevel_2")->text(), QString("50"));
 
         windows.closeFadersWindow();
         QCOMPARE(fake.settings.writeOrder.size(), 22); // the 19 console keys and the 3 Art-Net keys

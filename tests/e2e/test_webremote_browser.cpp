@@ -154,6 +154,7 @@ private slots:
         const QByteArray show = web.nextFrame();
         QCOMPARE(show, mixedFrame(web.rig.show, 0));
         const QString cueA = web.console().sceneCueA;
+        QVERIFY(b.waitFor(phone, "state.rigChannel === 1")); // the console's state has come
 
         b.eval(phone, "document.querySelector('#tabs [data-screen=rig]').click()");
         b.eval(phone, "document.getElementById('rigChannel').value = '2'");
@@ -179,6 +180,7 @@ private slots:
         HeadlessChromium& b = *browser_;
         auto phone = b.open(web.url(), 390, 844);
         QVERIFY(connected(b, phone));
+        QVERIFY(b.waitFor(phone, "state.rigChannel === 1")); // the console's state has come
         b.eval(phone, "document.querySelector('#tabs [data-screen=rig]').click()");
         b.eval(phone, "document.getElementById('rigChannel').value = '2'");
         QVERIFY(b.tap(phone, "#rigOn"));
@@ -212,17 +214,22 @@ private slots:
         // Again, and nobody comes back for it.
         phone = b.open(web.url(), 390, 844);
         QVERIFY(connected(b, phone));
+        // The console's state first (it names the channel checked last), then the operator's choice.
+        QVERIFY(b.waitFor(phone, "state.rigChannel === 2"));
         b.eval(phone, "document.querySelector('#tabs [data-screen=rig]').click()");
         b.eval(phone, "document.getElementById('rigChannel').value = '3'");
         QVERIFY(b.tap(phone, "#rigOn"));
         QTRY_VERIFY(web.nextFrame() == frameOf(checkSlots(web.console(), 3, 255)));
         b.call("Page.navigate", {{"url", "about:blank"}}, phone.session);
+        QTest::qWait(1000); // the console hears the page go before its clock moves on
         web.rig.fakes.clock.now += WebRemote::kUnheldRigCheckMs - 60'000;
         QTest::qWait(1500);
         QCOMPARE(web.nextFrame(), frameOf(checkSlots(web.console(), 3, 255)));
         web.rig.fakes.clock.now += 60'000;
         QTRY_VERIFY_WITH_TIMEOUT(!run->findChild<QLabel*>("lblStageNotice")->isVisible(), 5000);
-        QCOMPARE(web.nextFrame(), mixedFrame(web.rig.show, 127));
+        // The fade went on to its end behind the check: the show's frame is Scene B's, in full.
+        QTRY_COMPARE(web.console().fadeState, 0);
+        QCOMPARE(web.nextFrame(), mixedFrame(web.rig.show, 255));
         QVERIFY(web.rig.fakes.dialogs.messages.filter("ended by itself").size() == 1);
     }
 

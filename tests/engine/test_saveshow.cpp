@@ -103,8 +103,8 @@ private slots:
         QCOMPARE(s.dialogs.fileFilters.size(), 2);
         QVERIFY(readBytes(copy).contains("\"Stage\",\"Back\""));
         QCOMPARE(readBytes(s.path), s.original); // the file it was loaded from is as it was
-        // The console still names the show it loaded last, as the next start loads it.
-        QCOMPARE(s.console.currentShow, s.path);
+        // The file saved under a new name is the one the next start opens.
+        QCOMPARE(s.console.currentShow, copy);
     }
 
     // A show whose file cannot be written stays marked as changed and says why.

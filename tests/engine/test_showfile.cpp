@@ -756,7 +756,8 @@ private slots:
         QVERIFY(QFile::exists(dir.filePath("new.shw")));
         QVERIFY(!rig.console.showChanged);
         QVERIFY(texts.count() >= 1);
-        QCOMPARE(rig.console.currentShow, QString());
+        // A new show saved under a name is the show the next start opens.
+        QCOMPARE(rig.console.currentShow, dir.filePath("new.shw"));
     }
 
     void aFailedSaveIsReportedAndKeepsTheShowChanged_data()
