@@ -100,11 +100,11 @@ RunConsoleWindow::RunConsoleWindow(RunConsole& runConsole, Console& console, QWi
     // A rig check from a remote: said below the status bar, with its end, the window growing for it.
     auto* notice = new StageNoticeBar(console_, this);
     const auto makeRoom = [this, notice](bool shown) {
-        const int height = toPx(kHeight) + (shown ? notice->barHeight() : 0);
-        notice->setGeometry(0, toPx(kHeight), toPx(kWidth), notice->barHeight());
-        setFixedSize(toPx(kWidth), height);
+        const int bar = notice->barHeight(toPx(kWidth));
+        notice->setGeometry(0, toPx(kHeight), toPx(kWidth), bar);
+        setFixedSize(toPx(kWidth), toPx(kHeight) + (shown ? bar : 0));
     };
-    connect(notice, &StageNoticeBar::shownChanged, this, makeRoom);
+    connect(notice, &StageNoticeBar::changed, this, makeRoom);
     makeRoom(!notice->isHidden());
 
     connectControls();

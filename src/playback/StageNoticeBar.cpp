@@ -39,19 +39,19 @@ StageNoticeBar::StageNoticeBar(Console& console, QWidget* parent) : QFrame(paren
     refresh();
 }
 
-int StageNoticeBar::barHeight() const
+int StageNoticeBar::barHeight(int width) const
 {
-    return std::max(sizeHint().height(), end_->sizeHint().height() + 8);
+    const int wrapped = layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width) : 0;
+    return std::max({wrapped, sizeHint().height(), end_->sizeHint().height() + 8});
 }
 
 void StageNoticeBar::refresh()
 {
     const QString notice = console_.outputNotice();
-    if (notice != text_->text())
-        text_->setText(notice);
     const bool show = !notice.isEmpty();
-    if (show == !isHidden())
+    if (notice == text_->text() && show == !isHidden())
         return;
+    text_->setText(notice);
     setVisible(show);
-    emit shownChanged(show);
+    emit changed(show);
 }

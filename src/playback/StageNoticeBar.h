@@ -13,12 +13,12 @@ class StageNoticeBar : public QFrame {
 public:
     explicit StageNoticeBar(Console& console, QWidget* parent = nullptr);
 
-    // The bar's height when shown, for windows that make room for it.
-    int barHeight() const;
+    // The bar's height at this width when shown (its text wraps), for windows that make room for it.
+    int barHeight(int width) const;
 
 signals:
-    // The bar appeared or went.
-    void shownChanged(bool shown);
+    // The bar appeared, went, or says something else.
+    void changed(bool shown);
 
 private:
     void refresh();

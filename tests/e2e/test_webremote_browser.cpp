@@ -200,6 +200,10 @@ private slots:
             QVERIFY2(notice->text().contains("channel 2") && notice->text().contains("127.0.0.1"),
                      qPrintable(notice->text()));
         }
+        if (!screenshotFolder().isEmpty()) {
+            run->grab().save(screenshotFolder() + "/rigcheck-run-console.png");
+            faders->grab().save(screenshotFolder() + "/rigcheck-faders.png");
+        }
         run->findChild<QPushButton*>("cmdGo")->click();
         QCOMPARE(web.console().fadeState, 1);
         web.rig.fakes.clock.now += 2500;
