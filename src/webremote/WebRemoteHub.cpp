@@ -236,16 +236,27 @@ std::vector<int> WebRemoteHub::dropDevices(const std::vector<QByteArray>& hashes
 
 std::vector<std::pair<int, QByteArray>> WebRemoteHub::updates(const WebState& state)
 {
+    // Devices that were sent the same state get the same delta: it is written once (during a
+    // fade every device is one step behind, and the delta names every channel that moved).
+    std::vector<std::pair<const std::optional<WebState>*, QByteArray>> written;
     std::vector<std::pair<int, QByteArray>> out;
+    std::vector<Connection*> updated;
     for (auto& [id, c] : connections_) {
         if (!c.admitted)
             continue;
-        QByteArray delta = web_state::delta(state, c.sent ? &*c.sent : nullptr);
-        if (delta.isEmpty())
+        std::size_t at = 0;
+        while (at < written.size() && !(*written[at].first == c.sent))
+            ++at;
+        if (at == written.size())
+            written.emplace_back(&c.sent, web_state::delta(state, c.sent ? &*c.sent : nullptr));
+        if (written[at].second.isEmpty())
             continue;
-        c.sent = state;
-        out.emplace_back(id, std::move(delta));
+        out.emplace_back(id, written[at].second);
+        updated.push_back(&c);
     }
+    // Only now: the states compared above stay as they were while the deltas are written.
+    for (Connection* c : updated)
+        c->sent = state;
     return out;
 }
 
