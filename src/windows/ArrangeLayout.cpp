@@ -39,19 +39,19 @@ Arrangement ArrangeLayout::arrange(const ArrangeInput& in)
 
     // The output monitor leaves room under it for the run console and the command line, and for
     // the faders at their least.
-    const double outputHeight =
-        fitted(kOutputHeight + in.decoration.height(), in.output.minimum.height(),
-               std::min(s.height() - run.height() - command.height(), s.height() - in.faders.minimum.height()));
-    a.output = QRectF(x0 + 1, y0 + 1, std::min(s.width(), std::max(half, in.output.minimum.width())),
-                      outputHeight);
+    const double outputHeight = fitted(
+        kOutputHeight + in.decoration.height(), in.output.minimum.height(),
+        std::min(s.height() - run.height() - command.height(), s.height() - in.faders.minimum.height()));
+    a.output =
+        QRectF(x0 + 1, y0 + 1, std::min(s.width(), std::max(half, in.output.minimum.width())), outputHeight);
 
     const double belowOutput = y0 + outputHeight;
     a.run = QRectF(QPointF(x0 + 1, std::min(belowOutput, s.bottom() - run.height())), run);
 
     const double fadersRoom = s.width() - run.width();
-    a.faders = QRectF(x0 + run.width(), belowOutput, std::max(fadersRoom, in.faders.minimum.width()),
-                      fitted(kFadersHeight + in.decoration.height(), in.faders.minimum.height(),
-                             s.bottom() - belowOutput));
+    a.faders = QRectF(
+        x0 + run.width(), belowOutput, std::max(fadersRoom, in.faders.minimum.width()),
+        fitted(kFadersHeight + in.decoration.height(), in.faders.minimum.height(), s.bottom() - belowOutput));
 
     const double commandTop = std::min(a.run.bottom(), s.bottom() - command.height());
     a.command = QRectF(QPointF(x0 + 1, commandTop), command);
@@ -60,8 +60,8 @@ Arrangement ArrangeLayout::arrange(const ArrangeInput& in)
     const QSizeF submasters(
         fitted(in.submasters.preferred.width(), in.submasters.minimum.width(), s.right() - submastersLeft),
         fitted(in.submasters.preferred.height(), in.submasters.minimum.height(), s.bottom() - commandTop));
-    a.submasters = QRectF(QPointF(submastersLeft, std::min(commandTop, s.bottom() - submasters.height())),
-                          submasters);
+    a.submasters =
+        QRectF(QPointF(submastersLeft, std::min(commandTop, s.bottom() - submasters.height())), submasters);
 
     for (QRectF* frame : {&a.cueList, &a.output, &a.run, &a.faders, &a.command, &a.submasters})
         *frame = keptOnScreen(*frame, s);

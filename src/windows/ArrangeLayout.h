@@ -12,8 +12,8 @@ struct ArrangeWindow {
 };
 
 struct ArrangeInput {
-    QRectF screen;        // the screen's available geometry (less its panels)
-    QSizeF decoration;    // what the window manager's frame adds to a client area; empty offscreen
+    QRectF screen;     // the screen's available geometry (less its panels)
+    QSizeF decoration; // what the window manager's frame adds to a client area; empty offscreen
     ArrangeWindow cueList, output, run, faders, command, submasters;
 };
 
@@ -39,8 +39,8 @@ struct Arrangement {
 //    submaster faders are never covered).
 class ArrangeLayout {
 public:
-    static constexpr double kOutputHeight = 3200;   // client height of the output monitor
-    static constexpr double kFadersHeight = 7500;   // client height of the faders window
+    static constexpr double kOutputHeight = 3200;    // client height of the output monitor
+    static constexpr double kFadersHeight = 7500;    // client height of the faders window
     static constexpr double kCueListShortfall = 500; // the cue list stops this far above the bottom
     static Arrangement arrange(const ArrangeInput& in);
 };

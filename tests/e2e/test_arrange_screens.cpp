@@ -40,9 +40,10 @@ private slots:
         using namespace window_names;
         QWidget* command = windows.window(QString::fromLatin1(kCommandLine));
         QWidget* submasters = windows.window(QString::fromLatin1(kSubmasters));
-        for (QWidget* w : {windows.window(QString::fromLatin1(kCueList)), static_cast<QWidget*>(windows.fadersWindow()),
-                           windows.window(QString::fromLatin1(kRunConsole)),
-                           windows.window(QString::fromLatin1(kOutputMonitor)), command, submasters}) {
+        for (QWidget* w :
+             {windows.window(QString::fromLatin1(kCueList)), static_cast<QWidget*>(windows.fadersWindow()),
+              windows.window(QString::fromLatin1(kRunConsole)),
+              windows.window(QString::fromLatin1(kOutputMonitor)), command, submasters}) {
             QVERIFY(w && w->isVisible());
             qInfo() << w->objectName() << w->frameGeometry();
             QVERIFY2(screen.contains(w->frameGeometry()), qPrintable(w->objectName()));

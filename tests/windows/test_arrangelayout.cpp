@@ -6,7 +6,10 @@ namespace {
 
 constexpr double kTwipsPerPx = 15; // at 96 dpi
 
-QSizeF px(double width, double height) { return {width * kTwipsPerPx, height * kTwipsPerPx}; }
+QSizeF px(double width, double height)
+{
+    return {width * kTwipsPerPx, height * kTwipsPerPx};
+}
 
 // The console's windows with a window manager's frame of 2 by 24 pixels: the sizes the real
 // windows have at 96 dpi (the run console and the command line cannot be resized, the submaster
@@ -38,15 +41,17 @@ Arrangement classic(const ArrangeInput& in)
     a.faders = QRectF(s.left() + in.run.preferred.width(), below, s.width() - in.run.preferred.width(),
                       ArrangeLayout::kFadersHeight + in.decoration.height());
     a.command = QRectF(QPointF(s.left() + 1, a.run.bottom()), in.command.preferred);
-    a.submasters = QRectF(QPointF(s.left() + in.command.preferred.width(), a.command.top()), in.submasters.preferred);
+    a.submasters =
+        QRectF(QPointF(s.left() + in.command.preferred.width(), a.command.top()), in.submasters.preferred);
     return a;
 }
 
 QStringList moved(const Arrangement& a, const Arrangement& b)
 {
     QStringList names;
-    const QRectF Arrangement::*frames[] = {&Arrangement::cueList, &Arrangement::output,  &Arrangement::run,
-                                           &Arrangement::faders,  &Arrangement::command, &Arrangement::submasters};
+    const QRectF Arrangement::*frames[] = {&Arrangement::cueList, &Arrangement::output,
+                                           &Arrangement::run,     &Arrangement::faders,
+                                           &Arrangement::command, &Arrangement::submasters};
     const char* labels[] = {"cueList", "output", "run", "faders", "command", "submasters"};
     for (std::size_t i = 0; i < std::size(frames); ++i)
         if (a.*frames[i] != b.*frames[i])
@@ -99,8 +104,9 @@ private slots:
         QVERIFY(a.faders.height() >= in.faders.minimum.height());
         // The output monitor comes to the front after the run console: it never lies on it. The
         // command line and the submaster window come last, side by side.
-        QVERIFY(a.output.bottom() <= a.run.top());
-        QVERIFY(!a.command.intersects(a.submasters));
+        // (The monitor starts one twip down, as the classic places have it: less than a pixel.)
+        QVERIFY(a.output.bottom() <= a.run.top() + 1);
+        QVERIFY(a.submasters.left() >= a.command.right() - 1);
         // Each window beside the one before it, with no gap.
         QCOMPARE(a.faders.left(), a.run.left() - 1 + a.run.width());
         QCOMPARE(a.submasters.left(), a.command.left() - 1 + a.command.width());

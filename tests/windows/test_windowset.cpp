@@ -286,11 +286,10 @@ class TestWindowSet : public QObject {
         QVERIFY(!output->isMaximized());
         QCOMPARE(output->pos(), QPoint(twips::toPx(1), twips::toPx(1)));
         const QSize frame = output->frameGeometry().size() - output->size();
-        QCOMPARE(output->width(), twips::toPx(std::floor(screenWidth / 2)) - frame.width());
-        // The platform's screen (800x600) is too low for the monitor's 3200 twips over the run
-        // console and the command line: it gives up height, and every window stays on the screen.
-        QVERIFY(output->height() < twips::toPx(3200));
-        for (const QWidget* w : {rig.window(window_names::kCueList), static_cast<const QWidget*>(rig.faders()), run,
+        // The platform's screen (800x800) has room for today's places.
+        QCOMPARE(output->size(), QSize(twips::toPx(std::floor(screenWidth / 2)) - frame.width(), twips::toPx(3200)));
+        QCOMPARE(rig.faders()->height(), twips::toPx(7500));
+        for (const QWidget* w : std::initializer_list<const QWidget*>{rig.window(window_names::kCueList), rig.faders(), run,
                                  output, command, submasters})
             QVERIFY2(screen.contains(w->frameGeometry()), qPrintable(w->objectName()));
         QCOMPARE(run->size(), QSize(twips::toPx(4500), twips::toPx(3000)));
