@@ -66,7 +66,8 @@ void ConsoleLifecycle::startConsole()
     if (restored) {
         firstShow_.clear();
     } else if (loadShow_) {
-        const QString show = firstShow_.isEmpty() ? showToOpen(firstStart) : std::exchange(firstShow_, QString());
+        const QString show =
+            firstShow_.isEmpty() ? showToOpen(firstStart) : std::exchange(firstShow_, QString());
         if (!show.isEmpty())
             loadShow_(show);
     }

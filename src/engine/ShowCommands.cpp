@@ -122,7 +122,7 @@ void ShowCommands::saveShow()
         console_.cueTable().notifyShowTextsChanged();
     }
     // The installed demo show is copied, not written over: its name alone is proposed.
-    const QString proposed = console_.currentShow.isEmpty() ? console_.showName
+    const QString proposed = console_.currentShow.isEmpty()          ? console_.showName
                              : console_.currentShow == templateShow_ ? QFileInfo(templateShow_).fileName()
                                                                      : console_.currentShow;
     const QString path =

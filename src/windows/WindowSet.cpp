@@ -289,7 +289,9 @@ void WindowSet::arrangeAllWindows() {
             break;
         }
     }
-    const auto twipsSize = [](QSize px) { return QSizeF(twips::fromPx(px.width()), twips::fromPx(px.height())); };
+    const auto twipsSize = [](QSize px) {
+        return QSizeF(twips::fromPx(px.width()), twips::fromPx(px.height()));
+    };
     const auto seen = [&](const QString& name) {
         const QWidget* w = window(name);
         if (!w)

@@ -62,7 +62,9 @@ struct StartedConsole {
     bool up()
     {
         return QTest::qWaitFor(
-            [this] { return program.windows().fadersWindow() && program.windows().fadersWindow()->isVisible(); },
+            [this] {
+                return program.windows().fadersWindow() && program.windows().fadersWindow()->isVisible();
+            },
             20000);
     }
     ~StartedConsole()
@@ -89,11 +91,13 @@ private slots:
         QTest::addColumn<QString>("deviceType");
         QTest::addColumn<QStringList>("messages");
         // No settings at all: the Open DMX USB, which is not there.
-        QTest::newRow("first start")
-            << QString() << QStringList{"Failed to open Enttec Open DMX USB device!\n" + kChooseAnother};
+        QTest::newRow("first start") << QString()
+                                     << QStringList{"Failed to open Enttec Open DMX USB device!\n" +
+                                                    kChooseAnother};
         QTest::newRow("DMX USB Pro not there")
             << "DMXUSBpro"
-            << QStringList{"Failed to open USB DMX Pro on comm port:  1 - Check Settings, Device\n" + kChooseAnother};
+            << QStringList{"Failed to open USB DMX Pro on comm port:  1 - Check Settings, Device\n" +
+                           kChooseAnother};
         QTest::newRow("none") << "None" << QStringList{};
     }
     void deviceTroubleIsSaidOnce()
@@ -135,7 +139,8 @@ private slots:
         QTest::qWait(200);
         QCOMPARE(started.boxesBeforeFaders, QStringList{});
         // The device is said once, over the console, with what to do about it; of the show, nothing.
-        QCOMPARE(fake.dialogs.messages, QStringList{"Failed to open Enttec Open DMX USB device!\n" + kChooseAnother});
+        QCOMPARE(fake.dialogs.messages,
+                 QStringList{"Failed to open Enttec Open DMX USB device!\n" + kChooseAnother});
         QCOMPARE(started.program.console().cueTable().rowCount(), 1); // one empty row
         QCOMPARE(started.program.console().currentShow, QString());
         QCOMPARE(started.program.console().showName, QString());
@@ -169,7 +174,8 @@ private slots:
         QTest::addColumn<QString>("currentShow");
         QTest::addColumn<QStringList>("messages");
         QTest::newRow("show gone") << "/no/such/show.shw"
-                                   << QStringList{"Can't load show file: /no/such/show.shw Error:  53File not found"};
+                                   << QStringList{
+                                          "Can't load show file: /no/such/show.shw Error:  53File not found"};
         QTest::newRow("never saved") << QString() << QStringList{};
     }
     void aLaterStartReportsOnlyAShowThatIsGone()
