@@ -22,11 +22,11 @@ public:
     // Called after a show (and the patch it names) has loaded, for those who show the console
     // elsewhere (motorised faders, tablets) and must send it all again.
     void setShowLoadedHook(std::function<void()> hook) { showLoaded_ = std::move(hook); }
-    // Called with the show's path each time a show becomes the current show (loaded, or saved under
-    // a new name), so that the path is kept at once (a console that dies later still starts with it).
     // A show opened from this file (the installed demo show, which its user cannot write) is a
     // template: Save asks for a name as it does for a new show.
     void setTemplateShow(const QString& path) { templateShow_ = path; }
+    // Called with the show's path each time a show becomes the current show (loaded, or saved under
+    // a new name), so that the path is kept at once (a console that dies later still starts with it).
     void setCurrentShowHook(std::function<void(const QString& path)> hook) { currentShowKept_ = std::move(hook); }
     // The date and time text stamped into a saved show (the user's locale and the current time
     // unless replaced, e.g. by a test).
