@@ -60,8 +60,14 @@ Arrangement ArrangeLayout::arrange(const ArrangeInput& in)
     const QSizeF submasters(
         fitted(in.submasters.preferred.width(), in.submasters.minimum.width(), s.right() - submastersLeft),
         fitted(in.submasters.preferred.height(), in.submasters.minimum.height(), s.bottom() - commandTop));
+    // Too low to stay beside the command line, the submaster window goes to the bottom right
+    // corner: over the foot of the cue list, which the faders cover there already, rather than
+    // over the faders' first columns.
+    const bool fitsBeside = commandTop + submasters.height() <= s.bottom();
     a.submasters =
-        QRectF(QPointF(submastersLeft, std::min(commandTop, s.bottom() - submasters.height())), submasters);
+        fitsBeside
+            ? QRectF(QPointF(submastersLeft, commandTop), submasters)
+            : QRectF(QPointF(s.right() - submasters.width(), s.bottom() - submasters.height()), submasters);
 
     for (QRectF* frame : {&a.cueList, &a.output, &a.run, &a.faders, &a.command, &a.submasters})
         *frame = keptOnScreen(*frame, s);

@@ -32,11 +32,12 @@ struct Arrangement {
 //    command line fit under it, and the faders window at its least;
 // 2. the faders, the cue list and the submaster window shrink to the screen's bottom and right
 //    edges, down to their least sizes;
-// 3. a window that still reaches beyond the bottom moves up. The windows come to the front in
-//    the order cue list, faders, run console, output monitor, command line, submasters, so one
-//    moved up covers only windows behind it: the command line covers the foot of the run console
-//    and the submaster window that of the faders, and both stay whole (the keypad's Enter and the
-//    submaster faders are never covered).
+// 3. a window that still reaches beyond the bottom moves up; the submaster window, which cannot
+//    get lower, moves to the screen's bottom right corner instead. The windows come to the front
+//    in the order cue list, faders, run console, output monitor, command line, submasters, so one
+//    moved covers only windows behind it: the command line covers the foot of the run console and
+//    the submaster window the right end of the faders and the foot of the cue list, and both stay
+//    whole (the keypad's Enter and the submaster faders are never covered).
 class ArrangeLayout {
 public:
     static constexpr double kOutputHeight = 3200;    // client height of the output monitor

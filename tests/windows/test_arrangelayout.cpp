@@ -70,7 +70,7 @@ private slots:
         QTest::addColumn<QPointF>("origin");
         QTest::addColumn<QStringList>("moved"); // the windows not at today's places
         QTest::newRow("1920x1080") << QSizeF(1920, 1080) << QPointF() << QStringList{};
-        // The submaster window moves up over the foot of the faders.
+        // The submaster window goes to the bottom right corner.
         QTest::newRow("1600x900") << QSizeF(1600, 900) << QPointF() << QStringList{"submasters"};
         // The output monitor gives the run console and the command line room.
         QTest::newRow("1366x768") << QSizeF(1366, 768) << QPointF()
@@ -107,9 +107,14 @@ private slots:
         // (The monitor starts one twip down, as the classic places have it: less than a pixel.)
         QVERIFY(a.output.bottom() <= a.run.top() + 1);
         QVERIFY(a.submasters.left() >= a.command.right() - 1);
-        // Each window beside the one before it, with no gap.
+        // Too low for it beside the command line, the submaster window goes to the bottom right
+        // corner, leaving the faders' first columns in view.
+        if (moved.contains("submasters"))
+            QCOMPARE(a.submasters.bottomRight(), in.screen.bottomRight());
+        else
+            QCOMPARE(a.submasters.left(), a.command.left() - 1 + a.command.width());
+        // The faders beside the run console, with no gap.
         QCOMPARE(a.faders.left(), a.run.left() - 1 + a.run.width());
-        QCOMPARE(a.submasters.left(), a.command.left() - 1 + a.command.width());
     }
 
     void aScreenTooSmallStillShowsEveryTitleBar()
