@@ -2,6 +2,7 @@
 
 #include "engine/Console.h"
 #include "engine/ConsoleLifecycle.h"
+#include "engine/DemoShow.h"
 #include "engine/RecoveryWriter.h"
 #include "engine/RollingBackups.h"
 #include "engine/ShowCommands.h"
@@ -164,6 +165,11 @@ ConsoleProgram::ConsoleProgram(Platform platform, QObject* parent)
     p.deviceLogic.setOpenDmxTest([&p] { return p.openDmx.testDevice(); });
 
     // ---- Show and patch ---------------------------------------------------------------------------
+    // A first start without a show at the default path opens the installed demo show, as a
+    // template its user saves under a name of their own.
+    const QString demo = demo_show::installedPath();
+    p.lifecycle.setDemoShow(demo);
+    p.shows.setTemplateShow(demo);
     p.shows.setPatchLoader([&p](const QString& path) { p.softPatch.loadPatch(path); });
     p.shows.setShowLoadedHook([&p] { p.showControl.showLoaded(); });
     p.lifecycle.setShowOperations([&p](const QString& path) { p.shows.loadShow(path); },

@@ -5,6 +5,9 @@
 #
 #   scripts/screenshot.sh [output.png]     (default: docs/screenshot.png)
 #
+# LW_SCREENSHOT_SIZE sets the screen (default 1600x900); LW_SCREENSHOT_FRAMES=1 also prints each
+# window's frame after Arrange All Windows and fails if one is not wholly on the screen.
+#
 # Installs xvfb, openbox, imagemagick and xdotool when they are missing, and builds the program when
 # build/lanternworks is not there. The user's own settings are not touched: the console runs on a
 # settings folder of its own, with no output device, so that no device message covers the windows.
@@ -41,6 +44,29 @@ take_screenshot() {
     sleep 2
     import -window root "$out"
     echo "Screenshot written to $out"
+    if [ "${LW_SCREENSHOT_FRAMES:-0}" = 1 ]; then check_frames "$console"; fi
+}
+
+# Prints every console window's whole frame (client area and the window manager's frame) and
+# fails when one reaches beyond the screen.
+check_frames() {
+    local pid="$1" screen_w screen_h id name x y w h left right top bottom bad=0
+    read -r screen_w screen_h < <(xwininfo -root | awk '/Width:/{w=$2} /Height:/{h=$2} END{print w, h}')
+    for id in $(xdotool search --onlyvisible --pid "$pid"); do
+        name="$(xdotool getwindowname "$id")"
+        read -r x y w h < <(xwininfo -id "$id" | awk '/Absolute upper-left X:/{x=$4} /Absolute upper-left Y:/{y=$4}
+                                                    /Width:/{w=$2} /Height:/{h=$2} END{print x, y, w, h}')
+        read -r left right top bottom < <(xprop -id "$id" _NET_FRAME_EXTENTS | tr -d ',' | awk '{print $3, $4, $5, $6}')
+        local fx=$((x - ${left:-0})) fy=$((y - ${top:-0}))
+        local fw=$((w + ${left:-0} + ${right:-0})) fh=$((h + ${top:-0} + ${bottom:-0}))
+        local verdict=inside
+        if [ "$fx" -lt 0 ] || [ "$fy" -lt 0 ] || [ $((fx + fw)) -gt "$screen_w" ] || [ $((fy + fh)) -gt "$screen_h" ]; then
+            verdict=OUTSIDE
+            bad=1
+        fi
+        printf '%-32s frame %4d,%4d %4dx%-4d %s\n' "$name" "$fx" "$fy" "$fw" "$fh" "$verdict"
+    done
+    return "$bad"
 }
 
 if [ "${1:-}" = "--inside" ]; then

@@ -10,6 +10,7 @@
 #include "platform/HelpViewer.h"
 #include "platform/SettingsStore.h"
 
+#include <QFileInfo>
 #include <utility>
 
 ConsoleLifecycle::ConsoleLifecycle(Console& console, Platform platform, OutputRouting& output,
@@ -49,6 +50,7 @@ void ConsoleLifecycle::startConsole()
     windows_.applyPlacement(startup_settings::readPlacement(platform_.settings));
     windows_.showStartupWindows();
 
+    const bool firstStart = !startup_settings::hasCurrentShow(platform_.settings);
     const DeviceChoice device = startup_settings::readDeviceChoice(platform_.settings);
     console_.currentShow = device.currentShow;
     console_.deviceType = device.deviceType;
@@ -61,10 +63,14 @@ void ConsoleLifecycle::startConsole()
     // The question comes with the faders window up and nothing of any show on stage yet: a restored
     // show takes the place of the last one, and the device opens only once the show is decided.
     const bool restored = offerRecovery_ && offerRecovery_();
-    if (restored)
+    if (restored) {
         firstShow_.clear();
-    else if (loadShow_)
-        loadShow_(firstShow_.isEmpty() ? console_.currentShow : std::exchange(firstShow_, QString()));
+    } else if (loadShow_) {
+        const QString show =
+            firstShow_.isEmpty() ? showToOpen(firstStart) : std::exchange(firstShow_, QString());
+        if (!show.isEmpty())
+            loadShow_(show);
+    }
     if (finishRecovery_)
         finishRecovery_();
     output_.openOutputDevice();
@@ -77,6 +83,18 @@ void ConsoleLifecycle::startConsole()
         applyArtNetChoice_();
 
     console_.updateLevels();
+}
+
+QString ConsoleLifecycle::showToOpen(bool firstStart)
+{
+    // A show kept before is opened, and reported if it is gone; an empty one is a new show the
+    // last session never saved, so there is nothing to open.
+    if (!firstStart || QFileInfo::exists(console_.currentShow))
+        return console_.currentShow;
+    // A first start without a show at the default path has nothing to report: it opens the
+    // installed demo show if there is one, else it starts with an empty show.
+    console_.currentShow.clear();
+    return QFileInfo::exists(demoShow_) ? demoShow_ : QString();
 }
 
 namespace {

@@ -38,6 +38,9 @@ public:
 
     // A show named on the command line: the first start loads it instead of the last show.
     void setFirstShow(const QString& path) { firstShow_ = path; }
+    // The demo show the package installs (empty when it is not there): the very first start opens
+    // it when there is no show at the default path.
+    void setDemoShow(const QString& path) { demoShow_ = path; }
 
     // What stopConsole asks before it stops.
     enum class Questions {
@@ -60,6 +63,7 @@ public:
     bool rebuilding() const { return rebuilding_; }
 
 private:
+    QString showToOpen(bool firstStart);
     bool offerToSave(Questions questions);
     bool offerToSave(const QString& question, const ChangeMark& changed, const std::function<void()>& save);
 
@@ -79,4 +83,5 @@ private:
     std::function<bool()> offerRecovery_;
     std::function<void()> finishRecovery_;
     QString firstShow_;
+    QString demoShow_;
 };

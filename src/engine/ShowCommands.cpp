@@ -66,7 +66,7 @@ bool ShowCommands::loadShowFile(const QString& path, const QString& showPath)
         break;
     }
     console_.currentShow = showPath;
-    ownFile_ = showPath;
+    ownFile_ = showPath == templateShow_ ? QString() : showPath;
     if (currentShowKept_)
         currentShowKept_(showPath);
     loadNamedPatch(showPath);
@@ -121,7 +121,10 @@ void ShowCommands::saveShow()
         console_.showName = dialogs_.prompt(kNamePrompt, kNameTitle, QString());
         console_.cueTable().notifyShowTextsChanged();
     }
-    const QString proposed = console_.currentShow.isEmpty() ? console_.showName : console_.currentShow;
+    // The installed demo show is copied, not written over: its name alone is proposed.
+    const QString proposed = console_.currentShow.isEmpty()          ? console_.showName
+                             : console_.currentShow == templateShow_ ? QFileInfo(templateShow_).fileName()
+                                                                     : console_.currentShow;
     const QString path =
         dialogs_.saveFileName(QString::fromLatin1(kFilter), QString::fromLatin1(kExtension), proposed);
     if (path.isEmpty())

@@ -22,6 +22,9 @@ public:
     // Called after a show (and the patch it names) has loaded, for those who show the console
     // elsewhere (motorised faders, tablets) and must send it all again.
     void setShowLoadedHook(std::function<void()> hook) { showLoaded_ = std::move(hook); }
+    // A show opened from this file (the installed demo show, which its user cannot write) is a
+    // template: Save asks for a name as it does for a new show.
+    void setTemplateShow(const QString& path) { templateShow_ = path; }
     // Called with the show's path each time a show becomes the current show (loaded, or saved under
     // a new name), so that the path is kept at once (a console that dies later still starts with it).
     void setCurrentShowHook(std::function<void(const QString& path)> hook) { currentShowKept_ = std::move(hook); }
@@ -72,4 +75,5 @@ private:
     std::function<QString()> dateText_;
     const RollingBackups* backups_ = nullptr;
     QString ownFile_;
+    QString templateShow_;
 };

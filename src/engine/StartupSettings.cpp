@@ -75,6 +75,14 @@ DeviceChoice readDeviceChoice(const SettingsStore& store)
     return c;
 }
 
+bool hasCurrentShow(const SettingsStore& store)
+{
+    // The store tells a key never written only by answering with the default: two different
+    // defaults both coming back mean there is no value.
+    return store.read("currentShow", QStringLiteral("a")) != u"a" ||
+           store.read("currentShow", QStringLiteral("b")) != u"b";
+}
+
 void writeCurrentShow(SettingsStore& store, const QString& path) { store.write("currentShow", path); }
 
 void writeAll(SettingsStore& store, const WindowPlacement& p, int numChannels, const DeviceChoice& device)

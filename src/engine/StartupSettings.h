@@ -40,6 +40,9 @@ int readNumChannels(const SettingsStore& store);
 WindowPlacement readPlacement(const SettingsStore& store);
 DeviceChoice readDeviceChoice(const SettingsStore& store);
 
+// Whether "currentShow" was ever written: false on the very first start of the console.
+bool hasCurrentShow(const SettingsStore& store);
+
 // Writes "currentShow" alone, as soon as a show becomes the current one.
 void writeCurrentShow(SettingsStore& store, const QString& path);
 

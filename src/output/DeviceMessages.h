@@ -16,13 +16,17 @@ public:
 
     void setQuiet(std::function<bool()> quiet) { quiet_ = std::move(quiet); }
 
+    // What the operator can do about an interface that is not there.
+    static inline const QString kChooseAnother =
+        QStringLiteral("Choose Settings > Device to pick another interface, or None to work without one.");
+
     void message(const QString& text) override
     {
         const bool saidBefore = said_.contains(text);
         said_.insert(text);
         if (saidBefore && quiet_ && quiet_())
             return;
-        dialogs_.message(text);
+        dialogs_.message(notThere(text) ? text + QLatin1Char('\n') + kChooseAnother : text);
     }
     bool askYesNo(const QString& text) override { return dialogs_.askYesNo(text); }
     Answer askYesNoCancel(const QString& text) override { return dialogs_.askYesNoCancel(text); }
@@ -40,6 +44,14 @@ public:
     }
 
 private:
+    // The drivers' words for a device that could not be opened (the Open DMX USB and the DMX USB
+    // Pro); trouble with a device that is there, and the OLA daemon's own advice, pass unchanged.
+    static bool notThere(const QString& text)
+    {
+        return text == u"Failed to open Enttec Open DMX USB device!" ||
+               text.startsWith(u"Failed to open USB DMX Pro on comm port: ");
+    }
+
     DialogService& dialogs_;
     std::function<bool()> quiet_;
     QSet<QString> said_;

@@ -160,8 +160,11 @@ SubmasterWindow::SubmasterWindow(SubmasterBank& bank, std::optional<double> scre
     connect(&bank_, &SubmasterBank::pageChanged, this, &SubmasterWindow::showPage);
     connect(&bank_, &SubmasterBank::layoutChanged, this, &SubmasterWindow::showLayout);
 
-    setMinimumWidth(twips::toPx(SubmasterBank::kMinWindowWidth));
-    resize(twips::toPx(kDesignWidth), menuBar()->sizeHint().height() + twips::toPx(kSurfaceHeight));
+    // The controls stand at fixed heights: a lower window would cut off the faders' feet and the
+    // boxes under them, so only the width gives way (it pages the columns).
+    const int designHeight = menuBar()->sizeHint().height() + twips::toPx(kSurfaceHeight);
+    setMinimumSize(twips::toPx(SubmasterBank::kMinWindowWidth), designHeight);
+    resize(twips::toPx(kDesignWidth), designHeight);
 }
 
 void SubmasterWindow::buildFixedControls()

@@ -1,39 +1,47 @@
 #pragma once
 
-#include <optional>
+#include <QRectF>
+#include <QSizeF>
 
-// A window's new place and size in twips; a field left empty keeps its value.
-struct WindowGeometry {
-    std::optional<double> left, top, width, height;
+// One window as Arrange All Windows sees it, in twips. Sizes are the window's whole frame (client
+// area, title bar and borders). `preferred` is the size the window keeps where the arrangement
+// sets none (its present size); a window that cannot be resized has `minimum` equal to it.
+struct ArrangeWindow {
+    QSizeF minimum;
+    QSizeF preferred;
 };
 
-// What Arrange All Windows needs to know of the windows before it moves them (twips).
 struct ArrangeInput {
-    double screenWidth = 0;
-    double screenHeight = 0;
-    double runWidth = 0;
-    double runHeight = 0;
-    double commandWidth = 0;
-    // What a window manager's frame adds around a window's client area (title bar and borders), and
-    // where the screen's free area begins; 0 where there is no frame (offscreen).
-    double frameWidth = 0;
-    double frameHeight = 0;
-    double screenLeft = 0;
-    double screenTop = 0;
+    QRectF screen;     // the screen's available geometry (less its panels)
+    QSizeF decoration; // what the window manager's frame adds to a client area; empty offscreen
+    ArrangeWindow cueList, output, run, faders, command, submasters;
 };
 
+// The frames, in twips, lying wholly inside the screen.
 struct Arrangement {
-    WindowGeometry cueList, output, run, faders, command, submasters;
+    QRectF cueList, output, run, faders, command, submasters;
 };
 
-// Arrange All Windows: the output monitor and the cue list share the top of the screen, the run
-// console sits under the monitor with the faders beside it, and the command line and submaster
-// windows below the run console. A window's place is its frame's, its size its client area's: each
-// window goes below or beside the whole frame of the one before, so no frame covers another
-// window's title bar.
+// Arrange All Windows. On a screen large enough (1920x1080 at 96 dpi) the windows get the console's
+// classic places: the output monitor and the cue list share the top of the screen, the run console
+// sits under the monitor with the faders beside it, and the command line and submaster windows
+// below the run console; each window goes below or beside the whole frame of the one before.
+//
+// Where that does not fit, every frame still ends inside the screen:
+// 1. the output monitor gives up height (down to its least) so that the run console and the
+//    command line fit under it, and the faders window at its least;
+// 2. the faders, the cue list and the submaster window shrink to the screen's bottom and right
+//    edges, down to their least sizes;
+// 3. a window that still reaches beyond the bottom moves up; the submaster window, which cannot
+//    get lower, moves to the screen's bottom right corner instead. The windows come to the front
+//    in the order cue list, faders, run console, output monitor, command line, submasters, so one
+//    moved covers only windows behind it: the command line covers the foot of the run console and
+//    the submaster window the right end of the faders and the foot of the cue list, and both stay
+//    whole (the keypad's Enter and the submaster faders are never covered).
 class ArrangeLayout {
-  public:
-    static constexpr double kOutputHeight = 3200;
-    static constexpr double kFadersHeight = 7500;
+public:
+    static constexpr double kOutputHeight = 3200;    // client height of the output monitor
+    static constexpr double kFadersHeight = 7500;    // client height of the faders window
+    static constexpr double kCueListShortfall = 500; // the cue list stops this far above the bottom
     static Arrangement arrange(const ArrangeInput& in);
 };

@@ -7,6 +7,7 @@
 #include "platform/HelpViewer.h"
 #include "windows/AboutBox.h"
 #include "windows/ArrangeLayout.h"
+#include "windows/WindowGeometry.h"
 #include "windows/FaderStripLayout.h"
 #include "windows/FadersWindow.h"
 #include "platform/gui/Twips.h"
@@ -207,6 +208,10 @@ void WindowSet::buildFadersWindow() {
 void WindowSet::showStartupWindows() {
     for (const char* name : {kOutputMonitor, kRunConsole, kCueList})
         showWindow(QString::fromLatin1(name));
+    // The faders window comes up with them, before the show loads and the device opens: whatever
+    // those have to say comes over the console, not before it.
+    if (faders_)
+        faders_->show();
 }
 
 void WindowSet::place(QWidget* w, const WindowGeometry& g) {
@@ -271,39 +276,56 @@ void WindowSet::arrangeAllWindows() {
         if (w && name != QLatin1String(kCommandLine))
             w->setWindowState(w->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
     }
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    // The screen less its panels.
+    // The screen the faders window is on, less its panels.
+    const QScreen* screen = faders_ ? faders_->screen() : QGuiApplication::primaryScreen();
     const QRect screenPx = screen ? screen->availableGeometry() : QRect(0, 0, 800, 600);
-    const QWidget* run = window(names[2]);
-    const QWidget* command = window(names[4]);
-    ArrangeInput in;
-    in.screenWidth = twips::fromPx(screenPx.width());
-    in.screenHeight = twips::fromPx(screenPx.height());
-    in.screenLeft = twips::fromPx(screenPx.left());
-    in.screenTop = twips::fromPx(screenPx.top());
     // The window manager's frame, as one of the windows already shown has it; the others get the
     // same one.
-    const auto framed = [](const QWidget* w) { return w && w->isVisible() && w->frameGeometry() != w->geometry(); };
+    QSize decorationPx;
     for (const QString& name : names) {
         const QWidget* w = window(name);
-        if (framed(w)) {
-            in.frameWidth = twips::fromPx(w->frameGeometry().width() - w->width());
-            in.frameHeight = twips::fromPx(w->frameGeometry().height() - w->height());
+        if (w && w->isVisible() && w->frameGeometry() != w->geometry()) {
+            decorationPx = w->frameGeometry().size() - w->size();
             break;
         }
     }
-    in.runWidth = run ? twips::fromPx(run->width()) : 0;
-    in.runHeight = run ? twips::fromPx(run->height()) : 0;
-    in.commandWidth = command ? twips::fromPx(command->width()) : 0;
+    const auto twipsSize = [](QSize px) {
+        return QSizeF(twips::fromPx(px.width()), twips::fromPx(px.height()));
+    };
+    const auto seen = [&](const QString& name) {
+        const QWidget* w = window(name);
+        if (!w)
+            return ArrangeWindow{};
+        const QSize least = w->minimumSize().expandedTo(w->minimumSizeHint());
+        return ArrangeWindow{twipsSize(least + decorationPx), twipsSize(w->size() + decorationPx)};
+    };
+    ArrangeInput in;
+    in.screen = QRectF(twips::fromPx(screenPx.left()), twips::fromPx(screenPx.top()),
+                       twips::fromPx(screenPx.width()), twips::fromPx(screenPx.height()));
+    in.decoration = twipsSize(decorationPx);
+    in.cueList = seen(names[0]);
+    in.faders = seen(names[1]);
+    in.run = seen(names[2]);
+    in.output = seen(names[3]);
+    in.command = seen(names[4]);
+    in.submasters = seen(names[5]);
     const Arrangement a = ArrangeLayout::arrange(in);
-    place(window(names[0]), a.cueList);
-    place(window(names[3]), a.output);
-    place(window(names[2]), a.run);
-    place(faders_, a.faders);
-    place(window(names[4]), a.command);
-    place(window(names[5]), a.submasters);
+    const QRectF frames[] = {a.cueList, a.faders, a.run, a.output, a.command, a.submasters};
+    for (std::size_t i = 0; i < std::size(names); ++i)
+        placeFrame(window(names[i]), frames[i], decorationPx);
     for (const QString& name : names)
         showWindow(name);
+}
+
+// Each edge is rounded to pixels by itself, so a frame that ends at the screen's edge in twips
+// ends there in pixels too.
+void WindowSet::placeFrame(QWidget* w, const QRectF& frame, QSize decorationPx) {
+    if (!w)
+        return;
+    const QPoint topLeft(twips::toPx(frame.left()), twips::toPx(frame.top()));
+    const QSize framePx(twips::toPx(frame.right()) - topLeft.x(), twips::toPx(frame.bottom()) - topLeft.y());
+    w->move(topLeft);
+    w->resize((framePx - decorationPx).expandedTo(w->minimumSizeHint()));
 }
 
 // ---- Menu commands ---------------------------------------------------------------------------

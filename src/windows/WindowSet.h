@@ -7,6 +7,8 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QRectF>
+#include <QSize>
 #include <QTimer>
 #include <functional>
 #include <map>
@@ -93,6 +95,7 @@ class WindowSet : public QObject, public ConsoleWindows {
     void continueClose();
     void rememberPlace(const QString& name, const QWidget* window);
     static void place(QWidget* window, const WindowGeometry& geometry);
+    static void placeFrame(QWidget* window, const QRectF& frame, QSize decorationPx);
 
     Console& console_;
     Platform platform_;

@@ -5,6 +5,10 @@
 #include "support/FakePlatform.h"
 #include "support/RecordingOutput.h"
 
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -115,6 +119,7 @@ class TestLifecycle : public QObject {
         rig.console.blackout = true;
         rig.console.patch[7] = 0;
         rig.console.subLevel[3] = 200;
+        rig.fake.settings.values["currentShow"] = "default.shw"; // kept by an earlier session
         rig.lifecycle.startConsole();
         QCOMPARE(rig.log, (QStringList{"tick", "caption Fadercraft  16", "build", "place",
                                        "showStartupWindows", "loadShow default.shw", "openDevice", "send"}));
@@ -186,9 +191,11 @@ class TestLifecycle : public QObject {
         QTest::newRow("cueListWidth empty text") << "cueListWidth"
                                                  << " "
                                                  << "6000";
+        // A first start without default.shw in the working folder (nor the demo show installed)
+        // starts with an empty show.
         QTest::newRow("no currentShow") << "currentShow"
                                         << ""
-                                        << "default.shw";
+                                        << "";
         QTest::newRow("currentShow") << "currentShow"
                                      << "/shows/x.shw"
                                      << "/shows/x.shw";
@@ -223,6 +230,42 @@ class TestLifecycle : public QObject {
             {"PortNumber", QString::number(rig.console.portNumber)},
         };
         QCOMPARE(seen.value(key), expected);
+    }
+
+    void theShowAStartOpens_data() {
+        QTest::addColumn<QString>("kept"); // "currentShow" as stored; "-" for never written
+        QTest::addColumn<bool>("defaultHere");
+        QTest::addColumn<bool>("demoInstalled");
+        QTest::addColumn<QString>("opened"); // "" for none; "demo" for the demo show
+        QTest::newRow("first start, default.shw here") << "-" << true << true << "default.shw";
+        QTest::newRow("first start, the demo installed") << "-" << false << true << "demo";
+        QTest::newRow("first start, no show anywhere") << "-" << false << false << "";
+        QTest::newRow("a kept show, even if gone") << "/gone.shw" << true << true << "/gone.shw";
+        QTest::newRow("a new show never saved") << "" << true << true << "";
+    }
+    void theShowAStartOpens() {
+        QFETCH(QString, kept);
+        QFETCH(bool, defaultHere);
+        QFETCH(bool, demoInstalled);
+        QFETCH(QString, opened);
+        QTemporaryDir dir;
+        const QString previous = QDir::currentPath();
+        QDir::setCurrent(dir.path());
+        if (defaultHere)
+            QFile(dir.filePath("default.shw")).open(QIODevice::WriteOnly);
+        const QString demo = dir.filePath("installed/default.shw");
+        if (demoInstalled && QDir(dir.path()).mkdir("installed"))
+            QFile(demo).open(QIODevice::WriteOnly);
+        Rig rig;
+        if (kept != u"-")
+            rig.fake.settings.values["currentShow"] = kept;
+        rig.lifecycle.setDemoShow(demo);
+        rig.lifecycle.startConsole();
+        QDir::setCurrent(previous);
+        const QStringList loads = rig.log.filter(QRegularExpression("^loadShow "));
+        QCOMPARE(loads, opened.isEmpty() ? QStringList{} : QStringList{"loadShow " + (opened == u"demo" ? demo : opened)});
+        if (opened.isEmpty())
+            QCOMPARE(rig.console.currentShow, QString());
     }
 
     void numChannelsIsReadOnlyWhileTheConsoleHasNone() {

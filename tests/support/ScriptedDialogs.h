@@ -11,9 +11,14 @@
 // text the console showed. An unscripted prompt answers empty (cancel), an unscripted question No.
 class ScriptedDialogs : public DialogService {
 public:
-    void message(const QString& text) override { messages << text; }
+    void message(const QString& text) override
+    {
+        seen(text);
+        messages << text;
+    }
     bool askYesNo(const QString& text) override
     {
+        seen(text);
         questions << text;
         if (whenAsked)
             whenAsked(text);
@@ -23,6 +28,7 @@ public:
     // written for a Yes/No question answers this one the same way), else No.
     Answer askYesNoCancel(const QString& text) override
     {
+        seen(text);
         questions << text;
         if (whenAsked)
             whenAsked(text);
@@ -32,6 +38,7 @@ public:
     }
     QString prompt(const QString& text, const QString& title, const QString& proposed) override
     {
+        seen(text);
         prompts << text;
         promptTitles << title;
         promptProposals << proposed;
@@ -39,12 +46,14 @@ public:
     }
     QString openFileName(const QString& filter, const QString& ext) override
     {
+        seen(filter);
         fileFilters << filter;
         fileExtensions << ext;
         return take(fileAnswers, QString());
     }
     QString saveFileName(const QString& filter, const QString& ext, const QString& proposed) override
     {
+        seen(filter);
         fileFilters << filter;
         fileExtensions << ext;
         fileProposals << proposed;
@@ -53,6 +62,8 @@ public:
 
     // Runs while a question is open (before it is answered), e.g. to look at the output then.
     std::function<void(const QString&)> whenAsked;
+    // Runs as any box opens (message, question, prompt or file dialog), with its text.
+    std::function<void(const QString&)> whenAnyBox;
 
     std::deque<bool> yesNoAnswers;
     std::deque<Answer> yesNoCancelAnswers;
@@ -63,6 +74,11 @@ public:
     QStringList fileFilters, fileExtensions, fileProposals;
 
 private:
+    void seen(const QString& text) const
+    {
+        if (whenAnyBox)
+            whenAnyBox(text);
+    }
     template <typename T> static T take(std::deque<T>& queue, T fallback)
     {
         if (queue.empty())

@@ -1,4 +1,3 @@
-#include "windows/ArrangeLayout.h"
 #include "windows/BumpRule.h"
 #include "windows/FaderStripLayout.h"
 
@@ -115,40 +114,6 @@ class TestFaderStripLayout : public QObject {
         const int afterPress = BumpRule::onPress(before, right);
         QCOMPARE(afterPress, pressed);
         QCOMPARE(BumpRule::onRelease(right).value_or(afterPress), released);
-    }
-
-    void arrangeAllWindows() {
-        ArrangeInput in;
-        in.screenWidth = 15361;
-        in.screenHeight = 11520;
-        in.runWidth = 6000;
-        in.runHeight = 4000;
-        in.commandWidth = 5000;
-        const Arrangement a = ArrangeLayout::arrange(in);
-        const auto rect = [](const WindowGeometry& g) {
-            return QList<double>{g.left.value_or(-1), g.top.value_or(-1), g.width.value_or(-1),
-                                 g.height.value_or(-1)};
-        };
-        QCOMPARE(rect(a.cueList), (QList<double>{7681, 1, 7680, 11020}));
-        QCOMPARE(rect(a.output), (QList<double>{1, 1, 7680, 3200}));
-        QCOMPARE(rect(a.run), (QList<double>{1, 3200, -1, -1}));
-        QCOMPARE(rect(a.faders), (QList<double>{6000, 3200, 9361, 7500}));
-        QCOMPARE(rect(a.command), (QList<double>{1, 7200, -1, -1}));
-        QCOMPARE(rect(a.submasters), (QList<double>{5000, 7200, -1, -1}));
-
-        // With frames (a title bar and borders) and a panel above the free area, each window goes
-        // below or beside the whole frame of the one before it.
-        in.frameWidth = 60;
-        in.frameHeight = 400;
-        in.screenLeft = 0;
-        in.screenTop = 450;
-        const Arrangement f = ArrangeLayout::arrange(in);
-        QCOMPARE(rect(f.cueList), (QList<double>{7681, 451, 7620, 10620}));
-        QCOMPARE(rect(f.output), (QList<double>{1, 451, 7620, 3200}));
-        QCOMPARE(rect(f.run), (QList<double>{1, 450 + 3200 + 400, -1, -1}));
-        QCOMPARE(rect(f.faders), (QList<double>{6060, 4050, 15361 - 6000 - 120, 7500}));
-        QCOMPARE(rect(f.command), (QList<double>{1, 4050 + 4000 + 400, -1, -1}));
-        QCOMPARE(rect(f.submasters), (QList<double>{5060, 8450, -1, -1}));
     }
 };
 

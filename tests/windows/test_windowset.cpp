@@ -286,8 +286,13 @@ class TestWindowSet : public QObject {
         QVERIFY(!output->isMaximized());
         QCOMPARE(output->pos(), QPoint(twips::toPx(1), twips::toPx(1)));
         const QSize frame = output->frameGeometry().size() - output->size();
+        // The platform's screen (800x800) has room for today's places.
         QCOMPARE(output->size(), QSize(twips::toPx(std::floor(screenWidth / 2)) - frame.width(), twips::toPx(3200)));
         QCOMPARE(rig.faders()->height(), twips::toPx(7500));
+        for (const QWidget* w : std::initializer_list<const QWidget*>{rig.window(window_names::kCueList), rig.faders(), run,
+                                 output, command, submasters})
+            QVERIFY2(screen.contains(w->frameGeometry()), qPrintable(w->objectName()));
+        QCOMPARE(run->size(), QSize(twips::toPx(4500), twips::toPx(3000)));
         // Each window goes below or beside the whole frame of the one before (within a pixel of
         // rounding twips).
         const auto near = [](int a, int b) { return std::abs(a - b) <= 1; };
