@@ -3,6 +3,8 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -32,7 +34,11 @@ struct Operator {
                 files->reject();
                 return;
             }
+            // selectFile() leaves the name field alone while it has the focus, which a shown
+            // save dialog may or may not have given it yet: write the name as a user types it.
             files->selectFile(chosen);
+            if (auto* name = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                name->setText(QFileInfo(chosen).fileName());
             static_cast<QDialog*>(files)->accept(); // QFileDialog makes it protected
         }
     }
