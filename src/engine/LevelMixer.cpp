@@ -55,6 +55,20 @@ double highestProduct(const double* scale, const std::int16_t* row, int count)
     return std::max(std::max(m0, m1), std::max(m2, m3));
 }
 
+// The same over the submasters listed in `at` only.
+double highestProductAt(const double* scale, const std::int16_t* row, const int* at, int count)
+{
+    double m0 = 0, m1 = 0;
+    int k = 0;
+    for (; k + 2 <= count; k += 2) {
+        m0 = std::max(m0, scale[at[k]] * row[at[k]]);
+        m1 = std::max(m1, scale[at[k + 1]] * row[at[k + 1]]);
+    }
+    if (k < count)
+        m0 = std::max(m0, scale[at[k]] * row[at[k]]);
+    return std::max(m0, m1);
+}
+
 } // namespace
 
 void mixLevels(Console& console)
@@ -76,12 +90,19 @@ void mixLevels(Console& console)
     // Independent submasters, highest index first: the first one holding the channel decides.
     std::array<int, Console::kSubmasterCapacity> independentDescending;
     int independentCount = 0;
+    // The submasters that are up: a product with a level of 0 never beats the starting 0, so the
+    // rows of the others need not be read at all (they are apart in memory, and usually all down).
+    std::array<int, Console::kSubmasterCapacity> up;
+    int upCount = 0;
     for (int j = subs - 1; j >= 0; --j) {
         const auto jj = std::size_t(j);
         scale[jj] = values::single(console.subLevel[jj] / 255.0);
         if (console.subIndependent[jj] == 1)
             independentDescending[std::size_t(independentCount++)] = j;
     }
+    for (int j = 0; j < subs; ++j)
+        if (scale[std::size_t(j)] != 0)
+            up[std::size_t(upCount++)] = j;
 
     for (int i = 0; i < n; ++i) {
         const double levelA = values::single((100 - console.faderPosition(i)) * kPercentToDmx);
@@ -92,7 +113,8 @@ void mixLevels(Console& console)
         // the highest exact product (each product of a single and a 16-bit level is exact in
         // binary64). Products at or below 0 never beat the starting 0.
         const std::int16_t* row = console.subChannelRow(i);
-        const double highest = highestProduct(scale.data(), row, subs);
+        const double highest = upCount == subs ? highestProduct(scale.data(), row, subs)
+                                               : highestProductAt(scale.data(), row, up.data(), upCount);
         const double subMax = highest > 0 ? values::nearest(highest) : 0.0;
 
         bool takenOver = false;
