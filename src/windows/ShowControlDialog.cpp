@@ -68,11 +68,17 @@ ShowControlDialog::ShowControlDialog(ShowControl& control, DialogService& dialog
     if (sections == Sections::Midi) {
         buildMidi(layout);
     } else if (remote) {
-        buildOsc(layout);
+        // OSC beside the web remote, so that the dialog fits a 768-pixel screen.
+        auto* columns = new QHBoxLayout;
+        auto* left = new QVBoxLayout;
+        buildOsc(left);
+        left->addStretch(1);
+        columns->addLayout(left, 2);
         if (web) {
             web_ = new WebRemoteFrame(*web, this);
-            layout->addWidget(web_);
+            columns->addWidget(web_, 3);
         }
+        layout->addLayout(columns);
     } else if (web) {
         // MIDI beside OSC and the web remote, so that the dialog fits a 768-pixel screen.
         auto* columns = new QHBoxLayout;
@@ -222,7 +228,8 @@ void ShowControlDialog::showOscNetworkState()
 {
     oscPort_->setEnabled(oscEnabled_->isChecked());
     oscNetwork_->setEnabled(oscEnabled_->isChecked());
-    oscSenders_->setEnabled(oscEnabled_->isChecked() && oscNetwork_->isChecked());
+    // The web remote reads the list too, whether OSC is on or not.
+    oscSenders_->setEnabled((oscEnabled_->isChecked() && oscNetwork_->isChecked()) || web_);
 }
 
 void ShowControlDialog::showLearnRows()
