@@ -126,6 +126,12 @@ private slots:
         const QJsonObject o = QJsonDocument::fromJson(web_state::delta(now, &before)).object();
         QCOMPARE(o.keys(), (QStringList{"blackout", "changed", "type"}));
         QCOMPARE(o.value("changed").toObject(), (QJsonObject{{"2", 60}}));
+        // Levels alone changing, several at once, with every other field as it was.
+        WebState levelsOnly = before;
+        levelsOnly.levels = {5, 50, 0};
+        const QJsonObject l = QJsonDocument::fromJson(web_state::delta(levelsOnly, &before)).object();
+        QCOMPARE(l.keys(), (QStringList{"changed", "type"}));
+        QCOMPARE(l.value("changed").toObject(), (QJsonObject{{"1", 5}, {"3", 0}}));
 
         // A new channel count sends every level again.
         now.levels.push_back(0);
