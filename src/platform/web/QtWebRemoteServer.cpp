@@ -396,8 +396,12 @@ void QtWebRemoteServer::send(int id, const QByteArray& message)
     // A peer that lets what it is sent pile up is cut off, once the console is done with this
     // call (it may be going through its devices).
     QTcpSocket* tcp = connection->tcp;
-    if (tcp->bytesToWrite() <= kMostUnsent)
+    if (tcp->bytesToWrite() <= kMostUnsent) {
         connection->web->sendTextMessage(QString::fromUtf8(message));
+        // Written now, as far as the system takes it, rather than on a later turn of the event
+        // loop woken by the socket's readiness: during a fade that is one wake-up less per update.
+        tcp->flush();
+    }
     if (tcp->bytesToWrite() > kMostUnsent) {
         ++refused_;
         QMetaObject::invokeMethod(tcp, &QTcpSocket::abort, Qt::QueuedConnection);
