@@ -103,6 +103,9 @@ RunConsoleWindow::RunConsoleWindow(RunConsole& runConsole, Console& console, QWi
         const int bar = notice->barHeight(toPx(kWidth));
         notice->setGeometry(0, toPx(kHeight), toPx(kWidth), bar);
         setFixedSize(toPx(kWidth), toPx(kHeight) + (shown ? bar : 0));
+        // Where another window covers the foot of this one (Arrange All on a small screen), its
+        // title bar still says it.
+        setWindowTitle(shown ? QStringLiteral("Run Console: RIG CHECK ON") : QStringLiteral("Run Console"));
     };
     connect(notice, &StageNoticeBar::changed, this, makeRoom);
     makeRoom(!notice->isHidden());

@@ -210,6 +210,7 @@ private slots:
             QVERIFY2(notice->text().contains("channel 2") && notice->text().contains("127.0.0.1"),
                      qPrintable(notice->text()));
         }
+        QCOMPARE(run->windowTitle(), QStringLiteral("Run Console: RIG CHECK ON"));
         if (!screenshotFolder().isEmpty()) {
             run->grab().save(screenshotFolder() + "/rigcheck-run-console.png");
             faders->grab().save(screenshotFolder() + "/rigcheck-faders.png");
@@ -224,6 +225,7 @@ private slots:
         QCOMPARE(web.nextFrame(), mixedFrame(web.rig.show, 127));
         QTRY_VERIFY(!run->findChild<QLabel*>("lblStageNotice")->isVisible());
         QVERIFY(!faders->findChild<QLabel*>("lblStageNotice")->isVisible());
+        QCOMPARE(run->windowTitle(), QStringLiteral("Run Console"));
 
         // Again, and nobody comes back for it.
         phone = b.open(web.url(), 390, 844);
