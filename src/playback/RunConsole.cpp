@@ -104,7 +104,7 @@ void RunConsole::go()
     fadeStart_ = clock_.nowMs();
     fadeElapsed_ = 0;
     cutPending_ = false;
-    held_ = false;
+    setHeld(false);
     startTimer();
 }
 
@@ -119,7 +119,7 @@ void RunConsole::cut()
         fadeFrom_ = console_.crossfader();
         timingCue_ = incomingCue();
     }
-    held_ = false;
+    setHeld(false);
     cutPending_ = true;
     startTimer();
 }
@@ -128,14 +128,14 @@ void RunConsole::hold()
 {
     if (followPending_ && !held_) {
         followLeftMs_ = followDueMs_ - clock_.nowMs();
-        held_ = true;
+        setHeld(true);
         timer_->stop();
         return;
     }
     if (!running_ || cutPending_)
         return;
     fadeElapsed_ = clock_.nowMs() - fadeStart_;
-    held_ = true;
+    setHeld(true);
     stopTimer();
 }
 
@@ -143,7 +143,7 @@ void RunConsole::resume()
 {
     if (!held_)
         return;
-    held_ = false;
+    setHeld(false);
     if (followPending_) {
         followDueMs_ = clock_.nowMs() + followLeftMs_;
         scheduleFollow();
@@ -158,7 +158,7 @@ void RunConsole::topOfShow()
     cancelFollow();
     stopTimer();
     endSplit();
-    held_ = false;
+    setHeld(false);
     cutPending_ = false;
     fadeElapsed_ = 0;
     console_.fadeState = kIdle;
@@ -353,7 +353,7 @@ void RunConsole::cancelFollow()
     if (!followPending_)
         return;
     followPending_ = false;
-    held_ = false;
+    setHeld(false);
     if (!running_)
         timer_->stop();
 }
@@ -483,6 +483,14 @@ void RunConsole::resetRunValues()
     console_.fadeTimeText = QStringLiteral("5");
     console_.notifyRunDisplayChanged();
     setTimeText(QString());
+}
+
+void RunConsole::setHeld(bool held)
+{
+    if (held_ == held)
+        return;
+    held_ = held;
+    emit heldChanged(held);
 }
 
 void RunConsole::setTimeText(const QString& text)

@@ -94,6 +94,8 @@ public:
 signals:
     void timeTextChanged();
     void fadeRunningChanged(bool running);
+    // A crossfade or follow was held, or continued.
+    void heldChanged(bool held);
 
 private:
     void resetRunValues();
@@ -107,6 +109,7 @@ private:
     void stopTimer();
     void completeFade();
     void setTimeText(const QString& text);
+    void setHeld(bool held);
     QString incomingCue() const;
     bool takesUpTime(int channel) const;
     void startSplit(int way);

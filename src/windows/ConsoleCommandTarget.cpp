@@ -1,6 +1,7 @@
 #include "windows/ConsoleCommandTarget.h"
 
 #include "engine/Console.h"
+#include "playback/CueTimingEdit.h"
 #include "playback/RunConsole.h"
 #include "submasters/SubmasterBank.h"
 
@@ -91,3 +92,5 @@ void ConsoleCommandTarget::setSubmasterPosition(int master, int position)
     if (submasters_.setSubmasterLevel(master - 1, SubmasterBank::kZeroValue - position))
         console_.updateLevels();
 }
+
+QString ConsoleCommandTarget::setCueTiming(const QString& line) { return cue_timing_edit::applyLine(console_, line); }

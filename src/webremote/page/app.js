@@ -114,7 +114,8 @@ function show(delta) {
   const bLive = state.xfade > 4;
   $("sceneA").classList.toggle("live", !bLive);
   $("sceneB").classList.toggle("live", bLive);
-  $("progress").style.width = `${state.fading ? state.progress : 0}%`;
+  $("progress").style.width = `${state.fading || state.held ? state.progress : 0}%`;
+  setText("hold", state.held ? "Resume" : "Hold");
   setText("timeLeft", state.timeLeft ? `${state.timeLeft} s` : "");
   $("blackout").classList.toggle("on", !!state.blackout);
   setFader("xfade", state.xfade);
@@ -174,6 +175,7 @@ function fader(id, message) {
 button("go", () => ({ type: "go" }));
 button("back", () => ({ type: "back" }));
 button("cut", () => ({ type: "cut" }));
+button("hold", () => ({ type: state.held ? "resume" : "hold" }));
 button("blackout", () => ({ type: "blackout", on: !state.blackout }));
 fader("xfade", (value) => ({ type: "xfade", value }));
 fader("gm", (value) => ({ type: "gm", value }));
