@@ -281,35 +281,13 @@ void RunConsole::completeFade()
 
 // ---- Split times and follows ----------------------------------------------------------------------
 
-// Whether channel i takes the up time and delay: its level rises from the scene going out to the
-// scene coming in. A level that stays takes the up time too (it shows no difference). Channels
-// that do not dim (parameters) are to take the up time whatever their levels.
-bool RunConsole::takesUpTime(int channel) const
-{
-    const int n = console_.numChannels();
-    const int incoming = console_.fadeState == kAToB ? n + channel : channel;
-    const int outgoing = console_.fadeState == kAToB ? channel : n + channel;
-    return console_.faderLevel(incoming) >= console_.faderLevel(outgoing);
-}
-
-// Every channel on its own course, scaled as the crossfader's is by the share of the way it has
-// left to go: a Go from a crossfader part-way keeps each part's pace.
+// Every channel on its own course from where it stands (its own position while a split Go runs,
+// else the crossfader), scaled as the crossfader's is by the share of the way it has left to go.
 void RunConsole::startSplit(int way)
 {
-    const double share = way / 255.0;
-    const auto scaled = [share](std::int32_t ms) { return std::int64_t(values::nearest(ms * share)); };
-    const int n = console_.numChannels();
-    const bool own = !split_.empty();
-    std::vector<SplitFade::Channel> channels(static_cast<std::size_t>(n));
-    for (int i = 0; i < n; ++i) {
-        SplitFade::Channel& c = channels[std::size_t(i)];
-        const bool up = takesUpTime(i);
-        c.from = own ? console_.channelCrossfade[std::size_t(i)] : std::uint8_t(console_.crossfader());
-        c.delayMs = scaled(up ? timing_.upDelayMs : timing_.downDelayMs);
-        c.timeMs = scaled(up ? timing_.upMs : timing_.downMs);
-        console_.channelCrossfade[std::size_t(i)] = c.from;
-    }
-    split_ = SplitFade(console_.fadeState == kAToB, std::move(channels));
+    split_ = SplitFade::forGo(console_, timing_, way / 255.0, !split_.empty());
+    for (int i = 0; i < split_.channelCount(); ++i)
+        console_.channelCrossfade[std::size_t(i)] = split_.from(i);
     console_.channelCrossfadeOn = true;
 }
 

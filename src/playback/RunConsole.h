@@ -111,7 +111,6 @@ private:
     void setTimeText(const QString& text);
     void setHeld(bool held);
     QString incomingCue() const;
-    bool takesUpTime(int channel) const;
     void startSplit(int way);
     void endSplit();
     void startFollow(std::int64_t dueMs);

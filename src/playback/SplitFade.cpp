@@ -1,12 +1,37 @@
 #include "playback/SplitFade.h"
 
+#include "engine/Console.h"
 #include "engine/Values.h"
+#include "playback/CueTiming.h"
 
 #include <algorithm>
 
 SplitFade::SplitFade(bool towardsB, std::vector<Channel> channels)
     : towardsB_(towardsB), channels_(std::move(channels))
 {
+}
+
+// Channels that do not dim (parameters, once channels have kinds) are to take the up time whatever
+// their levels do: a colour or position change then moves with the rising channels.
+SplitFade SplitFade::forGo(const Console& console, const CueTiming& timing, double share, bool ownPositions)
+{
+    const auto scaled = [share](std::int32_t ms) { return std::int64_t(values::nearest(ms * share)); };
+    const std::int64_t up[2] = {scaled(timing.upDelayMs), scaled(timing.upMs)};
+    const std::int64_t down[2] = {scaled(timing.downDelayMs), scaled(timing.downMs)};
+    const bool towardsB = console.fadeState == 1;
+    const int n = console.numChannels();
+    const int incoming = towardsB ? n : 0;
+    const int outgoing = towardsB ? 0 : n;
+    std::vector<Channel> channels(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        Channel& c = channels[std::size_t(i)];
+        const bool rises = console.faderLevel(incoming + i) >= console.faderLevel(outgoing + i);
+        const std::int64_t* part = rises ? up : down;
+        c.from = ownPositions ? console.channelCrossfade[std::size_t(i)] : std::uint8_t(console.crossfader());
+        c.delayMs = part[0];
+        c.timeMs = part[1];
+    }
+    return SplitFade(towardsB, std::move(channels));
 }
 
 // The crossfader's own arithmetic (see FadeCourse), on the channel's share of the time.

@@ -121,7 +121,10 @@ function show(delta) {
   setFader("xfade", state.xfade);
   setFader("gm", state.gm);
   setText("gmValue", `${Math.round(state.gm * 100 / 255)}%`);
-  if (document.activeElement !== $("fadeTime")) $("fadeTime").value = state.fadeTime || "";
+  // A cue's timing ("3/5 d0/2") shows its up time in the number box and whole as the box's hint.
+  const upTime = parseFloat(state.fadeTime);
+  if (document.activeElement !== $("fadeTime")) $("fadeTime").value = Number.isFinite(upTime) ? String(upTime) : "";
+  $("fadeTime").title = state.fadeTime || "";
   $("rigOn").classList.toggle("on", !!state.rigOn);
   // On the Playback screen too: Go there changes the scenes, not the stage, until it ends.
   $("rigBanner").hidden = !state.rigOn;
