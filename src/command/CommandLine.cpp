@@ -2,7 +2,8 @@
 
 #include "command/CommandTarget.h"
 
-CommandLine::CommandLine(CommandTarget& target, QObject* parent) : QObject(parent), parser_(target), target_(target)
+CommandLine::CommandLine(CommandTarget& target, QObject* parent)
+    : QObject(parent), parser_(target), target_(target)
 {
 }
 

@@ -164,7 +164,8 @@ void CueListWindow::buildMenus()
     connect(&console_.showHistory(), &EditHistory::changed, this, &CueListWindow::showUndoState);
     showUndoState();
     undoMenu_->menu()->addSeparator();
-    QAction* timing = addCommand(undoMenu_->menu(), QStringLiteral("Cue &Timing..."), "mnuTiming", [this] { editTiming(); });
+    QAction* timing = addCommand(undoMenu_->menu(), QStringLiteral("Cue &Timing..."), "mnuTiming",
+                                 [this] { editTiming(); });
     timing->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
     timing->setShortcutContext(Qt::WindowShortcut);
 
@@ -195,12 +196,13 @@ void CueListWindow::editTiming()
         return;
     }
     Console& console = console_;
-    auto* dialog = new CueTimingDialog(cue, cue_timing::parse(table.cell(row, 1)),
-                                       [&console, cue](const QString& text) {
-                                           const auto result = cue_timing_edit::apply(console, cue, text);
-                                           return result.done ? QString() : result.message;
-                                       },
-                                       this);
+    auto* dialog = new CueTimingDialog(
+        cue, cue_timing::parse(table.cell(row, 1)),
+        [&console, cue](const QString& text) {
+            const auto result = cue_timing_edit::apply(console, cue, text);
+            return result.done ? QString() : result.message;
+        },
+        this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->open();
 }

@@ -221,14 +221,16 @@ void RunConsole::tick()
     const bool switchedOn = split && !console_.channelCrossfadeOn;
     console_.channelCrossfadeOn = split;
     const bool channelsMoved =
-        split && !ended && (split_.fill(fadeElapsed_, console_.channelCrossfade.data(), console_.numChannels()) || switchedOn);
+        split && !ended &&
+        (split_.fill(fadeElapsed_, console_.channelCrossfade.data(), console_.numChannels()) || switchedOn);
     if (ended)
         completeFade();
     if (moved || channelsMoved || ended)
         console_.updateLevels();
     // Channels on their own times move between the crossfader's steps: they tick every period.
     if (!ended)
-        scheduleTick(split ? kTickMs : course.nextChangeAfter(fadeElapsed_) - fadeElapsed_, moved || channelsMoved);
+        scheduleTick(split ? kTickMs : course.nextChangeAfter(fadeElapsed_) - fadeElapsed_,
+                     moved || channelsMoved);
 }
 
 FadeCourse RunConsole::course() const

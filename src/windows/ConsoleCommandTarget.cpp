@@ -93,4 +93,7 @@ void ConsoleCommandTarget::setSubmasterPosition(int master, int position)
         console_.updateLevels();
 }
 
-QString ConsoleCommandTarget::setCueTiming(const QString& line) { return cue_timing_edit::applyLine(console_, line).message; }
+QString ConsoleCommandTarget::setCueTiming(const QString& line)
+{
+    return cue_timing_edit::applyLine(console_, line).message;
+}

@@ -7,9 +7,10 @@ namespace {
 
 // Notes 60..64 and controllers 100..104 bound to one control of each kind; channel 2 carries the
 // live and blind faders of channel 5.
-const QString kLearnt = QStringLiteral("go=1/note/60;blackout=1/note/61;bumpa2=1/note/62;back=1/note/63;"
-                                       "b4=2/note/64;flash3=1/cc/100;xfade=1/cc/101;gm=1/cc/102;"
-                                       "sub2=1/cc/103;cut=1/cc/104;live5=2/cc/1;blind5=2/cc/2;hold=1/note/65");
+const QString kLearnt =
+    QStringLiteral("go=1/note/60;blackout=1/note/61;bumpa2=1/note/62;back=1/note/63;"
+                   "b4=2/note/64;flash3=1/cc/100;xfade=1/cc/101;gm=1/cc/102;"
+                   "sub2=1/cc/103;cut=1/cc/104;live5=2/cc/1;blind5=2/cc/2;hold=1/note/65");
 
 QString msc(const QString& body)
 {

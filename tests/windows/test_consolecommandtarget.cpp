@@ -177,7 +177,8 @@ private slots:
     {
         Fixture f;
         CueTable& table = f.console.cueTable();
-        table.replaceRows({CueTable::Row{{"5", "3", "Five"}, false}, CueTable::Row{{"7", "2", "Seven"}, false}});
+        table.replaceRows(
+            {CueTable::Row{{"5", "3", "Five"}, false}, CueTable::Row{{"7", "2", "Seven"}, false}});
         QSignalSpy moved(&f.console, &Console::faderChanged);
         const struct {
             const char* line;
