@@ -105,9 +105,11 @@ public:
     long frames = 0;
 };
 
-// Three cues that cut (fade 0) and follow each other after 0.1 s, the last linking back to the
-// first, on the real clock and timers for a few seconds: how many steps the chase made, and the
-// largest gap between two frames to the device (one output period is 50 ms).
+// Three cues that cut (fade 0, argument 0) or fade in 0.1 s (argument 1) and follow each other after
+// 0.1 s, the last linking back to the first, on the real clock and timers for a few seconds: how
+// many steps the chase made, and the largest gap between two frames to the device (one output
+// period is 50 ms). Argument 2 runs no chase: the output tick's own gaps, the baseline, measured
+// the same way on the same machine.
 void BM_FollowLoopKeepsFramesOnTime(benchmark::State& state)
 {
     constexpr int kSeconds = 3;
@@ -146,19 +148,23 @@ void BM_FollowLoopKeepsFramesOnTime(benchmark::State& state)
         gos = 0;
         QElapsedTimer wall;
         wall.start();
-        run.go();
+        if (state.range(0) != 2)
+            run.go();
         QEventLoop loop;
         QTimer::singleShot(kSeconds * 1000, &loop, &QEventLoop::quit);
         loop.exec();
+        const double seconds = double(wall.nsecsElapsed()) / 1e9;
+        const int steps = gos;
         run.back(); // ends the chase
         output.stopOutputTick();
-        const double seconds = double(wall.nsecsElapsed()) / 1e9;
         state.SetIterationTime(seconds);
-        state.counters["steps_per_s"] = gos / seconds;
+        state.counters["steps_per_s"] = steps / seconds;
         state.counters["frames_per_s"] = double(device.frames) / seconds;
         state.counters["largest_frame_gap_ms"] = device.largestGapMs;
-        std::printf("follow loop \"%s\": %.1f steps/s, %.1f frames/s, largest gap between frames %.2f ms\n",
-                    qPrintable(fade), gos / seconds, double(device.frames) / seconds, device.largestGapMs);
+        const QString what =
+            state.range(0) == 2 ? QStringLiteral("no chase") : QStringLiteral("follow loop \"%1\"").arg(fade);
+        std::printf("%s: %.1f steps/s, %.1f frames/s, largest gap between frames %.2f ms\n", qPrintable(what),
+                    steps / seconds, double(device.frames) / seconds, device.largestGapMs);
     }
 }
 
@@ -173,6 +179,7 @@ BENCHMARK(BM_TickEachChannelOwnTimeAndDelay)
 BENCHMARK(BM_FollowLoopKeepsFramesOnTime)
     ->Arg(0)
     ->Arg(1)
+    ->Arg(2)
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
