@@ -13,8 +13,10 @@ bool CommandLine::execute(const QString& text)
         return false;
     running_ = true;
     timingReport_.clear();
-    // A timing line is not lexed: its blanks, points and slashes are the timing's own.
-    if (const QString trimmed = text.trimmed(); trimmed.startsWith(QChar(kTimingMark))) {
+    // A timing line is not lexed: its blanks, points and slashes are the timing's own. The mark
+    // alone is no timing line and means nothing, as it always did.
+    if (const QString trimmed = text.trimmed();
+        trimmed.size() > 1 && trimmed.startsWith(QChar(kTimingMark))) {
         previousCommand_ = trimmed;
         emit previousCommandChanged(previousCommand_);
         timingReport_ = target_.setCueTiming(trimmed.sliced(1));

@@ -28,8 +28,8 @@ public:
     // What the last command did beyond the faders: the parser's report, or a timing command's.
     const QString& report() const { return timingReport_.isEmpty() ? parser_.report() : timingReport_; }
 
-    // A line whose first character (after blanks) is this sets a cue's timing: "=5 3/5 d0/2 f1 >7".
-    // The character means nothing in the command language.
+    // A line whose first character (after blanks) is this, followed by more, sets a cue's timing:
+    // "=5 3/5 d0/2 f1 >7". The character means nothing in the command language.
     static constexpr char16_t kTimingMark = u'=';
 
 signals:

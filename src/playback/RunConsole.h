@@ -40,7 +40,11 @@ public:
 
     // ---- Playback ----------------------------------------------------------------------------------
     // Starts a timed crossfade away from the live scene from where the crossfader stands; during a
-    // crossfade, goes on in its direction from where it stands, timed anew by the fade time.
+    // crossfade, goes on in its direction from where it stands, timed anew by the fade time. The
+    // fade time box may hold a cue's timing (see CueTiming): with split times or delays each
+    // channel moves on its own course while the crossfader shows the whole cue's progress; a
+    // follow makes the next Go by itself once the fade has completed, a link chooses the cue the
+    // completion loads. On a held crossfade or follow, Go continues it.
     void go();
     // Cuts back: during a crossfade to the scene it started from; from idle to the cue that was live
     // before the last Go or Cut.

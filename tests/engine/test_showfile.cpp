@@ -852,7 +852,7 @@ private slots:
         rig.commands.setDateText([] { return QStringLiteral("1/10/25 7:30:00 PM"); });
         QVERIFY(rig.commands.loadShow(show));
         QCOMPARE(rig.dialogs.messages, QStringList());
-        QCOMPARE(rig.console.cueTable().rowCount(), 7);
+        QCOMPARE(rig.console.cueTable().rowCount(), 12);
         QCOMPARE(rig.patchLoads, QStringList{examples + "/default.patch"});
         QCOMPARE(ShowFile::format(rig.console, "1/10/25 7:30:00 PM"), readBytes(show));
 

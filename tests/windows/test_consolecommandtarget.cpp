@@ -191,12 +191,14 @@ private slots:
             {"=5 -1", "2.5", "Not a cue timing: -1"},
             {"=9 3/5", "2.5", "No cue 9"},
             {"=5", "2.5", "Not a cue timing: 5"},
+            {"=", "2.5", ""}, // the mark alone means nothing, as it always did
         };
         for (const auto& step : steps) {
             f.line.execute(QString::fromLatin1(step.line));
             QCOMPARE(table.cell(1, 1), QString::fromLatin1(step.fade5));
             QCOMPARE(f.line.report(), QString::fromLatin1(step.report));
-            QCOMPARE(f.line.previousCommand(), QString::fromLatin1(step.line).trimmed());
+            if (*step.report)
+                QCOMPARE(f.line.previousCommand(), QString::fromLatin1(step.line).trimmed());
         }
         QCOMPARE(moved.size(), 0);
         EditHistory& history = f.console.showHistory();
