@@ -104,10 +104,14 @@ void mixLevels(Console& console)
         if (scale[std::size_t(j)] != 0)
             up[std::size_t(upCount++)] = j;
 
+    // A Go with split times gives each channel its own position; the plain path reads none.
+    const std::uint8_t* ownPosition = console.channelCrossfadeOn ? console.channelCrossfade.data() : nullptr;
+
     for (int i = 0; i < n; ++i) {
+        const double xi = ownPosition ? values::single(ownPosition[i] / 255.0) : x;
         const double levelA = values::single((100 - console.faderPosition(i)) * kPercentToDmx);
         const double levelB = values::single((100 - console.faderPosition(n + i)) * kPercentToDmx);
-        const double cross = std::floor(x * levelB + (1 - x) * levelA);
+        const double cross = std::floor(xi * levelB + (1 - xi) * levelA);
 
         // Rounding to nearest is monotonic, so the highest rounded percentage is the rounding of
         // the highest exact product (each product of a single and a 16-bit level is exact in

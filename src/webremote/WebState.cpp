@@ -49,6 +49,7 @@ QByteArray web_state::delta(const WebState& now, const WebState* before)
     field("gm", now.grandMaster, &WebState::grandMaster);
     field("blackout", now.blackout, &WebState::blackout);
     field("fading", now.fading, &WebState::fading);
+    field("held", now.held, &WebState::held);
     field("progress", now.progress, &WebState::progress);
     field("cueA", now.cueA, &WebState::cueA);
     field("cueB", now.cueB, &WebState::cueB);

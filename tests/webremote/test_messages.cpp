@@ -25,6 +25,8 @@ private slots:
         QTest::newRow("go") << j("{'type':'go'}") << "Go";
         QTest::newRow("back") << j("{'type':'back'}") << "Back";
         QTest::newRow("cut, extra fields ignored") << j("{'type':'cut','x':1}") << "Cut";
+        QTest::newRow("hold") << j("{'type':'hold'}") << "Hold";
+        QTest::newRow("resume") << j("{'type':'resume'}") << "Resume";
         QTest::newRow("blackout on") << j("{'type':'blackout','on':true}") << "Blackout 1";
         QTest::newRow("blackout off") << j("{'type':'blackout','on':false}") << "Blackout 0";
         QTest::newRow("blackout as number") << j("{'type':'blackout','on':1}") << "none";
