@@ -28,6 +28,8 @@ void Console::setNumChannels(int count)
     sliderChan_ = std::move(positions);
     readoutColour_.assign(2 * std::size_t(n), ReadoutColour::Normal);
     channelLabel_.resize(std::size_t(n));
+    kinds_.resize(n);
+    precedence_.reset();
     for (int c = old; c < n; ++c)
         channelLabel_[std::size_t(c)] = QString::number(c + 1);
     numChannels_ = n;
@@ -42,6 +44,9 @@ void Console::resetFaderBank()
     channelLabel_.resize(n);
     for (std::size_t c = 0; c < n; ++c)
         channelLabel_[c] = QString::number(c + 1);
+    kinds_.resize(int(n));
+    kinds_.reset();
+    precedence_.reset();
 }
 
 void Console::setFaderPosition(int index, int position)
@@ -77,6 +82,71 @@ void Console::editChannelLabel(int channel, const QString& label)
     auto put = [this, channel](const QString& text) { setChannelLabel(channel, text); };
     showHistory_.record(std::make_unique<ValueEdit<QString>>(
         QStringLiteral("Label of Channel ") + QString::number(channel), before, label, put));
+}
+
+void Console::setChannelKinds(int first, int last, const ChannelKindSetting& setting)
+{
+    const int from = std::max(first, 1), to = std::min(last, numChannels_);
+    for (int channel = from; channel <= to; ++channel) {
+        if (kinds_.at(channel) == setting.normalised())
+            continue;
+        kinds_.set(channel, setting);
+        emit kindChanged(channel);
+    }
+    // Who moved a channel last is told from here on, by the channels' new rules.
+    precedence_.reset();
+    updateLevels();
+}
+
+void Console::replaceChannelKinds(const ChannelKinds& kinds)
+{
+    for (int channel = 1; channel <= numChannels_; ++channel) {
+        const ChannelKindSetting& setting = kinds.at(channel);
+        if (kinds_.at(channel) == setting)
+            continue;
+        kinds_.set(channel, setting);
+        emit kindChanged(channel);
+    }
+    precedence_.reset();
+}
+
+namespace {
+// The kinds of a run of channels, as an undo step keeps them.
+struct KindRun {
+    int first = 1;
+    std::vector<ChannelKindSetting> settings;
+    bool operator==(const KindRun&) const = default;
+};
+} // namespace
+
+bool Console::editChannelKinds(int first, int last, const ChannelKindSetting& setting)
+{
+    const int from = std::max(first, 1), to = std::min(last, numChannels_);
+    if (from > to)
+        return false;
+    KindRun before{from, {}}, after{from, {}};
+    for (int channel = from; channel <= to; ++channel) {
+        before.settings.push_back(kinds_.at(channel));
+        after.settings.push_back(setting.normalised());
+    }
+    if (before == after)
+        return false;
+    const auto put = [this](const KindRun& run) {
+        for (std::size_t i = 0; i < run.settings.size(); ++i) {
+            const int channel = run.first + int(i);
+            if (channel > numChannels_ || kinds_.at(channel) == run.settings[i])
+                continue;
+            kinds_.set(channel, run.settings[i]);
+            emit kindChanged(channel);
+        }
+        precedence_.reset();
+        updateLevels();
+    };
+    put(after);
+    const QString what = from == to ? QStringLiteral("Kind of Channel %1").arg(from)
+                                    : QStringLiteral("Kind of Channels %1-%2").arg(from).arg(to);
+    showHistory_.record(std::make_unique<ValueEdit<KindRun>>(what, before, after, put));
+    return true;
 }
 
 void Console::setCrossfader(int position)

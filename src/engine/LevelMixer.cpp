@@ -55,16 +55,88 @@ double highestProduct(const double* scale, const std::int16_t* row, int count)
     return std::max(std::max(m0, m1), std::max(m2, m3));
 }
 
+
+// ---- One small rule per kind, over what the scenes and the submasters give the channel --------
+
+// What the submasters give one channel.
+struct SubmasterShare {
+    double highest = 0;       // highest takes precedence, in DMX steps (not yet scaled by the masters)
+    bool takenOver = false;   // an independent submaster holds the channel
+    double takeOver = 0;      // and gives it this
+};
+
+int dimmerValue(double cross, const SubmasterShare& subs, double grand)
+{
+    const double mixed =
+        subs.takenOver ? subs.takeOver : std::floor(double(values::single(grand * std::max(cross, subs.highest))));
+    return heldInByte(mixed);
+}
+
+// The level in DMX steps that a fader at `percent` gives: a Non-dim switches on at its own
+// threshold exactly as a fader set to that percentage reaches it.
+int thresholdLevel(int percent) { return int(std::floor(double(values::single(percent * kPercentToDmx)))); }
+
+// Full at or above the threshold, before the masters; the grand master never scales it.
+int nonDimValue(double cross, const SubmasterShare& subs, int threshold)
+{
+    const double before = subs.takenOver ? subs.takeOver : std::max(cross, subs.highest);
+    return before >= threshold ? 255 : 0;
+}
+
+// The scenes' value of a Parameter: following the crossfade, or the incoming scene from the
+// start of a Go's fade when it snaps.
+int parameterSceneValue(double cross, double levelA, double levelB, bool snap, bool incomingB)
+{
+    if (!snap)
+        return heldInByte(cross);
+    return heldInByte(std::floor(incomingB ? levelB : levelA));
+}
+
+// A submaster that holds a Parameter gives it its recorded level whole: raising the fader above 0
+// takes the channel over (a colour or gobo does not run through its neighbours on the way).
+int parameterSubmasterValue(int percent) { return heldInByte(values::nearest(percent * kPercentToDmx)); }
+
+// Latest takes precedence: an independent submaster as for every channel, else the newest of the
+// scenes and the raised submasters that hold the channel (a submaster wins a tie).
+int parameterValue(int sceneValue, std::uint64_t sceneStamp, const SubmasterShare& subs, const std::int16_t* row,
+                   const ParameterPrecedence& precedence)
+{
+    if (subs.takenOver)
+        return heldInByte(subs.takeOver);
+    for (const int j : precedence.activeSubmasters()) {
+        const int percent = row[j];
+        if (percent <= 0)
+            continue;
+        if (precedence.submasterStamp(j) >= sceneStamp)
+            return parameterSubmasterValue(percent);
+        break;
+    }
+    return sceneValue;
+}
+
+// The scene a Go brings in: the one it fades to while it runs, else the side the crossfader is on.
+bool incomingSceneIsB(const Console& console)
+{
+    constexpr int kAToB = 1, kBToA = 2;
+    if (console.fadeState == kAToB)
+        return true;
+    if (console.fadeState == kBToA)
+        return false;
+    return console.crossfader() >= 128;
+}
+
 } // namespace
 
 void mixLevels(Console& console)
 {
     std::array<std::uint8_t, Console::kChannelIndexes> value{};
-    if (console.blackout) {
+    const ChannelKinds& kinds = console.channelKinds();
+    if (console.blackout && !kinds.anyOutlivesBlackout()) {
         writePatchedSlots(console, value, true);
         return;
     }
-    colourReadouts(console);
+    if (!console.blackout)
+        colourReadouts(console);
 
     const int n = console.numChannels();
     const double x = values::single(console.crossfader() / 255.0);
@@ -83,32 +155,58 @@ void mixLevels(Console& console)
             independentDescending[std::size_t(independentCount++)] = j;
     }
 
+    const bool allDimmers = kinds.allDimmers();
+    const bool anyParameter = kinds.parameterCount() > 0;
+    ParameterPrecedence& precedence = console.parameterPrecedence();
+    if (anyParameter)
+        precedence.beginRun(n, console.subLevel.data(), console.subIndependent.data(), subs);
+    const bool incomingB = anyParameter && incomingSceneIsB(console);
+
     for (int i = 0; i < n; ++i) {
+        const ChannelKind kind = allDimmers ? ChannelKind::Dimmer : kinds.kindAt(i);
         const double levelA = values::single((100 - console.faderPosition(i)) * kPercentToDmx);
         const double levelB = values::single((100 - console.faderPosition(n + i)) * kPercentToDmx);
         const double cross = std::floor(x * levelB + (1 - x) * levelA);
 
-        // Rounding to nearest is monotonic, so the highest rounded percentage is the rounding of
-        // the highest exact product (each product of a single and a 16-bit level is exact in
-        // binary64). Products at or below 0 never beat the starting 0.
         const std::int16_t* row = console.subChannelRow(i);
-        const double highest = highestProduct(scale.data(), row, subs);
-        const double subMax = highest > 0 ? values::nearest(highest) : 0.0;
-
-        bool takenOver = false;
-        double takeOver = 0;
+        SubmasterShare share;
         for (int k = 0; k < independentCount; ++k) {
             const auto j = std::size_t(independentDescending[std::size_t(k)]);
             const int p = row[j];
             if (p > 0) {
-                takenOver = true;
-                takeOver = values::nearest(scale[j] * p * kPercentToDmx);
+                share.takenOver = true;
+                share.takeOver = values::nearest(scale[j] * p * kPercentToDmx);
                 break;
             }
         }
-        const double sub = values::nearest(subMax * kPercentToDmx);
-        const double mixed = takenOver ? takeOver : std::floor(double(values::single(g * std::max(cross, sub))));
-        value[std::size_t(i)] = std::uint8_t(heldInByte(mixed));
+        // A Parameter does not take the highest: the newest source wins.
+        if (kind != ChannelKind::Parameter) {
+            // Rounding to nearest is monotonic, so the highest rounded percentage is the rounding
+            // of the highest exact product (each product of a single and a 16-bit level is exact
+            // in binary64). Products at or below 0 never beat the starting 0.
+            const double highest = highestProduct(scale.data(), row, subs);
+            const double subMax = highest > 0 ? values::nearest(highest) : 0.0;
+            share.highest = values::nearest(subMax * kPercentToDmx);
+        }
+
+        int out = 0;
+        switch (kind) {
+        case ChannelKind::Dimmer:
+            out = console.blackout ? 0 : dimmerValue(cross, share, g);
+            break;
+        case ChannelKind::NonDim: {
+            const ChannelKindSetting& setting = kinds.settingAt(i);
+            const bool dark = console.blackout && !setting.staysOnInBlackout;
+            out = dark ? 0 : nonDimValue(cross, share, thresholdLevel(setting.threshold));
+            break;
+        }
+        case ChannelKind::Parameter: {
+            const int scene = parameterSceneValue(cross, levelA, levelB, kinds.settingAt(i).snap, incomingB);
+            out = parameterValue(scene, precedence.noteScene(i, scene), share, row, precedence);
+            break;
+        }
+        }
+        value[std::size_t(i)] = std::uint8_t(out);
     }
     writePatchedSlots(console, value, false);
 }

@@ -79,6 +79,9 @@ void RunConsole::go()
     readFadeTime();
     chooseDirection();
     startFromCrossfader();
+    // A snapping Parameter jumps to the incoming scene as the fade starts, not at its first step.
+    if (console_.channelKinds().parameterCount() > 0)
+        console_.updateLevels();
     fadeStart_ = clock_.nowMs();
     fadeElapsed_ = 0;
     cutPending_ = false;
