@@ -111,41 +111,49 @@ void Console::replaceChannelKinds(const ChannelKinds& kinds)
 }
 
 namespace {
-// The kinds of a run of channels, as an undo step keeps them.
-struct KindRun {
-    int first = 1;
-    std::vector<ChannelKindSetting> settings;
-    bool operator==(const KindRun&) const = default;
-};
+// The kinds of some channels, as an undo step keeps them.
+using KindsOf = std::vector<std::pair<int, ChannelKindSetting>>;
 } // namespace
 
 bool Console::editChannelKinds(int first, int last, const ChannelKindSetting& setting)
 {
-    const int from = std::max(first, 1), to = std::min(last, numChannels_);
-    if (from > to)
-        return false;
-    KindRun before{from, {}}, after{from, {}};
-    for (int channel = from; channel <= to; ++channel) {
-        before.settings.push_back(kinds_.at(channel));
-        after.settings.push_back(setting.normalised());
+    std::vector<int> channels;
+    for (int channel = std::max(first, 1); channel <= std::min(last, numChannels_); ++channel)
+        channels.push_back(channel);
+    return editChannelKinds(channels, setting);
+}
+
+bool Console::editChannelKinds(const std::vector<int>& channels, const ChannelKindSetting& setting)
+{
+    std::vector<int> sorted = channels;
+    std::sort(sorted.begin(), sorted.end());
+    sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+    KindsOf before, after;
+    for (const int channel : sorted) {
+        if (channel < 1 || channel > numChannels_ || kinds_.at(channel) == setting.normalised())
+            continue;
+        before.emplace_back(channel, kinds_.at(channel));
+        after.emplace_back(channel, setting.normalised());
     }
-    if (before == after)
+    if (after.empty())
         return false;
-    const auto put = [this](const KindRun& run) {
-        for (std::size_t i = 0; i < run.settings.size(); ++i) {
-            const int channel = run.first + int(i);
-            if (channel > numChannels_ || kinds_.at(channel) == run.settings[i])
+    const auto put = [this](const KindsOf& kinds) {
+        for (const auto& [channel, kind] : kinds) {
+            if (channel > numChannels_)
                 continue;
-            kinds_.set(channel, run.settings[i]);
+            kinds_.set(channel, kind);
             emit kindChanged(channel);
         }
         precedence_.reset();
         updateLevels();
     };
     put(after);
-    const QString what = from == to ? QStringLiteral("Kind of Channel %1").arg(from)
-                                    : QStringLiteral("Kind of Channels %1-%2").arg(from).arg(to);
-    showHistory_.record(std::make_unique<ValueEdit<KindRun>>(what, before, after, put));
+    const int from = after.front().first, to = after.back().first;
+    const QString what = after.size() == 1 ? QStringLiteral("Kind of Channel %1").arg(from)
+                         : to - from + 1 == int(after.size())
+                             ? QStringLiteral("Kind of Channels %1-%2").arg(from).arg(to)
+                             : QStringLiteral("Kind of %1 Channels").arg(after.size());
+    showHistory_.record(std::make_unique<ValueEdit<KindsOf>>(what, before, after, put));
     return true;
 }
 

@@ -65,9 +65,11 @@ public:
     void setChannelKinds(int first, int last, const ChannelKindSetting& setting);
     // Every channel's kind at once (a show load); channels beyond `kinds` become Dimmers.
     void replaceChannelKinds(const ChannelKinds& kinds);
-    // The operator's change of the kinds of channels first..last: one step of the show's edit
-    // history. False (and nothing recorded) when the range holds no channel or changes nothing.
+    // The operator's change of the kinds of channels first..last (or of the channels listed): one
+    // step of the show's edit history, of the channels whose kind it changes. False (and nothing
+    // recorded) when it changes no channel's kind.
     bool editChannelKinds(int first, int last, const ChannelKindSetting& setting);
+    bool editChannelKinds(const std::vector<int>& channels, const ChannelKindSetting& setting);
     // The mixer's memory of which source moved a Parameter channel last.
     ParameterPrecedence& parameterPrecedence() { return precedence_; }
 

@@ -91,3 +91,8 @@ void ConsoleCommandTarget::setSubmasterPosition(int master, int position)
     if (submasters_.setSubmasterLevel(master - 1, SubmasterBank::kZeroValue - position))
         console_.updateLevels();
 }
+
+void ConsoleCommandTarget::setChannelKinds(const std::vector<int>& channels, const ChannelKindSetting& setting)
+{
+    console_.editChannelKinds(channels, setting);
+}
