@@ -40,6 +40,16 @@ void ChannelKinds::set(int channel, const ChannelKindSetting& setting)
     count(settings_[i], +1);
 }
 
+std::vector<QString> ChannelKinds::letterMarks() const
+{
+    std::vector<QString> marks(settings_.size() + 1);
+    if (allDimmers())
+        return marks;
+    for (std::size_t i = 0; i < settings_.size(); ++i)
+        marks[i + 1] = channel_kind::mark(settings_[i]).left(1);
+    return marks;
+}
+
 void ChannelKinds::count(const ChannelKindSetting& setting, int sign)
 {
     if (setting.kind != ChannelKind::Dimmer)

@@ -23,6 +23,9 @@ public:
     const ChannelKindSetting& settingAt(int index) const { return settings_[std::size_t(index)]; }
 
     bool allDimmers() const { return nonDimmers_ == 0; }
+    // The one-letter mark of every channel (index 0 unused; "" for a Dimmer), for listings where a
+    // column has room for one letter.
+    std::vector<QString> letterMarks() const;
     int parameterCount() const { return parameters_; }
     // Channels that blackout does not switch off: Parameters and Non-dims that stay on.
     bool anyOutlivesBlackout() const { return parameters_ + staysOn_ > 0; }
