@@ -8,6 +8,7 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -206,6 +207,53 @@ private slots:
         QCOMPARE(restored.console.channelKind(1), ChannelKindSetting::parameter(true));
         writer.end(false);
         QVERIFY(!QFile::exists(ShowExtras::pathFor(copy)));
+    }
+
+    // The example rig of the help page: it loads with its kinds, saves back byte for byte (show and
+    // companion), and plays as the page says.
+    void theExampleRigPlaysAsItsHelpPageSays()
+    {
+        ShowAndPatch rig(24, QStringLiteral("1/10/25 7:30:00 PM"));
+        QTemporaryDir folder;
+        const QString show = folder.filePath(QStringLiteral("mixed_rig.shw"));
+        for (const QString& name : {show, ShowExtras::pathFor(show)})
+            QVERIFY(QFile::copy(QStringLiteral(LW_EXAMPLES_DIR "/") + QFileInfo(name).fileName(), name));
+        QVERIFY(rig.commands.loadShow(show));
+        QCOMPARE(rig.dialogs.messages, QStringList());
+        QCOMPARE(channel_kind::mark(rig.console.channelKind(13)), QStringLiteral("P"));
+        QCOMPARE(channel_kind::mark(rig.console.channelKind(16)), QStringLiteral("S"));
+        QCOMPARE(channel_kind::mark(rig.console.channelKind(17)), QStringLiteral("N"));
+        QCOMPARE(channel_kind::mark(rig.console.channelKind(18)), QStringLiteral("N*"));
+        QCOMPARE(channel_kind::mark(rig.console.channelKind(19)), QStringLiteral("P"));
+        QVERIFY(rig.console.channelKind(12).isDimmer());
+
+        const QString again = folder.filePath(QStringLiteral("again.shw"));
+        QVERIFY(rig.commands.saveShowFile(again));
+        QCOMPARE(readBytes(again), readBytes(show));
+        QCOMPARE(readBytes(ShowExtras::pathFor(again)), readBytes(ShowExtras::pathFor(show)));
+
+        // Cue 4 in Scene A is live: the grand master at 0 takes the dimmers and the pars away and
+        // leaves the mover where it is, powered and open, and the haze on.
+        rig.console.cueTable().loadSceneA(QStringLiteral("4"));
+        rig.console.setGrandMaster(255);
+        rig.console.updateLevels();
+        const auto out = [&rig](int channel) { return int(rig.console.dmxOut[std::size_t(channel)]); };
+        QCOMPARE(out(1), 0);
+        QCOMPARE(out(7), 0);
+        QCOMPARE(out(13), 191); // pan 75 %
+        QCOMPARE(out(15), 204); // colour 80 %
+        QCOMPARE(out(17), 255);
+        QCOMPARE(out(18), 255);
+        QCOMPARE(out(19), 127); // haze 50 %
+        // Blackout closes the shutter; the mover keeps its power and position, the haze goes on.
+        rig.console.setGrandMaster(0);
+        rig.console.blackout = true;
+        rig.console.updateLevels();
+        QCOMPARE(out(1), 0);
+        QCOMPARE(out(13), 191);
+        QCOMPARE(out(17), 0);
+        QCOMPARE(out(18), 255);
+        QCOMPARE(out(19), 127);
     }
 };
 
