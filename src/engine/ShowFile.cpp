@@ -12,6 +12,7 @@
 #include "engine/Values.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <algorithm>
 
 namespace {
@@ -159,7 +160,9 @@ bool ShowFile::save(Console& console, const QString& path, const QString& dateTe
     // files on disk always belong together (the companion names the show's bytes).
     QByteArray oldExtras;
     FileError ignored;
-    const bool hadExtras = file_store::readBytes(ShowExtras::pathFor(path), oldExtras, ignored);
+    // Only a plain file is read back (a pipe of that name would never end).
+    const bool hadExtras = QFileInfo(ShowExtras::pathFor(path)).isFile() &&
+                           file_store::readBytes(ShowExtras::pathFor(path), oldExtras, ignored);
     if (!extras.empty() && !extras.save(path, bytes, reason))
         return false;
     if (!file_store::saveAtomically(path, bytes, reason)) {

@@ -104,6 +104,20 @@ private slots:
         QCOMPARE(again.showMessages(), QStringList());
     }
 
+    // A show of the older format (no companion, nothing after its cues) plays as Dimmers: the kinds
+    // of the show before it do not stay behind.
+    void anOlderShowPlaysAsDimmers()
+    {
+        Rig rig;
+        rig.console.editChannelKinds(1, 2, ChannelKindSetting::parameter());
+        rig.console.showChanged = false;
+        const ShowLoadResult result =
+            ShowFile::load(rig.console, QStringLiteral(LW_FIXTURES_DIR "/older_format.shw"));
+        QVERIFY(result.outcome == ShowLoadResult::Outcome::Loaded);
+        QCOMPARE(result.extrasNotice, QString());
+        QVERIFY(rig.console.channelKinds().allDimmers());
+    }
+
     // A companion that cannot be used leaves every channel a Dimmer and says so once, naming why.
     void aDamagedCompanionPlaysAsDimmers_data()
     {
