@@ -256,8 +256,8 @@ void CommandParser::applyKind(const Command& command)
     case ChannelKind::Dimmer:
         break;
     case ChannelKind::NonDim:
-        setting = ChannelKindSetting::nonDim(command.levelNamed ? command.level : ChannelKindSetting::kDefaultThreshold,
-                                             command.stayOn);
+        setting = ChannelKindSetting::nonDim(
+            command.levelNamed ? command.level : ChannelKindSetting::kDefaultThreshold, command.stayOn);
         break;
     case ChannelKind::Parameter:
         setting = ChannelKindSetting::parameter(command.snap);

@@ -233,7 +233,8 @@ RecoveryWriter::Result RecoveryWriter::write(const Job& job)
     copy(job.show, showName, job.showBytes, job.previous.showCopy, job.previous.showTime, m.showCopy,
          m.showTime);
     // The copy's companion beside it, as a save puts the show's beside the show.
-    if (job.show && m.showCopy == showName && !job.extras.save(folder.filePath(showName), job.showBytes, reason))
+    if (job.show && m.showCopy == showName &&
+        !job.extras.save(folder.filePath(showName), job.showBytes, reason))
         result.error = QStringLiteral("%1: %2").arg(ShowExtras::pathFor(folder.filePath(showName)), reason);
     copy(job.patch, patchName, job.patchBytes, job.previous.patchCopy, job.previous.patchTime, m.patchCopy,
          m.patchTime);

@@ -41,7 +41,8 @@ QString CueListing::line(const QString& number, const QString& time, const QStri
     out += title.left(titleWidth).leftJustified(titleWidth);
     if (row == 0) {
         for (int channel = 1; channel <= channels_; ++channel) {
-            const QString mark = std::size_t(channel) < marks_.size() ? marks_[std::size_t(channel)] : QString();
+            const auto c = std::size_t(channel);
+            const QString mark = c < marks_.size() ? marks_[c] : QString();
             appendRightAligned(out, mark + QString::number(channel), kLevelWidth);
         }
         return out;

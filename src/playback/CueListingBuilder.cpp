@@ -16,7 +16,8 @@ CueListingBuilder* CueListingBuilder::start(const CueTable& table, int channels,
 
 CueListingBuilder::CueListingBuilder(const CueTable& table, int channels, QString caption, Done done,
                                      QObject* parent, std::vector<QString> marks)
-    : QObject(parent), table_(table), channels_(channels), marks_(std::move(marks)), caption_(std::move(caption)),
+    : QObject(parent), table_(table), channels_(channels), marks_(std::move(marks)),
+      caption_(std::move(caption)),
       done_(std::move(done))
 {
     // What a listing prints: the cells and the rows. Marks, the current cell and the window's texts

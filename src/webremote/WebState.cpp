@@ -52,9 +52,11 @@ QByteArray web_state::delta(const WebState& now, const WebState* before)
         if (!changed.isEmpty())
             o.insert(QLatin1StringView("changed"), changed);
     }
-    const bool anyMark = std::any_of(now.marks.begin(), now.marks.end(), [](const QString& m) { return !m.isEmpty(); });
+    const bool anyMark =
+        std::any_of(now.marks.begin(), now.marks.end(), [](const QString& m) { return !m.isEmpty(); });
     if (before ? now.marks != before->marks : anyMark)
-        o.insert(QLatin1StringView("marks"), QJsonArray::fromStringList(QStringList(now.marks.begin(), now.marks.end())));
+        o.insert(QLatin1StringView("marks"),
+                 QJsonArray::fromStringList(QStringList(now.marks.begin(), now.marks.end())));
     o.insert(QLatin1StringView("type"), QStringLiteral("state"));
     return QJsonDocument(o).toJson(QJsonDocument::Compact);
 }

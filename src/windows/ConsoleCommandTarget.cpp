@@ -92,7 +92,8 @@ void ConsoleCommandTarget::setSubmasterPosition(int master, int position)
         console_.updateLevels();
 }
 
-void ConsoleCommandTarget::setChannelKinds(const std::vector<int>& channels, const ChannelKindSetting& setting)
+void ConsoleCommandTarget::setChannelKinds(const std::vector<int>& channels,
+                                           const ChannelKindSetting& setting)
 {
     console_.editChannelKinds(channels, setting);
 }

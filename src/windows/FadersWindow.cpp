@@ -320,7 +320,8 @@ void FadersWindow::showLabel(int channel) {
     // A channel that is not a Dimmer shows its kind's mark after the label ("Pan P").
     const ChannelKindSetting& kind = console_.channelKind(channel);
     const QString mark = channel_kind::mark(kind);
-    const QString text = mark.isEmpty() ? console_.channelLabel(channel) : console_.channelLabel(channel) + u' ' + mark;
+    const QString label = console_.channelLabel(channel);
+    const QString text = mark.isEmpty() ? label : label + u' ' + mark;
     for (const int i : {channel - 1, channels_ + channel - 1}) {
         QLabel* label = columns_[std::size_t(i)].label;
         label->setText(text);

@@ -213,9 +213,11 @@ private slots:
         // Kind commands: K with D, N or V sets the selection's kind and moves no fader. Each of
         // these letters alone, or K without a kind, means nothing, as before.
         const auto kind = [](const char* channels, const char* what) {
-            return Calls{kEvents, QStringLiteral("kind %1 %2").arg(QLatin1String(channels), QLatin1String(what))};
+            return Calls{kEvents,
+                         QStringLiteral("kind %1 %2").arg(QLatin1String(channels), QLatin1String(what))};
         };
-        row("kind dimmer") << 0 << QStringList{} << "1/6KD" << kind("1,2,3,4,5,6", "Dimmer") << range(1, 6) << true;
+        row("kind dimmer") << 0 << QStringList{} << "1/6KD" << kind("1,2,3,4,5,6", "Dimmer") << range(1, 6)
+                           << true;
         row("kind non-dim") << 0 << QStringList{} << "7 K N" << kind("7", "Non-dim 50 %") << Channels{7} << true;
         row("kind non-dim threshold, stays on")
             << 0 << QStringList{} << "7KN@60H" << kind("7", "Non-dim 60 %, stays on in blackout") << Channels{7}
