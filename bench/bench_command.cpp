@@ -30,6 +30,7 @@ public:
     void letPendingEventsRun() override {}
     void setFaderPosition(CommandScene, int, int position) override { benchmark::DoNotOptimize(position); }
     void updateLevels() override {}
+    QString setCueTiming(const QString&) override { return {}; }
     bool hasMaster(int) const override { return true; }
     void setGrandMasterPosition(int) override {}
     void setSubmasterPosition(int, int) override {}

@@ -28,6 +28,9 @@ public:
     virtual void recordCue(CommandScene scene, const QString& cueNumber) = 0;
     virtual void loadCue(CommandScene scene, const QString& cueNumber) = 0;
 
+    // Sets a cue's timing from "<cue> <timing>" ("5 3/5 d0/2"); what to tell the operator.
+    virtual QString setCueTiming(const QString& line) = 0;
+
     // Lets the user interface handle the events waiting for it.
     virtual void letPendingEventsRun() = 0;
 

@@ -142,6 +142,11 @@ public:
     QString sceneCueA, sceneCueB;   // cue numbers shown for each scene
     QString sceneNameA, sceneNameB; // cue titles shown for each scene
     void notifyRunDisplayChanged() { emit runDisplayChanged(); }
+    // While a Go with split up/down times or delays runs, each channel moves on its own: its own
+    // crossfade position (0 all Scene A .. 255 all Scene B, as the crossfader) blends its two
+    // scene levels. Off, every channel blends by the crossfader alone, as it always has.
+    bool channelCrossfadeOn = false;
+    std::array<std::uint8_t, kMaxChannels> channelCrossfade{};
     // A show load has run: the submaster tables, labels and cues may all be the new show's (also
     // after a load that failed part-way, which keeps what it had read).
     void notifyShowLoaded() { emit showLoaded(); }

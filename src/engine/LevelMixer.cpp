@@ -55,6 +55,20 @@ double highestProduct(const double* scale, const std::int16_t* row, int count)
     return std::max(std::max(m0, m1), std::max(m2, m3));
 }
 
+// The same over the submasters listed in `at` only.
+double highestProductAt(const double* scale, const std::int16_t* row, const int* at, int count)
+{
+    double m0 = 0, m1 = 0;
+    int k = 0;
+    for (; k + 2 <= count; k += 2) {
+        m0 = std::max(m0, scale[at[k]] * row[at[k]]);
+        m1 = std::max(m1, scale[at[k + 1]] * row[at[k + 1]]);
+    }
+    if (k < count)
+        m0 = std::max(m0, scale[at[k]] * row[at[k]]);
+    return std::max(m0, m1);
+}
+
 // ---- One small rule per kind, over what the scenes and the submasters give the channel --------
 
 // What the submasters give one channel.
@@ -142,6 +156,12 @@ struct RunInputs {
     // Independent submasters, highest index first: the first one holding the channel decides.
     std::array<int, Console::kSubmasterCapacity> independentDescending{};
     int independentCount = 0;
+    // The submasters that are up: a product with a level of 0 never beats the starting 0, so the
+    // rows of the others need not be read at all (they are apart in memory, and usually all down).
+    std::array<int, Console::kSubmasterCapacity> up{};
+    int upCount = 0;
+    // A Go with split times gives each channel its own crossfade position; the plain path reads none.
+    const std::uint8_t* ownPosition = nullptr;
 };
 
 RunInputs runInputs(const Console& console)
@@ -157,6 +177,11 @@ RunInputs runInputs(const Console& console)
         if (console.subIndependent[jj] == 1)
             in.independentDescending[std::size_t(in.independentCount++)] = j;
     }
+    for (int j = 0; j < in.subs; ++j)
+        if (in.scale[std::size_t(j)] != 0)
+            in.up[std::size_t(in.upCount++)] = j;
+    if (console.channelCrossfadeOn)
+        in.ownPosition = console.channelCrossfade.data();
     return in;
 }
 
@@ -177,7 +202,9 @@ SubmasterShare submasterShare(const RunInputs& in, const std::int16_t* row, bool
         // Rounding to nearest is monotonic, so the highest rounded percentage is the rounding of
         // the highest exact product (each product of a single and a 16-bit level is exact in
         // binary64). Products at or below 0 never beat the starting 0.
-        const double product = highestProduct(in.scale.data(), row, in.subs);
+        const double product = in.upCount == in.subs
+                                   ? highestProduct(in.scale.data(), row, in.subs)
+                                   : highestProductAt(in.scale.data(), row, in.up.data(), in.upCount);
         const double subMax = product > 0 ? values::nearest(product) : 0.0;
         share.highest = values::nearest(subMax * kPercentToDmx);
     }
@@ -203,7 +230,8 @@ void mixChannels(Console& console, const RunInputs& in,
     for (int i = 0; i < n; ++i) {
         const double levelA = values::single((100 - console.faderPosition(i)) * kPercentToDmx);
         const double levelB = values::single((100 - console.faderPosition(n + i)) * kPercentToDmx);
-        const double cross = std::floor(in.x * levelB + (1 - in.x) * levelA);
+        const double x = in.ownPosition ? values::single(in.ownPosition[i] / 255.0) : in.x;
+        const double cross = std::floor(x * levelB + (1 - x) * levelA);
         const std::int16_t* row = console.subChannelRow(i);
         if constexpr (!WithKinds) {
             value[std::size_t(i)] = std::uint8_t(dimmerValue(cross, submasterShare(in, row, true), in.g));

@@ -2,6 +2,7 @@
 
 #include "engine/CueTable.h"
 #include "platform/ListingPrinter.h"
+#include "playback/CueTiming.h"
 
 #include <algorithm>
 #include <iterator>
@@ -68,9 +69,15 @@ QString CueListing::headingLine() const
     return line(QStringLiteral("Cue"), QStringLiteral("Time"), QStringLiteral("Title"), 0);
 }
 
+// A cue's timing beyond one fade time is wider than the time field: a blank keeps it apart from
+// the cue number, where a plain fade time prints as it always has.
 QString CueListing::cueLine(int row) const
 {
-    return line(table_.cell(row, 0), table_.cell(row, 1), table_.cell(row, 2), row);
+    const QString& time = table_.cell(row, 1);
+    const QString trimmed = time.size() >= kTimeWidth ? time.trimmed() : QString();
+    const bool timed = (trimmed.contains(u'/') || trimmed.contains(u' ') || trimmed.contains(u'\t')) &&
+                       cue_timing::isWellFormed(time);
+    return line(table_.cell(row, 0), timed ? u' ' + time : time, table_.cell(row, 2), row);
 }
 
 bool CueListing::isBlank(int row) const

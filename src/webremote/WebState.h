@@ -14,7 +14,8 @@ struct WebState {
     int grandMaster = 255;   // 255 full
     bool blackout = false;
     bool fading = false;
-    int progress = 0;       // 0..100 of the running crossfade
+    bool held = false;      // a crossfade or follow held where it stands (Go or Resume continues)
+    int progress = 0;       // 0..100 of the running (or held) crossfade
     QString cueA, cueB;     // cue numbers in the scenes
     QString titleA, titleB; // their titles
     QString fadeTime;       // the fade time box

@@ -1,6 +1,7 @@
 #include "windows/ConsoleCommandTarget.h"
 
 #include "engine/Console.h"
+#include "playback/CueTimingEdit.h"
 #include "playback/RunConsole.h"
 #include "submasters/SubmasterBank.h"
 
@@ -96,4 +97,9 @@ void ConsoleCommandTarget::setChannelKinds(const std::vector<int>& channels,
                                            const ChannelKindSetting& setting)
 {
     console_.editChannelKinds(channels, setting);
+}
+
+QString ConsoleCommandTarget::setCueTiming(const QString& line)
+{
+    return cue_timing_edit::applyLine(console_, line).message;
 }

@@ -162,6 +162,10 @@ void FadersWindow::buildMenus() {
             QAction* midi = m->addAction(QStringLiteral("MIDI"));
             midi->setObjectName(QStringLiteral("mnuMIDI"));
             connect(midi, &QAction::triggered, this, [this] { emit commandChosen(FadersCommand::ShowControl); });
+            // OSC and the web remote: what lets other computers and phones run the console.
+            QAction* remote = m->addAction(QStringLiteral("&Remote Control..."));
+            remote->setObjectName(QStringLiteral("mnuRemoteControl"));
+            connect(remote, &QAction::triggered, this, [this] { emit commandChosen(FadersCommand::RemoteControl); });
         }
     }
 }

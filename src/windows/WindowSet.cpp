@@ -262,7 +262,8 @@ WindowPlacement WindowSet::currentPlacement() const {
 void WindowSet::closeOtherWindows() {
     othersClosed_ = true;
     for (const char* name :
-         {kOutputMonitor, kCueList, kRunConsole, kPatch, kCommandLine, kSubmasters, kAbout, kDevice, kShowControl})
+         {kOutputMonitor, kCueList, kRunConsole, kPatch, kCommandLine, kSubmasters, kAbout, kDevice, kShowControl,
+          kRemoteControl})
         if (QWidget* w = window(QString::fromLatin1(name)))
             w->close();
 }
@@ -394,6 +395,9 @@ void WindowSet::onCommand(FadersCommand command) {
         break;
     case FadersCommand::ShowControl:
         showWindow(QString::fromLatin1(kShowControl));
+        break;
+    case FadersCommand::RemoteControl:
+        showWindow(QString::fromLatin1(kRemoteControl));
         break;
     case FadersCommand::SoftPatch:
         showWindow(QString::fromLatin1(kPatch));

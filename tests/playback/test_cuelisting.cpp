@@ -58,6 +58,13 @@ private slots:
         QTest::newRow("long cue number printed whole, the title gives way")
             << QStringList{"1000.25", "2", "Sunrise over the harbour", "1", "2"}
             << "1000.25    2 Sunrise over the harbou   1   2";
+        // Timing beyond one fade time is printed whole; the title gives way, the levels stay.
+        QTest::newRow("split timing printed whole")
+            << QStringList{"7", "3/5 d0/2 f1 >1", "Sunset", "1", "2"}
+            << blanks(4) + "7 3/5 d0/2 f1 >1 Sunset" + blanks(9) + "   1   2";
+        QTest::newRow("plain time of five kept in its field")
+            << QStringList{"7", "1.255", "Dusk", "1", "2"}
+            << blanks(4) + "71.255 Dusk" + blanks(21) + "   1   2";
         QTest::newRow("long level printed whole")
             << QStringList{"4", "2", "", "100.5", "7"}
             << blanks(4) + "4" + blanks(4) + "2" + blanks(26) + "100.5   7";

@@ -41,6 +41,11 @@ public:
             bank[std::size_t(channel - 1)] = position;
     }
     void updateLevels() override { calls << QStringLiteral("mix"); }
+    QString setCueTiming(const QString& line) override
+    {
+        calls << QStringLiteral("timing ") + line;
+        return QStringLiteral("done");
+    }
     bool hasMaster(int master) const override { return master >= 0 && master <= submasters; }
     void setGrandMasterPosition(int position) override { calls << QStringLiteral("grand %1").arg(position); }
     void setSubmasterPosition(int master, int position) override

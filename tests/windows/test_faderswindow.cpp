@@ -347,6 +347,7 @@ class TestFadersWindow : public QObject {
         row("mnuNameOfShow", "Name of Show", "", FadersCommand::NameOfShow);
         row("mnuHelp", "&Help", "F1", FadersCommand::Help);
         row("mnuAbout", "&About", "", FadersCommand::About);
+        row("mnuRemoteControl", "&Remote Control...", "", FadersCommand::RemoteControl);
     }
     void menuItems() {
         QFETCH(QString, name);

@@ -115,13 +115,17 @@ function show(delta) {
   const bLive = state.xfade > 4;
   $("sceneA").classList.toggle("live", !bLive);
   $("sceneB").classList.toggle("live", bLive);
-  $("progress").style.width = `${state.fading ? state.progress : 0}%`;
+  $("progress").style.width = `${state.fading || state.held ? state.progress : 0}%`;
+  setText("hold", state.held ? "Resume" : "Hold");
   setText("timeLeft", state.timeLeft ? `${state.timeLeft} s` : "");
   $("blackout").classList.toggle("on", !!state.blackout);
   setFader("xfade", state.xfade);
   setFader("gm", state.gm);
   setText("gmValue", `${Math.round(state.gm * 100 / 255)}%`);
-  if (document.activeElement !== $("fadeTime")) $("fadeTime").value = state.fadeTime || "";
+  // A cue's timing ("3/5 d0/2") shows its up time in the number box and whole as the box's hint.
+  const upTime = parseFloat(state.fadeTime);
+  if (document.activeElement !== $("fadeTime")) $("fadeTime").value = Number.isFinite(upTime) ? String(upTime) : "";
+  $("fadeTime").title = state.fadeTime || "";
   $("rigOn").classList.toggle("on", !!state.rigOn);
   // On the Playback screen too: Go there changes the scenes, not the stage, until it ends.
   $("rigBanner").hidden = !state.rigOn;
@@ -185,6 +189,7 @@ function fader(id, message) {
 button("go", () => ({ type: "go" }));
 button("back", () => ({ type: "back" }));
 button("cut", () => ({ type: "cut" }));
+button("hold", () => ({ type: state.held ? "resume" : "hold" }));
 button("blackout", () => ({ type: "blackout", on: !state.blackout }));
 fader("xfade", (value) => ({ type: "xfade", value }));
 fader("gm", (value) => ({ type: "gm", value }));
