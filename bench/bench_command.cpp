@@ -34,6 +34,7 @@ public:
     bool hasMaster(int) const override { return true; }
     void setGrandMasterPosition(int) override {}
     void setSubmasterPosition(int, int) override {}
+    void setChannelKinds(const std::vector<int>&, const ChannelKindSetting&) override {}
 };
 
 // Lexing and parsing one 40-character command of every kind of word.

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "engine/ChannelKind.h"
+
 #include <QString>
+#include <vector>
 
 // The two fader scenes a command can act on.
 enum class CommandScene { A, B };
@@ -42,4 +45,7 @@ public:
     // Positions 0 (full) .. 255 (zero).
     virtual void setGrandMasterPosition(int position) = 0;
     virtual void setSubmasterPosition(int master, int position) = 0;
+
+    // Gives the channels (1..channelCount(), others ignored) a kind, as one undoable edit.
+    virtual void setChannelKinds(const std::vector<int>& channels, const ChannelKindSetting& setting) = 0;
 };

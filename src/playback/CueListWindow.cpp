@@ -252,7 +252,7 @@ void CueListWindow::printListing()
         ListingPrinter(printer, dialogs).printWithDialog(std::move(document), pdfName);
     };
     CueListingBuilder::start(controller_->table(), console_.numChannels(), controller_->caption(), print,
-                             this);
+                             this, console_.channelKinds().letterMarks());
 }
 
 // ---- Layout -----------------------------------------------------------------------------------------

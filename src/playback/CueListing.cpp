@@ -23,7 +23,8 @@ void appendRightAligned(QString& out, QStringView text, int width)
 
 } // namespace
 
-CueListing::CueListing(const CueTable& table, int channels) : table_(table), channels_(std::max(0, channels))
+CueListing::CueListing(const CueTable& table, int channels, std::vector<QString> marks)
+    : table_(table), channels_(std::max(0, channels)), marks_(std::move(marks))
 {
 }
 
@@ -40,8 +41,11 @@ QString CueListing::line(const QString& number, const QString& time, const QStri
     out += QLatin1Char(' ');
     out += title.left(titleWidth).leftJustified(titleWidth);
     if (row == 0) {
-        for (int channel = 1; channel <= channels_; ++channel)
-            appendRightAligned(out, QString::number(channel), kLevelWidth);
+        for (int channel = 1; channel <= channels_; ++channel) {
+            const auto c = std::size_t(channel);
+            const QString mark = c < marks_.size() ? marks_[c] : QString();
+            appendRightAligned(out, mark + QString::number(channel), kLevelWidth);
+        }
         return out;
     }
     // The level fields are laid into a line of blanks made at its usual length at once; a level

@@ -101,6 +101,9 @@ void RunConsole::go()
     // crossfader: a Go never makes the stage jump.
     if (timing_.splits() || !split_.empty())
         startSplit(way);
+    // A snapping Parameter jumps to the incoming scene as the fade starts, not at its first step.
+    if (console_.channelKinds().parameterCount() > 0)
+        console_.updateLevels();
     fadeStart_ = clock_.nowMs();
     fadeElapsed_ = 0;
     cutPending_ = false;

@@ -1,5 +1,6 @@
 #include "playback/SplitFade.h"
 
+#include "engine/ChannelKinds.h"
 #include "engine/Console.h"
 #include "engine/Values.h"
 #include "playback/CueTiming.h"
@@ -11,8 +12,8 @@ SplitFade::SplitFade(bool towardsB, std::vector<Channel> channels)
 {
 }
 
-// Channels that do not dim (parameters, once channels have kinds) are to take the up time whatever
-// their levels do: a colour or position change then moves with the rising channels.
+// Parameter channels take the up time whatever their values do: a colour or position change then
+// moves with the rising channels (and a snapping one has jumped at the start anyway).
 SplitFade SplitFade::forGo(const Console& console, const CueTiming& timing, double share, bool ownPositions)
 {
     const auto scaled = [share](std::int32_t ms) { return std::int64_t(values::nearest(ms * share)); };
@@ -22,10 +23,12 @@ SplitFade SplitFade::forGo(const Console& console, const CueTiming& timing, doub
     const int n = console.numChannels();
     const int incoming = towardsB ? n : 0;
     const int outgoing = towardsB ? 0 : n;
+    const ChannelKinds& kinds = console.channelKinds();
     std::vector<Channel> channels(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i) {
         Channel& c = channels[std::size_t(i)];
-        const bool rises = console.faderLevel(incoming + i) >= console.faderLevel(outgoing + i);
+        const bool rises = console.faderLevel(incoming + i) >= console.faderLevel(outgoing + i) ||
+                           kinds.kindAt(i) == ChannelKind::Parameter;
         const std::int64_t* part = rises ? up : down;
         c.from = ownPositions ? console.channelCrossfade[std::size_t(i)] : std::uint8_t(console.crossfader());
         c.delayMs = part[0];

@@ -1,7 +1,10 @@
 #include "webremote/WebState.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QStringList>
+#include <algorithm>
 
 namespace {
 
@@ -61,6 +64,11 @@ QByteArray web_state::delta(const WebState& now, const WebState* before)
     field("rigChannel", now.rigChannel, &WebState::rigChannel);
     field("rigLevel", now.rigLevel, &WebState::rigLevel);
 
+    const bool anyMark =
+        std::any_of(now.marks.begin(), now.marks.end(), [](const QString& m) { return !m.isEmpty(); });
+    if (before ? now.marks != before->marks : anyMark)
+        o.insert(QLatin1StringView("marks"),
+                 QJsonArray::fromStringList(QStringList(now.marks.begin(), now.marks.end())));
     o.insert(QLatin1StringView("type"), QStringLiteral("state"));
     QByteArray json = QJsonDocument(o).toJson(QJsonDocument::Compact);
     if (const QByteArray levels = levelsPart(now, before); !levels.isEmpty()) {

@@ -93,6 +93,12 @@ void ConsoleCommandTarget::setSubmasterPosition(int master, int position)
         console_.updateLevels();
 }
 
+void ConsoleCommandTarget::setChannelKinds(const std::vector<int>& channels,
+                                           const ChannelKindSetting& setting)
+{
+    console_.editChannelKinds(channels, setting);
+}
+
 QString ConsoleCommandTarget::setCueTiming(const QString& line)
 {
     return cue_timing_edit::applyLine(console_, line).message;

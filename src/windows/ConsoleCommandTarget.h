@@ -32,6 +32,7 @@ public:
     bool hasMaster(int master) const override;
     void setGrandMasterPosition(int position) override;
     void setSubmasterPosition(int master, int position) override;
+    void setChannelKinds(const std::vector<int>& channels, const ChannelKindSetting& setting) override;
 
 private:
     Console& console_;

@@ -6,6 +6,7 @@
 #include "platform/DialogService.h"
 #include "platform/gui/ConsoleKeys.h"
 #include "windows/BumpRule.h"
+#include "windows/ChannelKindMenu.h"
 #include "windows/FaderStripLayout.h"
 #include "platform/gui/Twips.h"
 
@@ -120,6 +121,10 @@ FadersWindow::FadersWindow(Console& console, DialogService& dialogs, QWidget* pa
             showFader(index);
     });
     connect(&console_, &Console::labelChanged, this, [this](int channel) {
+        if (inStep())
+            showLabel(channel);
+    });
+    connect(&console_, &Console::kindChanged, this, [this](int channel) {
         if (inStep())
             showLabel(channel);
     });
@@ -316,8 +321,16 @@ void FadersWindow::showLabel(int channel) {
         return;
     // Both rows carry the channel's label (its number until it is given one), so a Scene B
     // fader far from the labels' row still says what it is.
-    columns_[std::size_t(channel - 1)].label->setText(console_.channelLabel(channel));
-    columns_[std::size_t(channels_ + channel - 1)].label->setText(console_.channelLabel(channel));
+    // A channel that is not a Dimmer shows its kind's mark after the label ("Pan P").
+    const ChannelKindSetting& kind = console_.channelKind(channel);
+    const QString mark = channel_kind::mark(kind);
+    const QString label = console_.channelLabel(channel);
+    const QString text = mark.isEmpty() ? label : label + u' ' + mark;
+    for (const int i : {channel - 1, channels_ + channel - 1}) {
+        QLabel* label = columns_[std::size_t(i)].label;
+        label->setText(text);
+        label->setToolTip(mark.isEmpty() ? QString() : channel_kind::description(kind));
+    }
 }
 
 void FadersWindow::showReadoutColours() {
@@ -348,6 +361,9 @@ bool FadersWindow::eventFilter(QObject* watched, QEvent* event) {
     const Qt::MouseButton button = static_cast<QMouseEvent*>(event)->button();
     if (qobject_cast<QPushButton*>(watched)) {
         bump(index, button, type != QEvent::MouseButtonRelease);
+    } else if (type == QEvent::MouseButtonPress && button == Qt::RightButton) {
+        showKindMenu(index, static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
+        return true;
     } else if (type == QEvent::MouseButtonPress) {
         editLabel(index);
         return true;
@@ -364,6 +380,17 @@ void FadersWindow::bump(int index, Qt::MouseButton button, bool press) {
     } else if (const auto position = BumpRule::onRelease(right)) {
         console_.moveFader(index, *position);
     }
+}
+
+// A right click on a channel's label offers its kind and its label; the menu goes when it closes.
+void FadersWindow::showKindMenu(int channelIndex, const QPoint& at) {
+    const int channel = channelIndex + 1;
+    if (!inStep() || channel > channels_)
+        return;
+    auto* menu = new ChannelKindMenu(console_, dialogs_, channel, this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    connect(menu, &ChannelKindMenu::labelChosen, this, [this](int chosen) { editLabel(chosen - 1); });
+    menu->popup(at);
 }
 
 void FadersWindow::editLabel(int channelIndex) {

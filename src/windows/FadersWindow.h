@@ -62,6 +62,7 @@ class FadersWindow : public QMainWindow {
     void showReadoutColours();
     void bump(int index, Qt::MouseButton button, bool press);
     void editLabel(int channelIndex);
+    void showKindMenu(int channelIndex, const QPoint& at);
     void toggleDmxLevels();
 
     Console& console_;

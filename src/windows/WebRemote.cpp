@@ -310,6 +310,8 @@ WebState WebRemote::readState() const
     const RemoteState r = reader_.read();
     WebState s;
     s.levels = r.live;
+    const std::vector<QString> marks = console_.channelKinds().letterMarks();
+    s.marks.assign(marks.begin() + 1, marks.end());
     s.crossfader = r.crossfader;
     s.grandMaster = r.grandMaster;
     s.blackout = r.blackout;

@@ -32,6 +32,16 @@ private slots:
                  blanks(4) + "1" + blanks(4) + "5" + " Open" + blanks(21) + " 100" + blanks(3) + "0");
     }
 
+    // A channel that is not a Dimmer has its kind's letter before its number in the heading; the
+    // columns stay where they are.
+    void theHeadingMarksTheKinds()
+    {
+        CueListFixture f(3, {{"1", "5", "Open", "100", "0", "50"}});
+        const CueListing listing(f.table(), 3, {"", "N", "", "S"});
+        QCOMPARE(listing.headingLine(), "  Cue" + QString(" Time") + " Title" + blanks(20) + "  N1" + "   2" + "  S3");
+        QCOMPARE(listing.cueLine(1).size(), listing.headingLine().size());
+    }
+
     void cueLineFields_data()
     {
         QTest::addColumn<QStringList>("cue");

@@ -1,3 +1,4 @@
+#include "engine/Console.h"
 #include "playback/CueTiming.h"
 #include "playback/SplitFade.h"
 
@@ -116,6 +117,28 @@ private slots:
         QCOMPARE(timing(kLongest, kLongest, kLongest, 0).lengthMs(), std::int64_t(2) * kLongest);
         QVERIFY(!timing(3000, 3000).splits());
         QVERIFY(timing(3000, 3000, 0, 1).splits());
+    }
+
+    // A Go's courses: a rising channel takes the up time, a falling one the down time, and a
+    // Parameter the up time whichever way its value goes.
+    void aGoGivesFallingChannelsTheDownTimeButParametersTheUpTime()
+    {
+        Console console;
+        console.setNumChannels(3);
+        console.resetFaderBank();
+        const int a[] = {0, 80, 80}, b[] = {80, 0, 0}; // rises, falls, falls
+        for (int i = 0; i < 3; ++i) {
+            console.setFaderPosition(i, 100 - a[i]);
+            console.setFaderPosition(3 + i, 100 - b[i]);
+        }
+        ChannelKindSetting parameter;
+        parameter.kind = ChannelKind::Parameter;
+        QVERIFY(console.editChannelKinds(3, 3, parameter));
+        console.fadeState = 1; // A to B
+        const SplitFade fade = SplitFade::forGo(console, timing(1000, 3000), 1.0, false);
+        QCOMPARE(fade.positionAt(0, 1000), 255); // up: done
+        QCOMPARE(fade.positionAt(1, 1000), 85);  // down: a third of the way
+        QCOMPARE(fade.positionAt(2, 1000), 255); // a Parameter, falling, on the up time
     }
 
     // A channel on the whole fade's time stands where the crossfader would; others wait their

@@ -53,6 +53,15 @@ public:
         calls << QStringLiteral("sub %1 %2").arg(master).arg(position);
     }
 
+    // "kind 1,2,3 Non-dim 50 %".
+    void setChannelKinds(const std::vector<int>& channels, const ChannelKindSetting& setting) override
+    {
+        QStringList numbers;
+        for (const int channel : channels)
+            numbers << QString::number(channel);
+        calls << QStringLiteral("kind %1 %2").arg(numbers.join(u','), channel_kind::description(setting));
+    }
+
     // Levels in percent of one scene, channel 1 first.
     std::vector<int> levels(CommandScene scene) const
     {

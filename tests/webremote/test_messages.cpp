@@ -140,6 +140,23 @@ private slots:
         const QJsonObject grown = QJsonDocument::fromJson(web_state::delta(now, &before)).object();
         QCOMPARE(grown.value("levels").toArray().size(), 4);
     }
+
+    // The kinds' marks go when some channel is not a Dimmer, and again only when they change.
+    void kindMarksGoWhenTheyChange()
+    {
+        WebState dimmers;
+        dimmers.levels = {0, 0, 0};
+        dimmers.marks = {"", "", ""};
+        QVERIFY(!QJsonDocument::fromJson(web_state::delta(dimmers, nullptr)).object().contains("marks"));
+        WebState kinds = dimmers;
+        kinds.marks[1] = "N";
+        QCOMPARE(QJsonDocument::fromJson(web_state::delta(kinds, nullptr)).object().value("marks").toArray(),
+                 (QJsonArray{"", "N", ""}));
+        const QJsonObject o = QJsonDocument::fromJson(web_state::delta(kinds, &dimmers)).object();
+        QCOMPARE(o.keys(), (QStringList{"marks", "type"}));
+        QCOMPARE(QJsonDocument::fromJson(web_state::delta(dimmers, &kinds)).object().value("marks").toArray(),
+                 (QJsonArray{"", "", ""}));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestWebMessages)

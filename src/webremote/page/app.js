@@ -11,7 +11,7 @@ let socket = null;
 let retryMs = 500;
 let lostOnce = false; // the console was reached and lost since the page opened
 let againTimer = null;
-const state = { levels: [] };
+const state = { levels: [], marks: [] };
 
 function send(message) {
   if (socket && socket.readyState === WebSocket.OPEN) socket.send(JSON.stringify(message));
@@ -97,6 +97,7 @@ function refused(message) {
 function merge(delta) {
   for (const [key, value] of Object.entries(delta)) if (key !== "changed" && key !== "type") state[key] = value;
   if (delta.levels) buildBars(delta.levels.length);
+  else if (delta.marks) labelBars();
   if (delta.changed) for (const [channel, level] of Object.entries(delta.changed)) state.levels[channel - 1] = level;
   show(delta);
 }
@@ -146,10 +147,20 @@ function buildBars(count) {
   for (let i = 0; i < count; i++) {
     const bar = document.createElement("div");
     bar.className = "bar";
-    bar.innerHTML = `<span>${i + 1}</span><i></i><b></b>`;
+    bar.innerHTML = `<span></span><i></i><b></b>`;
     box.appendChild(bar);
     bars.push(bar);
   }
+  labelBars();
+}
+
+// Each bar's number, with the mark of its channel's kind after it ("7 N"); a Dimmer has none.
+function labelBars() {
+  bars.forEach((bar, i) => {
+    const mark = state.marks[i] || "";
+    bar.children[0].textContent = mark ? `${i + 1} ${mark}` : `${i + 1}`;
+    bar.classList.toggle("kind", !!mark);
+  });
 }
 
 function showBar(i, level) {
