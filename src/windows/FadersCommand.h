@@ -26,4 +26,6 @@ enum class FadersCommand {
     Cut,
     Blackout,
     Hold,
+    DarkColours,
+    StagePlan,
 };
