@@ -65,8 +65,8 @@ show_plan() {
     [ -n "$plan" ] || { echo "The stage plan did not appear." >&2; return 1; }
     xdotool windowactivate --sync "$plan" 2>/dev/null || true
     eval "$(xdotool getwindowgeometry --shell "$plan")"
-    # Channel 5 in the first default row: the fifth of sixteen symbols across the plan's width.
-    xdotool mousemove --window "$plan" $((WIDTH * 85 / 304)) 95 click 1
+    # Channel 5 of the one default row of sixteen, which the plan centres and fits to its width.
+    xdotool mousemove --window "$plan" $((8 + (WIDTH - 16) * 2917 / 10000)) $(((HEIGHT + 24) / 2)) click 1
     sleep 1
 }
 

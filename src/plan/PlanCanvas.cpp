@@ -3,7 +3,6 @@
 #include "plan/PlanGeometry.h"
 #include "plan/PlanPick.h"
 #include "plan/StagePlan.h"
-#include "platform/gui/ContrastRatio.h"
 
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -13,12 +12,6 @@
 namespace {
 
 constexpr int kClickSlack = 3; // pixels a click may move and stay a click
-
-QColor blend(const QColor& from, const QColor& to, double share)
-{
-    const auto mix = [share](int a, int b) { return int(a + (b - a) * share + 0.5); };
-    return QColor(mix(from.red(), to.red()), mix(from.green(), to.green()), mix(from.blue(), to.blue()));
-}
 
 } // namespace
 
@@ -35,7 +28,8 @@ void PlanCanvas::setChannels(int channels, std::function<QString(int)> label)
 {
     channels_ = std::clamp(channels, 0, StagePlan::kHighestChannel);
     label_ = std::move(label);
-    levels_.assign(std::size_t(channels_), 0);
+    glow_.assign(std::size_t(channels_), 0);
+    symbols_.setChannels(channels_);
     selected_.assign(std::size_t(channels_), 0);
     setSelection(selection_);
     layOut();
@@ -50,6 +44,7 @@ void PlanCanvas::setPicture(const QImage& picture)
 void PlanCanvas::setScheme(ColourScheme scheme)
 {
     scheme_ = scheme;
+    symbols_.setScheme(scheme);
     update();
 }
 
@@ -60,19 +55,22 @@ void PlanCanvas::placesChanged()
 
 void PlanCanvas::showLevels(const std::vector<std::uint8_t>& levels)
 {
-    const std::size_t n = std::min(levels.size(), levels_.size());
+    const std::size_t n = std::min(levels.size(), glow_.size());
     for (std::size_t i = 0; i < n; ++i) {
-        if (levels[i] == levels_[i])
+        const auto step = std::uint8_t(PlanSymbolPainter::glowStep(levels[i]));
+        if (step == glow_[i])
             continue;
-        levels_[i] = levels[i];
+        glow_[i] = step;
         update(symbolArea(int(i) + 1));
     }
 }
 
 void PlanCanvas::showLabel(int channel)
 {
-    if (channel >= 1 && channel <= channels_)
-        update(symbolArea(channel));
+    if (channel < 1 || channel > channels_)
+        return;
+    symbols_.forgetText(channel);
+    update(symbolArea(channel));
 }
 
 void PlanCanvas::setSelection(const std::vector<int>& channels)
@@ -96,12 +94,18 @@ QRect PlanCanvas::symbolArea(int channel) const
     return toCanvas_.mapRect(plan_.symbolRect(channel)).toAlignedRect().adjusted(-2, -2, 2, 2);
 }
 
+// The picture and every symbol; without a picture, only the symbols, with room around them, so that
+// a few channels in a row are shown large.
 QRectF PlanCanvas::extent() const
 {
-    QRectF all(QPointF(0, 0), plan_.area());
+    QRectF all = plan_.hasArea() ? QRectF(QPointF(0, 0), plan_.area()) : QRectF();
     for (int channel = 1; channel <= channels_; ++channel)
         all |= plan_.symbolRect(channel);
-    return all;
+    if (!plan_.hasArea()) {
+        const double room = plan_.pitch() / 2;
+        all.adjust(-room, -room, room, room);
+    }
+    return all.isEmpty() ? QRectF(QPointF(0, 0), plan_.area()) : all;
 }
 
 void PlanCanvas::layOut()
@@ -114,6 +118,7 @@ void PlanCanvas::layOut()
     toCanvas_ = QTransform().translate(-all.left(), -all.top()) * QTransform().scale(scale, scale) *
                 QTransform().translate(origin.x(), origin.y());
     toPlan_ = toCanvas_.inverted();
+    symbols_.forgetTexts();
     // The picture is scaled once per layout, not at each repaint.
     const QRect pictureArea = toCanvas_.mapRect(QRectF(QPointF(0, 0), plan_.area())).toRect();
     scaledPicture_ = picture_.isNull() || pictureArea.isEmpty()
@@ -132,23 +137,29 @@ void PlanCanvas::resizeEvent(QResizeEvent* event)
 void PlanCanvas::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
-    const QRect dirty = event->rect();
+    // Only what the paint event asks for: a few symbols of a fade are a few small rectangles.
+    const QRegion dirty = event->region();
     const ColourPair ground = colour_scheme::colours(scheme_, SchemeColour::PlanSymbol);
-    painter.fillRect(dirty, scheme_ == ColourScheme::Dark ? QColor(18, 18, 18) : QColor(250, 250, 250));
-    if (!scaledPicture_.isNull()) {
-        const QPoint at = toCanvas_.map(QPointF(0, 0)).toPoint();
-        painter.drawPixmap(dirty, scaledPicture_, dirty.translated(-at));
-    } else {
+    const QPoint at = toCanvas_.map(QPointF(0, 0)).toPoint();
+    for (const QRect& r : dirty) {
+        painter.fillRect(r, scheme_ == ColourScheme::Dark ? QColor(18, 18, 18) : QColor(250, 250, 250));
+        const QRect shown = r & QRect(at, scaledPicture_.size());
+        if (!scaledPicture_.isNull() && !shown.isEmpty())
+            painter.drawPixmap(shown, scaledPicture_, shown.translated(-at));
+    }
+    if (scaledPicture_.isNull() && plan_.hasArea()) {
+        // A picture that could not be read: its place is outlined.
         painter.setPen(ground.back.darker(scheme_ == ColourScheme::Dark ? 60 : 115));
         painter.drawRect(toCanvas_.mapRect(QRectF(QPointF(0, 0), plan_.area())));
     }
     const QPointF dragOffset = gesture_ == Gesture::Drag
                                    ? toPlan_.map(QPointF(mouseAt_)) - toPlan_.map(QPointF(pressedAt_))
                                    : QPointF();
-    painter.setRenderHint(QPainter::Antialiasing);
+    const QRect bounds = dirty.boundingRect();
     for (int channel = 1; channel <= channels_; ++channel) {
         const bool moving = gesture_ == Gesture::Drag && selected_[std::size_t(channel - 1)];
-        if (moving || symbolArea(channel).intersects(dirty))
+        const QRect area = symbolArea(channel);
+        if (moving || (area.intersects(bounds) && dirty.intersects(area)))
             drawSymbol(painter, channel, moving ? dragOffset : QPointF());
     }
     if (gesture_ == Gesture::Band) {
@@ -159,38 +170,12 @@ void PlanCanvas::paintEvent(QPaintEvent* event)
     }
 }
 
-void PlanCanvas::drawSymbol(QPainter& painter, int channel, QPointF offset) const
+void PlanCanvas::drawSymbol(QPainter& painter, int channel, QPointF offset)
 {
-    const QRectF box = toCanvas_.mapRect(plan_.symbolRect(channel).translated(offset)).adjusted(1, 1, -1, -1);
-    const ColourPair idle = colour_scheme::colours(scheme_, SchemeColour::PlanSymbol);
-    const QColor fill =
-        blend(idle.back, colour_scheme::planGlow(scheme_), levels_[std::size_t(channel - 1)] / 255.0);
-    const bool selected = selected_[std::size_t(channel - 1)];
-    const ColourPair marked = colour_scheme::colours(scheme_, SchemeColour::PlanSelected);
-    painter.setPen(selected ? QPen(scheme_ == ColourScheme::Dark ? marked.text : QColor(0, 90, 200), 3)
-                            : QPen(idle.back.darker(scheme_ == ColourScheme::Dark ? 50 : 140), 1));
-    painter.setBrush(fill);
-    painter.drawRoundedRect(box, 4, 4);
-    // Dark text on a bright glow, light text on a dim one: whichever reads better.
-    const QColor ink =
-        contrast::ratio(Qt::black, fill) >= contrast::ratio(idle.text, fill) ? QColor(Qt::black) : idle.text;
-    painter.setPen(ink);
-    QFont font = painter.font();
-    font.setBold(true);
-    font.setPixelSize(std::max(7, int(box.height() * 0.36)));
-    painter.setFont(font);
-    const QRectF top(box.left(), box.top(), box.width(), box.height() * 0.5);
-    painter.drawText(top, Qt::AlignCenter, QString::number(channel));
-    if (label_) {
-        font.setBold(false);
-        font.setPixelSize(std::max(7, int(box.height() * 0.26)));
-        painter.setFont(font);
-        const QRectF bottom(box.left() + 2, box.top() + box.height() * 0.5, box.width() - 4,
-                            box.height() * 0.5);
-        const QString label =
-            painter.fontMetrics().elidedText(label_(channel), Qt::ElideRight, int(bottom.width()));
-        painter.drawText(bottom, Qt::AlignHCenter | Qt::AlignTop, label);
-    }
+    const QRect box =
+        toCanvas_.mapRect(plan_.symbolRect(channel).translated(offset)).toRect().adjusted(1, 1, -1, -1);
+    symbols_.draw(painter, channel, box, glow_[std::size_t(channel - 1)], selected_[std::size_t(channel - 1)],
+                  label_ ? label_(channel) : QString());
 }
 
 void PlanCanvas::mousePressEvent(QMouseEvent* event)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "plan/PlanSymbolPainter.h"
 #include "platform/gui/ColourScheme.h"
 
 #include <QImage>
@@ -51,13 +52,14 @@ protected:
 
 private:
     void layOut();
-    void drawSymbol(QPainter& painter, int channel, QPointF offset) const;
+    void drawSymbol(QPainter& painter, int channel, QPointF offset);
     QRectF extent() const;
 
     const StagePlan& plan_;
     int channels_ = 0;
     std::function<QString(int)> label_;
-    std::vector<std::uint8_t> levels_;
+    std::vector<std::uint8_t> glow_; // glow steps shown, by channel - 1
+    PlanSymbolPainter symbols_;
     std::vector<char> selected_;
     std::vector<int> selection_;
     QImage picture_;

@@ -22,6 +22,8 @@ public:
     // The area the symbols are placed on: the picture's size, or the default rows' area.
     QSizeF area() const;
     void setArea(QSizeF size);
+    // True when the area is a picture's (or was read with the plan), not the default rows'.
+    bool hasArea() const { return area_.has_value(); }
     // The size of every symbol: wide enough to read on a large picture scaled to fit a screen.
     QSizeF symbolSize() const;
     double gridStep() const { return symbolSize().width() / 4; }

@@ -82,6 +82,8 @@ class TestPlanWindow : public QObject {
 private slots:
     void clicksAndBandsSelectWithoutTouchingTheStage();
     void levelControlSetsTheSelection();
+    void glowMovesInSteps_data();
+    void glowMovesInSteps();
     void onlyChangedSymbolsRepaint();
     void editModeDragsSnapsAndUndoes();
     void aBrokenPictureIsSaidOnceAndLeftOut();
@@ -132,6 +134,25 @@ void TestPlanWindow::levelControlSetsTheSelection()
     QCOMPARE(rig.window->findChild<QLabel*>(QStringLiteral("lblPlanLevel"))->text(), QStringLiteral("20 %"));
 }
 
+void TestPlanWindow::glowMovesInSteps_data()
+{
+    QTest::addColumn<int>("level");
+    QTest::addColumn<int>("step");
+    QTest::newRow("out") << 0 << 0;
+    QTest::newRow("a glimmer rounds to out") << 2 << 0;
+    QTest::newRow("first step") << 3 << 1;
+    QTest::newRow("half") << 128 << 26;
+    QTest::newRow("just below full") << 252 << 50;
+    QTest::newRow("full") << 255 << PlanSymbolPainter::kGlowSteps;
+}
+
+void TestPlanWindow::glowMovesInSteps()
+{
+    QFETCH(int, level);
+    QFETCH(int, step);
+    QCOMPARE(PlanSymbolPainter::glowStep(std::uint8_t(level)), step);
+}
+
 void TestPlanWindow::onlyChangedSymbolsRepaint()
 {
     PlanRig rig(512);
@@ -152,11 +173,22 @@ void TestPlanWindow::onlyChangedSymbolsRepaint()
     QCOMPARE(watch.painted.subtracted(changed), QRegion());
     QVERIFY(watch.painted.intersects(rig.canvas().symbolArea(5)));
     QVERIFY(watch.painted.intersects(rig.canvas().symbolArea(100)));
-    // The same levels again repaint nothing.
+    // The same levels again repaint nothing, nor does a change too small for the glow to show.
     watch.painted = QRegion();
     rig.console.updateLevels();
     QTest::qWait(60);
     QCOMPARE(watch.painted, QRegion());
+    rig.canvas().showLevels(std::vector<std::uint8_t>(512, 0));
+    QTest::qWait(60);
+    watch.painted = QRegion();
+    std::vector<std::uint8_t> glimmer(512, 0);
+    glimmer[9] = 2;
+    rig.canvas().showLevels(glimmer);
+    QTest::qWait(60);
+    QCOMPARE(watch.painted, QRegion());
+    glimmer[9] = 3;
+    rig.canvas().showLevels(glimmer);
+    QTRY_COMPARE(watch.painted, QRegion(rig.canvas().symbolArea(10)));
 }
 
 void TestPlanWindow::editModeDragsSnapsAndUndoes()
