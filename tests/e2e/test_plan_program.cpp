@@ -1,5 +1,6 @@
 #include "engine/Console.h"
 #include "plan/PlanCanvas.h"
+#include "platform/gui/ColourScheme.h"
 #include "support/DemoShowMix.h"
 #include "support/LiveConsole.h"
 
@@ -53,6 +54,33 @@ private slots:
         level->setValue(80);
         QCOMPARE(live.settledFrame(), frameWith(show, {{3, 80}, {7, 80}}));
         QVERIFY(live.rig.fakes.dialogs.messages.isEmpty());
+    }
+
+    // The colours chosen last time are the first windows' colours, and the plan's too.
+    void theDarkColoursComeBackAtStart()
+    {
+        {
+            DemoShowFolder folder;
+            FakePlatform fakes;
+            fakes.settings.values[QStringLiteral("ColourScheme")] = QStringLiteral("Dark");
+            ConsoleProgram program(fakes.platform());
+            QCOMPARE(colour_scheme::current(), ColourScheme::Dark);
+            program.start();
+            QTRY_VERIFY(program.windows().fadersWindow() && program.windows().fadersWindow()->isVisible());
+            QAction* dark =
+                program.windows().fadersWindow()->findChild<QAction*>(QStringLiteral("mnuDarkColours"));
+            QVERIFY(dark->isChecked());
+            program.windows().fadersWindow()->findChild<QAction*>(QStringLiteral("mnuStagePlan"))->trigger();
+            auto* canvas =
+                program.windows().window(QString::fromLatin1(window_names::kPlan))->findChild<PlanCanvas*>();
+            const QImage shown = canvas->grab().toImage();
+            QVERIFY(shown.pixelColor(canvas->symbolArea(1).topLeft() + QPoint(7, 7)).lightness() < 80);
+            fakes.dialogs.yesNoAnswers = {false, false};
+            program.windows().closeFadersWindow();
+            QTRY_VERIFY(!program.windows().fadersWindow());
+            program.finish();
+        }
+        colour_scheme::apply(ColourScheme::Classic);
     }
 };
 

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QPointer>
 #include <QWidget>
 #include <optional>
 
@@ -92,34 +93,54 @@ std::optional<QPalette>& classicPalette()
     return palette;
 }
 
-// Recolours one window whenever the application's palette changes. The application hears of every
-// change (ours or the desktop's), shown or hidden windows alike.
-class SchemeFollower : public QObject {
+// Hears of every change of the application's palette (ours or the desktop's) with one filter on the
+// application, and recolours the windows that follow the scheme, shown or hidden alike.
+class SchemeWatch : public QObject {
 public:
-    SchemeFollower(QWidget& window, std::function<void(ColourScheme)> recolour)
-        : QObject(&window), recolour_(std::move(recolour))
+    static SchemeWatch& instance()
     {
-        qApp->installEventFilter(this);
+        static QPointer<SchemeWatch> watch;
+        if (!watch) {
+            watch = new SchemeWatch;
+            watch->setParent(qApp);
+            qApp->installEventFilter(watch);
+        }
+        return *watch;
+    }
+
+    void add(QWidget& window, std::function<void(ColourScheme)> recolour)
+    {
+        std::erase_if(followers_, [](const Follower& f) { return !f.window; });
+        followers_.push_back({&window, std::move(recolour)});
     }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched == qApp && event->type() == QEvent::ApplicationPaletteChange) {
+        if (watched != qApp || event->type() != QEvent::ApplicationPaletteChange)
+            return false;
+        const std::vector<Follower> now = followers_; // a recolour may make or close a window
+        for (const Follower& f : now) {
+            if (!f.window)
+                continue;
             // A window never shown yet hears of the change from nobody else: it takes the new
             // palette now, and so do the controls in it.
-            auto* window = static_cast<QWidget*>(parent());
-            if (window->isWindow() && !window->windowHandle()) {
+            if (f.window->isWindow() && !f.window->windowHandle()) {
                 QEvent changed(QEvent::ApplicationPaletteChange);
-                QCoreApplication::sendEvent(window, &changed);
+                QCoreApplication::sendEvent(f.window, &changed);
             }
-            recolour_(current());
+            if (f.window)
+                f.recolour(current());
         }
-        return QObject::eventFilter(watched, event);
+        return false;
     }
 
 private:
-    std::function<void(ColourScheme)> recolour_;
+    struct Follower {
+        QPointer<QWidget> window;
+        std::function<void(ColourScheme)> recolour;
+    };
+    std::vector<Follower> followers_;
 };
 
 } // namespace
@@ -222,7 +243,7 @@ void follow(QWidget& window, std::function<void(ColourScheme)> recolour)
 
 void onChange(QWidget& window, std::function<void(ColourScheme)> recolour)
 {
-    new SchemeFollower(window, std::move(recolour));
+    SchemeWatch::instance().add(window, std::move(recolour));
 }
 
 } // namespace colour_scheme
