@@ -1,5 +1,6 @@
 #include "plan/StagePlan.h"
 
+#include <QLocale>
 #include <QStringList>
 #include <QUrl>
 #include <algorithm>
@@ -18,7 +19,7 @@ bool readCoordinate(const QString& text, double& value)
 
 QString number(double value)
 {
-    return QString::number(value, 'g', 10);
+    return QString::number(value, 'g', QLocale::FloatingPointShortest);
 }
 
 } // namespace
