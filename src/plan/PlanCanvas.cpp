@@ -31,7 +31,8 @@ void PlanCanvas::setChannels(int channels, std::function<QString(int)> label)
     glow_.assign(std::size_t(channels_), 0);
     symbols_.setChannels(channels_);
     selected_.assign(std::size_t(channels_), 0);
-    setSelection(selection_);
+    const std::vector<int> kept = selection_; // setSelection() rebuilds selection_ from its argument
+    setSelection(kept);
     layOut();
 }
 

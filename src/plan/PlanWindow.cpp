@@ -52,6 +52,8 @@ PlanWindow::PlanWindow(StagePlan& plan, Console& console, DialogService& dialogs
 
     showChannels();
     loadPicture();
+    // Opening the plan leaves the command line's selection as it was.
+    showSelection();
 }
 
 PlanWindow::~PlanWindow() = default;
@@ -152,15 +154,19 @@ void PlanWindow::buildLevelBar()
         if (hooks_.setLevel && !canvas_->selection().empty())
             hooks_.setLevel(value);
     });
-    select({});
 }
 
 void PlanWindow::select(const std::vector<int>& channels)
 {
     canvas_->setSelection(channels);
-    const std::vector<int>& selected = canvas_->selection();
     if (hooks_.select)
-        hooks_.select(selected);
+        hooks_.select(canvas_->selection());
+    showSelection();
+}
+
+void PlanWindow::showSelection()
+{
+    const std::vector<int>& selected = canvas_->selection();
     QStringList numbers;
     for (const int channel : selected)
         numbers << QString::number(channel);
@@ -177,6 +183,8 @@ void PlanWindow::showChannels()
         return channel <= console_.numChannels() ? console_.channelLabel(channel) : QString();
     });
     canvas_->showLevels(channelOutput(console_));
+    if (selectionText_)
+        showSelection();
 }
 
 void PlanWindow::choosePicture()

@@ -44,6 +44,7 @@ private:
     void buildMenus();
     void buildLevelBar();
     void select(const std::vector<int>& channels);
+    void showSelection();
     void choosePicture();
     // Reads the plan's picture; a picture that cannot be used is said once and left out.
     void loadPicture();

@@ -86,6 +86,7 @@ private slots:
     void glowMovesInSteps();
     void onlyChangedSymbolsRepaint();
     void editModeDragsSnapsAndUndoes();
+    void followsTheChannelCountAndLabels();
     void aBrokenPictureIsSaidOnceAndLeftOut();
     void followsTheDarkScheme();
 };
@@ -97,6 +98,7 @@ void TestPlanWindow::clicksAndBandsSelectWithoutTouchingTheStage()
     const QByteArray before = QByteArray(reinterpret_cast<const char*>(rig.console.dmxOut.data()), 513);
     const qsizetype sendsBefore = rig.output.calls.size();
     QCOMPARE(rig.selectionText(), QStringLiteral("No channels selected"));
+    QVERIFY(rig.selections.empty()); // opening the plan leaves the command line's selection alone
 
     rig.click(5);
     rig.click(7, Qt::ControlModifier);
@@ -222,6 +224,31 @@ void TestPlanWindow::editModeDragsSnapsAndUndoes()
     rig.action("mnuUndo");
     QCOMPARE(rig.plan.placed(2), std::nullopt);
     QVERIFY(!rig.console.showChanged);
+}
+
+void TestPlanWindow::followsTheChannelCountAndLabels()
+{
+    PlanRig rig;
+    rig.open();
+    rig.click(3);
+    rig.click(20, Qt::ControlModifier);
+    rig.console.setNumChannels(8);
+    rig.console.resetFaderBank();
+    // The symbols of channels that are gone are not there to click; the selection keeps what is left.
+    QCOMPARE(rig.canvas().selection(), std::vector<int>{3});
+    QCOMPARE(rig.selectionText(), QStringLiteral("Channel 3"));
+    const QPoint whereTwentyWas = rig.centreOf(20);
+    rig.selections.clear();
+    QTest::mouseClick(&rig.canvas(), Qt::LeftButton, {}, whereTwentyWas);
+    QVERIFY(rig.selections.empty() || rig.selections.back() != std::vector<int>{20});
+
+    PaintRegions watch;
+    rig.canvas().installEventFilter(&watch);
+    QTest::qWait(30);
+    watch.painted = QRegion();
+    rig.console.editChannelLabel(4, QStringLiteral("Spot DSL"));
+    QTRY_VERIFY(!watch.painted.isEmpty());
+    QCOMPARE(watch.painted.subtracted(rig.canvas().symbolArea(4)), QRegion());
 }
 
 void TestPlanWindow::aBrokenPictureIsSaidOnceAndLeftOut()
