@@ -15,7 +15,7 @@ const SchemeColour kAllMeanings[] = {
     SchemeColour::ChannelLabel, SchemeColour::Readout,     SchemeColour::LiveReadout,
     SchemeColour::SceneName,    SchemeColour::StageNotice, SchemeColour::CueNext,
     SchemeColour::CueMarked,    SchemeColour::EditPlain,   SchemeColour::EditMarked,
-    SchemeColour::CommandEntry, SchemeColour::OutputText,  SchemeColour::PlanSymbol,
+    SchemeColour::CommandEntry, SchemeColour::CommandPanel, SchemeColour::OutputText,  SchemeColour::PlanSymbol,
     SchemeColour::PlanSelected,
 };
 

@@ -86,6 +86,14 @@ ColourPair darkColours(SchemeColour meaning)
     return {kDarkText, kDarkWindow};
 }
 
+// The scheme chosen, kept beside the application's palette that shows it: a desktop whose own
+// palette is dark still has the classic scheme until the operator chooses the dark one.
+ColourScheme& chosen()
+{
+    static ColourScheme scheme = ColourScheme::Classic;
+    return scheme;
+}
+
 // The palette the application had before the first change: the classic scheme goes back to it.
 std::optional<QPalette>& classicPalette()
 {
@@ -199,13 +207,6 @@ QPalette darkPalette()
     return p;
 }
 
-ColourScheme of(const QPalette& palette)
-{
-    return palette.color(QPalette::Window).lightness() < palette.color(QPalette::WindowText).lightness()
-               ? ColourScheme::Dark
-               : ColourScheme::Classic;
-}
-
 ColourScheme read(const SettingsStore& settings)
 {
     return settings.read(QString::fromLatin1(kSettingKey), QString())
@@ -223,16 +224,17 @@ void write(SettingsStore& settings, ColourScheme scheme)
 
 void apply(ColourScheme scheme)
 {
-    if (current() == scheme)
+    if (chosen() == scheme)
         return;
     if (!classicPalette())
         classicPalette() = QApplication::palette();
+    chosen() = scheme;
     QApplication::setPalette(scheme == ColourScheme::Dark ? darkPalette() : *classicPalette());
 }
 
 ColourScheme current()
 {
-    return of(QApplication::palette());
+    return chosen();
 }
 
 void follow(QWidget& window, std::function<void(ColourScheme)> recolour)

@@ -50,14 +50,13 @@ QColor planGlow(ColourScheme scheme); // the colour a symbol glows in at full
 
 // The application palette of the dark scheme (the classic scheme keeps the desktop's own).
 QPalette darkPalette();
-// The scheme a palette belongs to: dark when its windows are darker than their text.
-ColourScheme of(const QPalette& palette);
 
 ColourScheme read(const SettingsStore& settings);
 void write(SettingsStore& settings, ColourScheme scheme);
 
 // Gives the application the scheme's palette; every window that follows the scheme recolours.
 void apply(ColourScheme scheme);
+// The scheme applied last (classic until one is).
 ColourScheme current();
 
 // Calls `recolour` with the scheme now and again whenever the application's palette changes, for
