@@ -11,12 +11,14 @@ Q_DECLARE_METATYPE(SchemeColour)
 
 namespace {
 
-const SchemeColour kAllMeanings[] = {
-    SchemeColour::ChannelLabel, SchemeColour::Readout,     SchemeColour::LiveReadout,
-    SchemeColour::SceneName,    SchemeColour::StageNotice, SchemeColour::CueNext,
-    SchemeColour::CueMarked,    SchemeColour::EditPlain,   SchemeColour::EditMarked,
-    SchemeColour::CommandEntry, SchemeColour::CommandPanel, SchemeColour::OutputText,  SchemeColour::PlanSymbol,
-    SchemeColour::PlanSelected,
+const std::pair<SchemeColour, const char*> kAllMeanings[] = {
+    {SchemeColour::ChannelLabel, "channel label"},  {SchemeColour::Readout, "readout"},
+    {SchemeColour::LiveReadout, "live readout"},    {SchemeColour::SceneName, "scene name"},
+    {SchemeColour::StageNotice, "stage notice"},    {SchemeColour::CueNext, "cue cell yellow"},
+    {SchemeColour::CueMarked, "cue cell cyan"},     {SchemeColour::EditPlain, "edit box"},
+    {SchemeColour::EditMarked, "edit box marked"},  {SchemeColour::CommandEntry, "command text"},
+    {SchemeColour::CommandPanel, "command window"}, {SchemeColour::OutputText, "output monitor"},
+    {SchemeColour::PlanSymbol, "plan symbol"},      {SchemeColour::PlanSelected, "plan selection"},
 };
 
 // The keypad's and the command buttons' classic faces.
@@ -62,9 +64,9 @@ void TestColourScheme::everyTextPairReadsInTheDark_data()
     QTest::addColumn<QColor>("text");
     QTest::addColumn<QColor>("back");
     const QPalette dark = colour_scheme::darkPalette();
-    for (const SchemeColour meaning : kAllMeanings) {
+    for (const auto& [meaning, name] : kAllMeanings) {
         const ColourPair pair = colour_scheme::colours(ColourScheme::Dark, meaning);
-        QTest::addRow("meaning %d", int(meaning)) << pair.text << pair.back;
+        QTest::newRow(name) << pair.text << pair.back;
     }
     for (const QRgb face : kKeyFaces) {
         const ColourPair pair = colour_scheme::tinted(ColourScheme::Dark, QColor::fromRgb(face));
@@ -101,9 +103,8 @@ void TestColourScheme::meaningfulColoursStayDistinctInTheDark()
     QVERIFY(hueOf(SchemeColour::StageNotice) == 0); // red
     // Dark means dark: no background a dark room would see glowing (the stage notice's red is the
     // brightest, at less than a tenth of white).
-    for (const SchemeColour meaning : kAllMeanings)
-        QVERIFY2(contrast::relativeLuminance(colours(ColourScheme::Dark, meaning).back) < 0.08,
-                 qPrintable(QString::number(int(meaning))));
+    for (const auto& [meaning, name] : kAllMeanings)
+        QVERIFY2(contrast::relativeLuminance(colours(ColourScheme::Dark, meaning).back) < 0.08, name);
 }
 
 void TestColourScheme::signalColoursStandOutFromTheirWindow()
