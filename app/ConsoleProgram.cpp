@@ -240,7 +240,12 @@ ConsoleProgram::ConsoleProgram(Platform platform, QObject* parent)
     });
     windows.registerWindow(QString::fromLatin1(kPatch), [&p] { return new PatchWindow(p.softPatch, p.console, p.platform); });
     windows.registerWindow(QString::fromLatin1(kShowControl), [&p] {
-        return new ShowControlDialog(p.showControl, p.platform.dialogs, p.windows.fadersWindow(), &p.webRemote);
+        return new ShowControlDialog(p.showControl, p.platform.dialogs, p.windows.fadersWindow(), nullptr,
+                                     ShowControlDialog::Sections::Midi);
+    });
+    windows.registerWindow(QString::fromLatin1(kRemoteControl), [&p] {
+        return new ShowControlDialog(p.showControl, p.platform.dialogs, p.windows.fadersWindow(), &p.webRemote,
+                                     ShowControlDialog::Sections::Remote);
     });
     windows.registerWindow(QString::fromLatin1(kDevice),
                            [&p] { return new DeviceDialog(p.deviceLogic, p.windows.fadersWindow()); });

@@ -30,9 +30,11 @@ public:
     void letPendingEventsRun() override {}
     void setFaderPosition(CommandScene, int, int position) override { benchmark::DoNotOptimize(position); }
     void updateLevels() override {}
+    QString setCueTiming(const QString&) override { return {}; }
     bool hasMaster(int) const override { return true; }
     void setGrandMasterPosition(int) override {}
     void setSubmasterPosition(int, int) override {}
+    void setChannelKinds(const std::vector<int>&, const ChannelKindSetting&) override {}
 };
 
 // Lexing and parsing one 40-character command of every kind of word.

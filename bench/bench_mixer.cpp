@@ -24,10 +24,24 @@ void loadConsole(Console& console, int subs, int independentEvery)
     }
 }
 
-void runMixer(benchmark::State& state, int subs, int independentEvery)
+// A third of the channels Parameters (every third, every other one of them snapping) and a tenth
+// Non-dims (those one past a multiple of ten that are not Parameters already), the rest Dimmers.
+void mixKinds(Console& console)
+{
+    for (int c = 1; c <= 512; ++c) {
+        if (c % 3 == 0)
+            console.setChannelKinds(c, c, ChannelKindSetting::parameter(c % 2 == 0));
+        else if (c % 10 == 1)
+            console.setChannelKinds(c, c, ChannelKindSetting::nonDim(50, c % 20 == 1));
+    }
+}
+
+void runMixer(benchmark::State& state, int subs, int independentEvery, bool kinds = false)
 {
     Console console;
     loadConsole(console, subs, independentEvery);
+    if (kinds)
+        mixKinds(console);
     for (auto _ : state) {
         console.updateLevels();
         benchmark::DoNotOptimize(console.dmxOut.data());
@@ -40,6 +54,20 @@ void BM_Mixer512Channels256SubmastersIndependentEvery4th(benchmark::State& state
 void BM_Mixer512Channels256SubmastersAllIndependent(benchmark::State& state) { runMixer(state, 256, 1); }
 void BM_Mixer512Channels16Submasters(benchmark::State& state) { runMixer(state, 16, 0); }
 void BM_Mixer512ChannelsNoSubmasters(benchmark::State& state) { runMixer(state, 0, 0); }
+// The same 256-submaster run with the kinds mixed: compare with BM_Mixer512Channels256Submasters.
+void BM_Mixer512Channels256SubmastersMixedKinds(benchmark::State& state) { runMixer(state, 256, 0, true); }
+void BM_Mixer512Channels256SubmastersMixedKindsInBlackout(benchmark::State& state)
+{
+    Console console;
+    loadConsole(console, 256, 0);
+    mixKinds(console);
+    console.blackout = true;
+    for (auto _ : state) {
+        console.updateLevels();
+        benchmark::DoNotOptimize(console.dmxOut.data());
+        benchmark::ClobberMemory();
+    }
+}
 
 } // namespace
 
@@ -48,5 +76,7 @@ BENCHMARK(BM_Mixer512Channels256SubmastersIndependentEvery4th)->Unit(benchmark::
 BENCHMARK(BM_Mixer512Channels256SubmastersAllIndependent)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Mixer512Channels16Submasters)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Mixer512ChannelsNoSubmasters)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Mixer512Channels256SubmastersMixedKinds)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Mixer512Channels256SubmastersMixedKindsInBlackout)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

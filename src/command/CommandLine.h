@@ -25,6 +25,12 @@ public:
     CommandParser& parser() { return parser_; }
     const CommandParser& parser() const { return parser_; }
     const QString& previousCommand() const { return previousCommand_; }
+    // What the last command did beyond the faders: the parser's report, or a timing command's.
+    const QString& report() const { return timingReport_.isEmpty() ? parser_.report() : timingReport_; }
+
+    // A line whose first character (after blanks) is this, followed by more, sets a cue's timing:
+    // "=5 3/5 d0/2 f1 >7". The character means nothing in the command language.
+    static constexpr char16_t kTimingMark = u'=';
 
 signals:
     // The token list of the command being run, as the previous-command label shows it.
@@ -33,6 +39,8 @@ signals:
 private:
     CommandLexer lexer_;
     CommandParser parser_;
+    CommandTarget& target_;
     QString previousCommand_;
+    QString timingReport_;
     bool running_ = false;
 };

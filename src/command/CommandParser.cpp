@@ -4,6 +4,7 @@
 #include "command/CommandTarget.h"
 #include "command/MastersReport.h"
 #include "command/SelectionSet.h"
+#include "engine/ChannelKind.h"
 #include "engine/Values.h"
 
 #include <algorithm>
@@ -17,6 +18,15 @@ namespace {
 int selectionNumber(double wholeValue)
 {
     return wholeValue > CommandParser::kHighestNumber ? CommandParser::kBeyond : int(wholeValue);
+}
+
+// The letter a bracket token stands for ("[ 75]" and "[ 107]" are K), upper case; 0 for any other.
+char bracketLetter(const QString& token)
+{
+    if (token.size() < 3 || token.front() != u'[' || token.back() != u']')
+        return 0;
+    const int code = token.mid(1, token.size() - 2).trimmed().toInt();
+    return code >= 'a' && code <= 'z' ? char(code - 'a' + 'A') : code >= 'A' && code <= 'Z' ? char(code) : 0;
 }
 
 } // namespace
@@ -35,6 +45,14 @@ struct CommandParser::Command {
     std::optional<double> speed;
     bool masterMode = false;
     bool sceneNamed = false;
+    // Kind (K) with Dimmer (D), Non-dim (N, with H: stays on in blackout) or Parameter (V, with
+    // J: jumps at a Go). Letters that meant nothing before, so every command of before keeps its
+    // meaning; a kind command's At level is the Non-dim threshold.
+    bool kindWord = false;
+    std::optional<ChannelKind> kind;
+    bool stayOn = false;
+    bool snap = false;
+    bool isKindCommand() const { return kindWord && kind.has_value(); }
     SelectionSet newSelection{kHighestNumber};
 };
 
@@ -100,10 +118,38 @@ bool CommandParser::readTokens(const QStringList& tokens, Command& command)
         } else if (token == CommandLexer::kGo) {
             target_.go();
             return false;
+        } else {
+            // A bracket token: a letter of a kind command, or nothing.
+            readKindLetter(bracketLetter(token), command);
         }
-        // Anything else (a bracket token) means nothing.
     }
     return true;
+}
+
+void CommandParser::readKindLetter(char letter, Command& command)
+{
+    switch (letter) {
+    case 'K':
+        command.kindWord = true;
+        break;
+    case 'D':
+        command.kind = ChannelKind::Dimmer;
+        break;
+    case 'N':
+        command.kind = ChannelKind::NonDim;
+        break;
+    case 'V':
+        command.kind = ChannelKind::Parameter;
+        break;
+    case 'H':
+        command.stayOn = true;
+        break;
+    case 'J':
+        command.snap = true;
+        break;
+    default:
+        break;
+    }
 }
 
 void CommandParser::readNumber(const QString& token, Command& command)
@@ -186,6 +232,10 @@ void CommandParser::applyEffects(const Command& command)
 
     target_.letPendingEventsRun();
 
+    if (command.isKindCommand()) {
+        applyKind(command);
+        return;
+    }
     // Only a command that names channels or a level sets levels: loading, recording, a fade time,
     // a scene switch or an empty Enter leave every fader where it is.
     if (command.newSelection.isEmpty() && !command.levelNamed)
@@ -221,6 +271,29 @@ bool CommandParser::setSelectionLevel(int level)
         return false;
     applyLevels(selectedChannels_, level, liveIsB());
     return true;
+}
+
+// A kind command sets the kinds of the selection and moves no fader.
+void CommandParser::applyKind(const Command& command)
+{
+    ChannelKindSetting setting;
+    switch (*command.kind) {
+    case ChannelKind::Dimmer:
+        break;
+    case ChannelKind::NonDim:
+        setting = ChannelKindSetting::nonDim(
+            command.levelNamed ? command.level : ChannelKindSetting::kDefaultThreshold, command.stayOn);
+        break;
+    case ChannelKind::Parameter:
+        setting = ChannelKindSetting::parameter(command.snap);
+        break;
+    }
+    std::vector<int> channels;
+    for (const int channel : selectedChannels_)
+        if (channel >= 1 && channel <= target_.channelCount())
+            channels.push_back(channel);
+    if (!channels.empty())
+        target_.setChannelKinds(channels, setting);
 }
 
 void CommandParser::applyLevels(const std::vector<int>& selection, int level, bool sceneB)

@@ -13,6 +13,9 @@ class CommandTarget;
 // Levels are set only by a command that names channels, At with a level, or Full: a command
 // that only loads, records, sets a fade time or switches the scene moves no fader.
 // Tokens that do not fit are ignored: the command language has no error messages.
+// A command holding the letter K and one of D, N or V sets the kind of the selected channels
+// instead of their levels: "1/6KD" Dimmers, "7KN@60H" Non-dim switching at 60 % that stays on in
+// blackout, "8/12KVJ" Parameters that jump at a Go. These letters meant nothing before.
 //
 // The live/blind choice and the selection last from one command to the next, as long as the
 // command window that owns the parser.
@@ -57,6 +60,8 @@ private:
     // False when a Go ended the command.
     bool readTokens(const QStringList& tokens, Command& command);
     void readNumber(const QString& token, Command& command);
+    static void readKindLetter(char letter, Command& command);
+    void applyKind(const Command& command);
     void applyEffects(const Command& command);
     bool liveIsB() const;
     void applyLevels(const std::vector<int>& selection, int level, bool sceneB);

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "engine/ChannelKind.h"
+
 #include <QString>
+#include <vector>
 
 // The two fader scenes a command can act on.
 enum class CommandScene { A, B };
@@ -25,6 +28,9 @@ public:
     virtual void recordCue(CommandScene scene, const QString& cueNumber) = 0;
     virtual void loadCue(CommandScene scene, const QString& cueNumber) = 0;
 
+    // Sets a cue's timing from "<cue> <timing>" ("5 3/5 d0/2"); what to tell the operator.
+    virtual QString setCueTiming(const QString& line) = 0;
+
     // Lets the user interface handle the events waiting for it.
     virtual void letPendingEventsRun() = 0;
 
@@ -39,4 +45,7 @@ public:
     // Positions 0 (full) .. 255 (zero).
     virtual void setGrandMasterPosition(int position) = 0;
     virtual void setSubmasterPosition(int master, int position) = 0;
+
+    // Gives the channels (1..channelCount(), others ignored) a kind, as one undoable edit.
+    virtual void setChannelKinds(const std::vector<int>& channels, const ChannelKindSetting& setting) = 0;
 };

@@ -316,7 +316,7 @@ void CommandWindow::execute()
     if (!alive)
         return;
     // Masters set by the command are said on the display line, where the operator looks anyway.
-    if (const QString& report = line->parser().report(); !report.isEmpty())
+    if (const QString& report = line->report(); !report.isEmpty())
         previous_->setText(line->previousCommand() + u'\n' + report);
     command_->clear();
     focusCommandText();

@@ -28,6 +28,8 @@ void Console::setNumChannels(int count)
     sliderChan_ = std::move(positions);
     readoutColour_.assign(2 * std::size_t(n), ReadoutColour::Normal);
     channelLabel_.resize(std::size_t(n));
+    kinds_.resize(n);
+    precedence_.reset();
     for (int c = old; c < n; ++c)
         channelLabel_[std::size_t(c)] = QString::number(c + 1);
     numChannels_ = n;
@@ -42,6 +44,9 @@ void Console::resetFaderBank()
     channelLabel_.resize(n);
     for (std::size_t c = 0; c < n; ++c)
         channelLabel_[c] = QString::number(c + 1);
+    kinds_.resize(int(n));
+    kinds_.reset();
+    precedence_.reset();
 }
 
 void Console::setFaderPosition(int index, int position)
@@ -77,6 +82,79 @@ void Console::editChannelLabel(int channel, const QString& label)
     auto put = [this, channel](const QString& text) { setChannelLabel(channel, text); };
     showHistory_.record(std::make_unique<ValueEdit<QString>>(
         QStringLiteral("Label of Channel ") + QString::number(channel), before, label, put));
+}
+
+void Console::setChannelKinds(int first, int last, const ChannelKindSetting& setting)
+{
+    const int from = std::max(first, 1), to = std::min(last, numChannels_);
+    for (int channel = from; channel <= to; ++channel) {
+        if (kinds_.at(channel) == setting.normalised())
+            continue;
+        kinds_.set(channel, setting);
+        emit kindChanged(channel);
+    }
+    // Who moved a channel last is told from here on, by the channels' new rules.
+    precedence_.reset();
+    updateLevels();
+}
+
+void Console::replaceChannelKinds(const ChannelKinds& kinds)
+{
+    for (int channel = 1; channel <= numChannels_; ++channel) {
+        const ChannelKindSetting& setting = kinds.at(channel);
+        if (kinds_.at(channel) == setting)
+            continue;
+        kinds_.set(channel, setting);
+        emit kindChanged(channel);
+    }
+    precedence_.reset();
+}
+
+namespace {
+// The kinds of some channels, as an undo step keeps them.
+using KindsOf = std::vector<std::pair<int, ChannelKindSetting>>;
+} // namespace
+
+bool Console::editChannelKinds(int first, int last, const ChannelKindSetting& setting)
+{
+    std::vector<int> channels;
+    for (int channel = std::max(first, 1); channel <= std::min(last, numChannels_); ++channel)
+        channels.push_back(channel);
+    return editChannelKinds(channels, setting);
+}
+
+bool Console::editChannelKinds(const std::vector<int>& channels, const ChannelKindSetting& setting)
+{
+    std::vector<int> sorted = channels;
+    std::sort(sorted.begin(), sorted.end());
+    sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+    KindsOf before, after;
+    for (const int channel : sorted) {
+        if (channel < 1 || channel > numChannels_ || kinds_.at(channel) == setting.normalised())
+            continue;
+        before.emplace_back(channel, kinds_.at(channel));
+        after.emplace_back(channel, setting.normalised());
+    }
+    if (after.empty())
+        return false;
+    const auto put = [this](const KindsOf& kinds) {
+        for (const auto& [channel, kind] : kinds) {
+            if (channel > numChannels_)
+                continue;
+            kinds_.set(channel, kind);
+            emit kindChanged(channel);
+        }
+        precedence_.reset();
+        updateLevels();
+    };
+    put(after);
+    const int from = after.front().first, to = after.back().first;
+    const QString what = after.size() == 1 ? QStringLiteral("Kind of Channel %1").arg(from)
+                         : to - from + 1 == int(after.size())
+                             ? QStringLiteral("Kind of Channels %1-%2").arg(from).arg(to)
+                             : QStringLiteral("Kind of %1 Channels").arg(after.size());
+    showHistory_.record(std::make_unique<ValueEdit<KindsOf>>(what, before, after, put));
+    return true;
 }
 
 void Console::setCrossfader(int position)

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "engine/ChangeMark.h"
+#include "engine/ChannelKinds.h"
 #include "engine/CueTable.h"
 #include "engine/EditHistory.h"
+#include "engine/ParameterPrecedence.h"
 
 #include <QObject>
 #include <QString>
@@ -54,6 +56,22 @@ public:
     void setChannelLabel(int channel, const QString& label);
     // The operator's relabelling of a channel: a step of the show's edit history.
     void editChannelLabel(int channel, const QString& label);
+
+    // What each channel drives (Dimmer unless set): the mixer's rule for its level.
+    const ChannelKinds& channelKinds() const { return kinds_; }
+    const ChannelKindSetting& channelKind(int channel) const { return kinds_.at(channel); }
+    // Sets the kinds of channels first..last (held within 1..numChannels) without recording an
+    // edit, tells the views and runs the mixer.
+    void setChannelKinds(int first, int last, const ChannelKindSetting& setting);
+    // Every channel's kind at once (a show load); channels beyond `kinds` become Dimmers.
+    void replaceChannelKinds(const ChannelKinds& kinds);
+    // The operator's change of the kinds of channels first..last (or of the channels listed): one
+    // step of the show's edit history, of the channels whose kind it changes. False (and nothing
+    // recorded) when it changes no channel's kind.
+    bool editChannelKinds(int first, int last, const ChannelKindSetting& setting);
+    bool editChannelKinds(const std::vector<int>& channels, const ChannelKindSetting& setting);
+    // The mixer's memory of which source moved a Parameter channel last.
+    ParameterPrecedence& parameterPrecedence() { return precedence_; }
 
     ReadoutColour readoutColour(int faderIndex) const { return readoutColour_[std::size_t(faderIndex)]; }
     void setReadoutColour(int faderIndex, ReadoutColour colour) { readoutColour_[std::size_t(faderIndex)] = colour; }
@@ -124,6 +142,11 @@ public:
     QString sceneCueA, sceneCueB;   // cue numbers shown for each scene
     QString sceneNameA, sceneNameB; // cue titles shown for each scene
     void notifyRunDisplayChanged() { emit runDisplayChanged(); }
+    // While a Go with split up/down times or delays runs, each channel moves on its own: its own
+    // crossfade position (0 all Scene A .. 255 all Scene B, as the crossfader) blends its two
+    // scene levels. Off, every channel blends by the crossfader alone, as it always has.
+    bool channelCrossfadeOn = false;
+    std::array<std::uint8_t, kMaxChannels> channelCrossfade{};
     // A show load has run: the submaster tables, labels and cues may all be the new show's (also
     // after a load that failed part-way, which keeps what it had read).
     void notifyShowLoaded() { emit showLoaded(); }
@@ -152,6 +175,8 @@ signals:
     void channelCountChanged();
     void faderChanged(int index);
     void labelChanged(int channel);
+    // The kind of the channel (1-based) changed.
+    void kindChanged(int channel);
     void mastersChanged();
     // After every mixer run: dmxOut and the readout colours hold new values.
     void levelsUpdated();
@@ -166,6 +191,8 @@ private:
     std::vector<int> sliderChan_;
     std::vector<QString> channelLabel_;
     std::vector<ReadoutColour> readoutColour_;
+    ChannelKinds kinds_;
+    ParameterPrecedence precedence_;
     int crossfader_ = 0;
     int grandMaster_ = 0;
     std::vector<std::int16_t> subChannelLevel_;

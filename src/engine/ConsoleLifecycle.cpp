@@ -38,6 +38,7 @@ void ConsoleLifecycle::startConsole()
     console_.patchChanged = false;
     console_.patchFile.clear();
     console_.fadeState = 0;
+    console_.channelCrossfadeOn = false;
     console_.blackout = false;
 
     console_.resetFaderBank();

@@ -3,6 +3,7 @@
 #include "engine/Console.h"
 #include "engine/CueTable.h"
 #include "engine/FileStore.h"
+#include "engine/ShowExtras.h"
 #include "engine/ShowFile.h"
 
 #include <QCoreApplication>
@@ -18,6 +19,7 @@ struct RecoveryWriter::Job {
     RecoveryMarker next;     // the new marker, without its copies yet
     bool show = false;
     QByteArray showBytes;
+    ShowExtras extras; // the show's additions, written beside its copy
     bool patch = false;
     QByteArray patchBytes;
     QDateTime time;
@@ -53,6 +55,7 @@ RecoveryWriter::RecoveryWriter(Console& console, QString folder, Sources sources
     connect(&table, &CueTable::resetDone, this, &RecoveryWriter::edited);
     connect(&table, &CueTable::reordered, this, &RecoveryWriter::edited);
     connect(&console_, &Console::labelChanged, this, &RecoveryWriter::edited);
+    connect(&console_, &Console::kindChanged, this, &RecoveryWriter::edited);
     connect(&console_, &Console::channelCountChanged, this, &RecoveryWriter::edited);
     // A cue recorded or deleted is copied at once.
     for (auto signal : {&CueTable::rowInserted, &CueTable::rowRemoved, &CueTable::rowCellsChanged})
@@ -144,6 +147,7 @@ void RecoveryWriter::startPass()
     job->next.patchPath = sources_.patchPath ? sources_.patchPath() : console_.patchFile;
     job->time = lastEdit_.isValid() ? lastEdit_ : QDateTime::currentDateTime();
     job->show = console_.showChanged;
+    job->extras = ShowExtras::of(console_);
     job->patch = console_.patchChanged;
     if (job->patch && sources_.patchBytes)
         job->patchBytes = sources_.patchBytes();
@@ -228,14 +232,20 @@ RecoveryWriter::Result RecoveryWriter::write(const Job& job)
     };
     copy(job.show, showName, job.showBytes, job.previous.showCopy, job.previous.showTime, m.showCopy,
          m.showTime);
+    // The copy's companion beside it, as a save puts the show's beside the show.
+    if (job.show && m.showCopy == showName &&
+        !job.extras.save(folder.filePath(showName), job.showBytes, reason))
+        result.error = QStringLiteral("%1: %2").arg(ShowExtras::pathFor(folder.filePath(showName)), reason);
     copy(job.patch, patchName, job.patchBytes, job.previous.patchCopy, job.previous.patchTime, m.patchCopy,
          m.patchTime);
     if (fellBack)
         file_store::saveAtomically(markerPath, m.toText(), reason);
     // Copies the marker no longer names go only once the new marker is in place.
     for (const QString& old : {job.previous.showCopy, job.previous.patchCopy})
-        if (!old.isEmpty() && old != m.showCopy && old != m.patchCopy)
+        if (!old.isEmpty() && old != m.showCopy && old != m.patchCopy) {
             QFile::remove(folder.filePath(old));
+            QFile::remove(ShowExtras::pathFor(folder.filePath(old)));
+        }
     return result;
 }
 
@@ -288,6 +298,7 @@ std::pair<QString, QString> RecoveryWriter::writeNow()
     job.next.patchPath = sources_.patchPath ? sources_.patchPath() : console_.patchFile;
     job.time = lastEdit_.isValid() ? lastEdit_ : QDateTime::currentDateTime();
     job.show = console_.showChanged;
+    job.extras = ShowExtras::of(console_);
     job.patch = console_.patchChanged;
     if (job.show)
         job.showBytes = ShowFile::format(console_, sources_.dateText ? sources_.dateText() : QString());
@@ -307,8 +318,10 @@ void RecoveryWriter::end(bool keepCopies)
         return;
     const QDir folder(folder_);
     for (const QString& copy : {marker_.showCopy, marker_.patchCopy})
-        if (!copy.isEmpty())
+        if (!copy.isEmpty()) {
             QFile::remove(folder.filePath(copy));
+            QFile::remove(ShowExtras::pathFor(folder.filePath(copy)));
+        }
     QFile::remove(recovery_files::markerPath(folder_, marker_.pid));
     marker_.showCopy.clear();
     marker_.patchCopy.clear();

@@ -1,5 +1,7 @@
 #include "engine/RollingBackups.h"
 
+#include "engine/ShowExtras.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -68,6 +70,8 @@ bool linkOrCopy(const QString& from, const QString& to, QString& error)
     return true;
 }
 
+QString companionOf(const QString& path) { return ShowExtras::pathFor(path); }
+
 } // namespace
 
 RollingBackups::RollingBackups(QString root, int count) : root_(std::move(root)), count_(count) {}
@@ -93,14 +97,24 @@ RollingBackups::Kept RollingBackups::keep(const QString& path) const
     if (!linkOrCopy(file.absoluteFilePath(), target, kept.error))
         return kept;
     kept.path = target;
+    // The show's companion (its channel kinds and other additions) is kept with it, under the
+    // version's name: a version restored by hand comes back whole.
+    const QString companion = companionOf(file.absoluteFilePath());
+    if (QFileInfo(companion).isFile() && !linkOrCopy(companion, companionOf(target), kept.error)) {
+        QFile::remove(target);
+        kept.path.clear();
+        return kept;
+    }
     prune(folder, file.completeBaseName(), file.suffix());
     return kept;
 }
 
 void RollingBackups::undo(const Kept& kept)
 {
-    if (!kept.path.isEmpty())
-        QFile::remove(kept.path);
+    if (kept.path.isEmpty())
+        return;
+    QFile::remove(kept.path);
+    QFile::remove(companionOf(kept.path));
 }
 
 void RollingBackups::prune(const QString& folder, const QString& baseName, const QString& suffix) const
@@ -118,8 +132,10 @@ void RollingBackups::prune(const QString& folder, const QString& baseName, const
                 {{match.captured(1), match.captured(2).isEmpty() ? 1 : match.captured(2).toInt()}, name});
     }
     std::sort(versions.begin(), versions.end());
-    for (std::size_t i = 0; i + std::size_t(count_) < versions.size(); ++i)
+    for (std::size_t i = 0; i + std::size_t(count_) < versions.size(); ++i) {
         QFile::remove(QDir(folder).filePath(versions[i].second));
+        QFile::remove(companionOf(QDir(folder).filePath(versions[i].second)));
+    }
 }
 
 QString RollingBackups::keepRecovered(const QString& file, const QString& forPath, const QDateTime& time,
@@ -135,11 +151,19 @@ QString RollingBackups::keepRecovered(const QString& file, const QString& forPat
     const QString target = freePath(
         QDir(folder),
         original.completeBaseName() + QStringLiteral("_recovered_") + time.toString(kStampFormat), suffix);
-    if (QFile::rename(file, target))
-        return target;
-    // Across file systems a rename fails: copy whole, then let the old one go.
-    if (!linkOrCopy(file, target, error))
+    // The copy's companion, if it has one, goes with it under the same name.
+    const auto move = [&error](const QString& from, const QString& to) {
+        if (QFile::rename(from, to))
+            return true;
+        // Across file systems a rename fails: copy whole, then let the old one go.
+        if (!linkOrCopy(from, to, error))
+            return false;
+        QFile::remove(from);
+        return true;
+    };
+    if (!move(file, target))
         return QString();
-    QFile::remove(file);
+    if (QFileInfo(companionOf(file)).isFile())
+        move(companionOf(file), companionOf(target));
     return target;
 }

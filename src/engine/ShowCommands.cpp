@@ -65,6 +65,8 @@ bool ShowCommands::loadShowFile(const QString& path, const QString& showPath)
     case ShowLoadResult::Outcome::Loaded:
         break;
     }
+    if (!result.extrasNotice.isEmpty())
+        dialogs_.message(result.extrasNotice);
     console_.currentShow = showPath;
     ownFile_ = showPath == templateShow_ ? QString() : showPath;
     if (currentShowKept_)

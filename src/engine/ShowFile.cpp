@@ -5,11 +5,14 @@
 #include "engine/CueTable.h"
 #include "engine/FileStore.h"
 #include "engine/ShowContent.h"
+#include "engine/ShowExtras.h"
 #include "engine/ShowFileMarkers.h"
 #include "engine/ShowFileReader.h"
 #include "engine/TextFieldWriter.h"
 #include "engine/Values.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <algorithm>
 
 namespace {
@@ -67,7 +70,7 @@ ShowLoadResult ShowFile::load(Console& console, const QString& path)
     FileError error;
     if (!file_store::readBytes(path, bytes, error))
         return failed(error);
-    ShowFileReader reader(std::move(bytes));
+    ShowFileReader reader(bytes);
     ShowContent show;
     if (!reader.readHeader(show, error))
         return failed(error);
@@ -80,11 +83,15 @@ ShowLoadResult ShowFile::load(Console& console, const QString& path)
     if (!reader.readBody(show, console.numSubmasters, error))
         return failed(error);
 
+    const ShowExtras::ReadResult extras = ShowExtras::read(path, bytes, show.channels);
+
     apply(console, std::move(show));
+    extras.extras.applyTo(console);
     console.currentShow = path;
     console.showChanged = false;
     ShowLoadResult loaded;
     loaded.outcome = ShowLoadResult::Outcome::Loaded;
+    loaded.extrasNotice = extras.notice;
     return loaded;
 }
 
@@ -147,8 +154,28 @@ QByteArray ShowFile::format(const Console& console, const QString& dateText)
 
 bool ShowFile::save(Console& console, const QString& path, const QString& dateText, QString& reason)
 {
-    if (!file_store::saveAtomically(path, format(console, dateText), reason))
+    const QByteArray bytes = format(console, dateText);
+    const ShowExtras extras = ShowExtras::of(console);
+    // The companion goes first, and back to what it was when the show cannot be written: the two
+    // files on disk always belong together (the companion names the show's bytes).
+    QByteArray oldExtras;
+    FileError ignored;
+    // Only a plain file is read back (a pipe of that name would never end).
+    const bool hadExtras = QFileInfo(ShowExtras::pathFor(path)).isFile() &&
+                           file_store::readBytes(ShowExtras::pathFor(path), oldExtras, ignored);
+    if (!extras.empty() && !extras.save(path, bytes, reason))
         return false;
+    if (!file_store::saveAtomically(path, bytes, reason)) {
+        QString undoReason;
+        if (hadExtras)
+            file_store::saveAtomically(ShowExtras::pathFor(path), oldExtras, undoReason);
+        else if (!extras.empty())
+            QFile::remove(ShowExtras::pathFor(path));
+        return false;
+    }
+    // A show that no longer uses any addition loses its companion.
+    if (extras.empty() && hadExtras)
+        extras.save(path, bytes, reason);
     console.showChanged = false;
     console.showHistory().markClean();
     console.cueTable().setCaptionText(cueListCaption(console.showName, dateText));

@@ -14,6 +14,9 @@ struct ShowLoadResult {
     Outcome outcome = Outcome::Failed;
     int requiredChannels = 0; // Refused: the show's channel count
     FileError error;          // Failed: why
+    // Loaded: what the show's companion file could not give (its additions then take their
+    // defaults), in one sentence for the operator; empty when all is well.
+    QString extrasNotice;
 };
 
 // Reads and writes show files: the show's name and date, the channel labels, the submasters and
@@ -26,14 +29,15 @@ public:
     // cannot hold fails, and either way nothing in the console changes. A completed load puts the
     // show in, sorts the cues, loads the first two into Scene A and Scene B, fills the submasters'
     // channel levels, sets currentShow and clears showChanged. The patch file it names is not
-    // loaded here. Texts and submaster values are kept exactly as the file has them.
+    // loaded here. Texts and submaster values are kept exactly as the file has them. The console's
+    // additions (channel kinds) come from the companion file beside the show (ShowExtras).
     static ShowLoadResult load(Console& console, const QString& path);
 
     // The bytes of the console's show, stamped with dateText.
     static QByteArray format(const Console& console, const QString& dateText);
 
-    // Writes the show safely (the old file stays whole on failure); on success clears showChanged
-    // and sets the cue list caption. On failure `reason` says why.
+    // Writes the show and its companion file safely (the old files stay whole on failure); on
+    // success clears showChanged and sets the cue list caption. On failure `reason` says why.
     static bool save(Console& console, const QString& path, const QString& dateText, QString& reason);
 
     // "Cue Listing: <name> saved: <date>".

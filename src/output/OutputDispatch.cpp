@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QSocketNotifier>
 
 OutputDispatch::OutputDispatch(Console& console, QObject* parent) : QObject(parent), console_(console)
 {
@@ -67,8 +68,14 @@ bool OutputDispatch::eventFilter(QObject* watched, QEvent* event)
     case QEvent::TouchUpdate:
     case QEvent::TouchEnd:
     case QEvent::MetaCall: // a remote message handed over by its thread, a queued call
-    case QEvent::SockAct:  // a network message (web remote, Art-Net)
         noteActivity();
+        break;
+    case QEvent::SockAct: // a network message (web remote, Art-Net)
+        // A socket ready to take more of what the console sends (the web remote's updates during
+        // a fade) brings nothing in: only the readiness to read is activity.
+        if (const auto* notifier = qobject_cast<const QSocketNotifier*>(watched);
+            !notifier || notifier->type() != QSocketNotifier::Write)
+            noteActivity();
         break;
     default:
         break;

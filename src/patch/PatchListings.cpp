@@ -60,8 +60,10 @@ QString PatchListings::dmxBodyLine(int line) const
         const PatchRow& entry = listing_.row(row);
         out += entry.dmxText.rightJustified(5);
         out += entry.faderText.rightJustified(5);
+        const QString mark = marks_.empty() ? QString() : markOf(patch_entry::fromFaderText(entry.faderText));
+        out += mark;
         if (column < kColumns - 1)
-            out += blanks(kEntryGap);
+            out += blanks(kEntryGap - int(mark.size()));
     }
     return out;
 }
@@ -128,8 +130,9 @@ PrintDocument PatchListings::document() const
     document.newPage();
     addFaderPageHead(document, page);
     for (int fader = 1; fader <= channels_; ++fader) {
-        document.addTableLine(QLatin1Char(' ') + QString::number(fader).rightJustified(5) + QLatin1Char(' ') +
-                                  lists[std::size_t(fader)],
+        const QString mark = markOf(fader);
+        document.addTableLine(QLatin1Char(' ') + QString::number(fader).rightJustified(5) +
+                                  (mark.isEmpty() ? QStringLiteral(" ") : mark) + lists[std::size_t(fader)],
                               kFaderLineIndent, 0);
         if (fader % kFadersPerPage == 0) {
             document.newPage();
@@ -139,6 +142,11 @@ PrintDocument PatchListings::document() const
     document.setFitColumns(int(columnHeadingLine().size()));
     document.setFitLines(int(first.size()));
     return document;
+}
+
+QString PatchListings::markOf(int fader) const
+{
+    return fader >= 1 && std::size_t(fader) < marks_.size() ? marks_[std::size_t(fader)].left(1) : QString();
 }
 
 QString PatchListings::pdfName() const

@@ -25,6 +25,9 @@ public:
     static constexpr int kFadersPerPage = 80;
 
     PatchListings(const PatchListing& listing, QString caption, QString patchName, int channels);
+    // The one-letter kind marks of faders 1..channels (index 0 unused; "" for a Dimmer): each
+    // follows its fader's number, in the blank after it.
+    void setMarks(std::vector<QString> marks) { marks_ = std::move(marks); }
 
     // The page listing by DMX channel: its heading lines and the 80 body lines.
     QStringList dmxPageLines() const;
@@ -47,4 +50,6 @@ private:
     QString caption_;
     QString patchName_;
     int channels_;
+    std::vector<QString> marks_;
+    QString markOf(int fader) const;
 };

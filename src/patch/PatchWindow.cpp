@@ -131,7 +131,8 @@ void PatchWindow::showUndoState()
 
 void PatchWindow::printListings()
 {
-    const PatchListings listings(patch_.listing(), windowTitle(), console_.patchName, console_.numChannels());
+    PatchListings listings(patch_.listing(), windowTitle(), console_.patchName, console_.numChannels());
+    listings.setMarks(console_.channelKinds().letterMarks());
     ListingPrinter(platform_.printer, platform_.dialogs).printOnDefault(listings.document(), listings.pdfName());
 }
 

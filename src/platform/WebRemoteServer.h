@@ -20,15 +20,17 @@ public:
 
     // Serves the files of the resource folder `pageFolder` ("/" is its index.html) and takes
     // WebSockets at "/ws": on 127.0.0.1 only, or with `allowNetwork` on every address but then
-    // only from senders in `allowedSenders` (as the OSC server reads them). Port 0 picks a free
-    // port. False with `error` set when the port cannot be opened or the list is not understood.
+    // only from senders in `allowedSenders` (as the OSC server reads them), or with no list from
+    // devices on this computer's own networks; any other device is answered with a page that says
+    // why. Port 0 picks a free port. False with `error` set when the port cannot be opened or the
+    // list is not understood.
     virtual bool start(std::uint16_t port, bool allowNetwork, const QString& allowedSenders,
                        QString& error) = 0;
     virtual void stop() = 0;
     virtual bool running() const = 0;
     virtual std::uint16_t port() const = 0;
     // The address a device opens: on the show's network when other devices are allowed (this
-    // computer's first IPv4 address that is not loopback), else on 127.0.0.1. Empty when stopped.
+    // computer's address a phone can reach), else on 127.0.0.1. Empty when stopped.
     virtual QString pageUrl() const = 0;
 
     virtual void send(int id, const QByteArray& message) = 0;

@@ -8,6 +8,9 @@
 #include "playback/CueListGridModel.h"
 #include "playback/CueListing.h"
 #include "playback/CueListingBuilder.h"
+#include "platform/DialogService.h"
+#include "playback/CueTimingDialog.h"
+#include "playback/CueTimingEdit.h"
 #include "platform/ListingPrinter.h"
 #include "platform/gui/Twips.h"
 #include "platform/gui/UndoMenu.h"
@@ -164,6 +167,11 @@ void CueListWindow::buildMenus()
     undoMenu_ = std::make_unique<UndoMenu>(*this, nullptr, [&c] { c.undo(); }, [&c] { c.redo(); });
     connect(&console_.showHistory(), &EditHistory::changed, this, &CueListWindow::showUndoState);
     showUndoState();
+    undoMenu_->menu()->addSeparator();
+    QAction* timing = addCommand(undoMenu_->menu(), QStringLiteral("Cue &Timing..."), "mnuTiming",
+                                 [this] { editTiming(); });
+    timing->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
+    timing->setShortcutContext(Qt::WindowShortcut);
 
     addCommand(bar, QStringLiteral("&Print"), "mnuPrint", [this] { printListing(); });
     addCommand(bar, QStringLiteral("SaveCue"), "mnuSaveCue", [&c] { c.saveCue(); });
@@ -179,6 +187,28 @@ void CueListWindow::buildMenus()
     arrange->setShortcutContext(Qt::WidgetShortcut);
 
     addCommand(bar, QStringLiteral("Help"), "mnuHelp", [&c] { c.showHelp(); });
+}
+
+// The timing of the current cell's cue, in a dialog that stays open until its timing is taken.
+void CueListWindow::editTiming()
+{
+    const CueTable& table = console_.cueTable();
+    const int row = table.currentRow();
+    const QString cue = table.cell(row, 0);
+    if (cue.trimmed().isEmpty()) {
+        platform_.dialogs.message(QStringLiteral("Choose a cue first: its timing is edited here."));
+        return;
+    }
+    Console& console = console_;
+    auto* dialog = new CueTimingDialog(
+        cue, cue_timing::parse(table.cell(row, 1)),
+        [&console, cue](const QString& text) {
+            const auto result = cue_timing_edit::apply(console, cue, text);
+            return result.done ? QString() : result.message;
+        },
+        this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->open();
 }
 
 void CueListWindow::connectGrid()
@@ -226,7 +256,7 @@ void CueListWindow::printListing()
         ListingPrinter(printer, dialogs).printWithDialog(std::move(document), pdfName);
     };
     CueListingBuilder::start(controller_->table(), console_.numChannels(), controller_->caption(), print,
-                             this);
+                             this, console_.channelKinds().letterMarks());
 }
 
 // ---- Layout -----------------------------------------------------------------------------------------

@@ -54,6 +54,7 @@ private:
     void startEdit();
     void followCurrentCell();
     void printListing();
+    void editTiming();
     void showUndoState();
 
     Console& console_;

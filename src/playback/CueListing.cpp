@@ -2,6 +2,7 @@
 
 #include "engine/CueTable.h"
 #include "platform/ListingPrinter.h"
+#include "playback/CueTiming.h"
 
 #include <algorithm>
 #include <iterator>
@@ -22,7 +23,8 @@ void appendRightAligned(QString& out, QStringView text, int width)
 
 } // namespace
 
-CueListing::CueListing(const CueTable& table, int channels) : table_(table), channels_(std::max(0, channels))
+CueListing::CueListing(const CueTable& table, int channels, std::vector<QString> marks)
+    : table_(table), channels_(std::max(0, channels)), marks_(std::move(marks))
 {
 }
 
@@ -39,8 +41,11 @@ QString CueListing::line(const QString& number, const QString& time, const QStri
     out += QLatin1Char(' ');
     out += title.left(titleWidth).leftJustified(titleWidth);
     if (row == 0) {
-        for (int channel = 1; channel <= channels_; ++channel)
-            appendRightAligned(out, QString::number(channel), kLevelWidth);
+        for (int channel = 1; channel <= channels_; ++channel) {
+            const auto c = std::size_t(channel);
+            const QString mark = c < marks_.size() ? marks_[c] : QString();
+            appendRightAligned(out, mark + QString::number(channel), kLevelWidth);
+        }
         return out;
     }
     // The level fields are laid into a line of blanks made at its usual length at once; a level
@@ -64,9 +69,15 @@ QString CueListing::headingLine() const
     return line(QStringLiteral("Cue"), QStringLiteral("Time"), QStringLiteral("Title"), 0);
 }
 
+// A cue's timing beyond one fade time is wider than the time field: a blank keeps it apart from
+// the cue number, where a plain fade time prints as it always has.
 QString CueListing::cueLine(int row) const
 {
-    return line(table_.cell(row, 0), table_.cell(row, 1), table_.cell(row, 2), row);
+    const QString& time = table_.cell(row, 1);
+    const QString trimmed = time.size() >= kTimeWidth ? time.trimmed() : QString();
+    const bool timed = (trimmed.contains(u'/') || trimmed.contains(u' ') || trimmed.contains(u'\t')) &&
+                       cue_timing::isWellFormed(time);
+    return line(table_.cell(row, 0), timed ? u' ' + time : time, table_.cell(row, 2), row);
 }
 
 bool CueListing::isBlank(int row) const

@@ -3,6 +3,7 @@
 #include "platform/PrintDocument.h"
 
 #include <QString>
+#include <vector>
 
 class CueTable;
 
@@ -27,7 +28,9 @@ public:
     // The page is made wide enough for 24 channels; more continue on the lines below.
     static constexpr int kFitColumns = kLevelsColumn + 24 * kLevelWidth;
 
-    CueListing(const CueTable& table, int channels);
+    // `marks[c]`, when given, is the one-letter mark of channel c's kind, printed before its
+    // number in the heading ("  N7"); "" (a Dimmer) prints nothing new.
+    CueListing(const CueTable& table, int channels, std::vector<QString> marks = {});
 
     QString headingLine() const;
     // The line of one cue-table row (1..R).
@@ -48,4 +51,5 @@ private:
 
     const CueTable& table_;
     int channels_;
+    std::vector<QString> marks_;
 };

@@ -6,16 +6,18 @@
 #include <QTimer>
 
 CueListingBuilder* CueListingBuilder::start(const CueTable& table, int channels, QString caption, Done done,
-                                            QObject* parent)
+                                            QObject* parent, std::vector<QString> marks)
 {
-    auto* builder = new CueListingBuilder(table, channels, std::move(caption), std::move(done), parent);
+    auto* builder =
+        new CueListingBuilder(table, channels, std::move(caption), std::move(done), parent, std::move(marks));
     QTimer::singleShot(0, builder, &CueListingBuilder::slice);
     return builder;
 }
 
 CueListingBuilder::CueListingBuilder(const CueTable& table, int channels, QString caption, Done done,
-                                     QObject* parent)
-    : QObject(parent), table_(table), channels_(channels), caption_(std::move(caption)),
+                                     QObject* parent, std::vector<QString> marks)
+    : QObject(parent), table_(table), channels_(channels), marks_(std::move(marks)),
+      caption_(std::move(caption)),
       done_(std::move(done))
 {
     // What a listing prints: the cells and the rows. Marks, the current cell and the window's texts
@@ -33,7 +35,7 @@ CueListingBuilder::CueListingBuilder(const CueTable& table, int channels, QStrin
 void CueListingBuilder::restart()
 {
     changed_ = false;
-    document_ = CueListing(table_, channels_).begin(caption_);
+    document_ = CueListing(table_, channels_, marks_).begin(caption_);
     nextRow_ = 1;
 }
 

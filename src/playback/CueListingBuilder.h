@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <vector>
 
 class CueTable;
 
@@ -22,17 +23,19 @@ public:
     static constexpr int kSliceMs = 2;
 
     // Starts at the next turn of the event loop. Destroying the builder (with its parent) drops the
-    // listing unfinished.
+    // listing unfinished. `marks` are the channels' kind marks for the heading (CueListing).
     static CueListingBuilder* start(const CueTable& table, int channels, QString caption, Done done,
-                                    QObject* parent);
+                                    QObject* parent, std::vector<QString> marks = {});
 
 private:
-    CueListingBuilder(const CueTable& table, int channels, QString caption, Done done, QObject* parent);
+    CueListingBuilder(const CueTable& table, int channels, QString caption, Done done, QObject* parent,
+                      std::vector<QString> marks);
     void restart();
     void slice();
 
     const CueTable& table_;
     int channels_;
+    std::vector<QString> marks_;
     QString caption_;
     Done done_;
     PrintDocument document_;

@@ -5,6 +5,7 @@
 #include "engine/Values.h"
 #include "platform/Clock.h"
 #include "platform/DialogService.h"
+#include "playback/CueTiming.h"
 #include "playback/FadeCourse.h"
 #include "playback/FadeTimeText.h"
 
@@ -42,9 +43,13 @@ bool RunConsole::sceneBLive() const
     return console_.crossfader() > kSceneALiveUpTo;
 }
 
+// The fade time box holds the incoming cue's fade cell, and with it the cue's timing. A Go without
+// split times reads the box as it always has.
 void RunConsole::readFadeTime()
 {
-    fadeTime_ = fade_time_text::milliseconds(console_.fadeTimeText);
+    timing_ = cue_timing::parse(console_.fadeTimeText);
+    fadeTime_ = timing_.splits() ? std::int32_t(std::min<std::int64_t>(timing_.lengthMs(), kLongestFadeMs))
+                                 : fade_time_text::milliseconds(console_.fadeTimeText);
 }
 
 void RunConsole::chooseDirection()
@@ -58,6 +63,11 @@ void RunConsole::chooseDirection()
         console_.fadeState = kAToB;
         previousCue_ = console_.sceneCueA;
     }
+}
+
+QString RunConsole::incomingCue() const
+{
+    return console_.fadeState == kAToB ? console_.sceneCueB : console_.sceneCueA;
 }
 
 int RunConsole::fadeEnd() const
@@ -76,34 +86,59 @@ void RunConsole::startFromCrossfader()
 
 void RunConsole::go()
 {
+    // Go continues a held fade, or a held follow, where it stands.
+    if (held_) {
+        resume();
+        return;
+    }
+    cancelFollow();
     readFadeTime();
     chooseDirection();
+    timingCue_ = incomingCue();
+    const int way = std::abs(fadeEnd() - console_.crossfader());
     startFromCrossfader();
+    // Channels that already move on their own go on from where each stands, never from the
+    // crossfader: a Go never makes the stage jump.
+    if (timing_.splits() || !split_.empty())
+        startSplit(way);
+    // A snapping Parameter jumps to the incoming scene as the fade starts, not at its first step.
+    if (console_.channelKinds().parameterCount() > 0)
+        console_.updateLevels();
     fadeStart_ = clock_.nowMs();
     fadeElapsed_ = 0;
     cutPending_ = false;
-    held_ = false;
+    setHeld(false);
     startTimer();
 }
 
 void RunConsole::cut()
 {
+    cancelFollow();
     readFadeTime();
+    // A cut is the operator's: the cue it brings up waits for the next Go.
+    timing_.followMs.reset();
     if (!running_) {
         chooseDirection();
         fadeFrom_ = console_.crossfader();
+        timingCue_ = incomingCue();
     }
-    held_ = false;
+    setHeld(false);
     cutPending_ = true;
     startTimer();
 }
 
 void RunConsole::hold()
 {
+    if (followPending_ && !held_) {
+        followLeftMs_ = followDueMs_ - clock_.nowMs();
+        setHeld(true);
+        timer_->stop();
+        return;
+    }
     if (!running_ || cutPending_)
         return;
     fadeElapsed_ = clock_.nowMs() - fadeStart_;
-    held_ = true;
+    setHeld(true);
     stopTimer();
 }
 
@@ -111,15 +146,22 @@ void RunConsole::resume()
 {
     if (!held_)
         return;
-    held_ = false;
+    setHeld(false);
+    if (followPending_) {
+        followDueMs_ = clock_.nowMs() + followLeftMs_;
+        scheduleFollow();
+        return;
+    }
     fadeStart_ = clock_.nowMs() - fadeElapsed_;
     startTimer();
 }
 
 void RunConsole::topOfShow()
 {
+    cancelFollow();
     stopTimer();
-    held_ = false;
+    endSplit();
+    setHeld(false);
     cutPending_ = false;
     fadeElapsed_ = 0;
     console_.fadeState = kIdle;
@@ -140,6 +182,7 @@ void RunConsole::topOfShow()
 
 void RunConsole::back()
 {
+    cancelFollow();
     if (console_.fadeState != kIdle) {
         console_.fadeState = console_.fadeState == kAToB ? kBToA : kAToB;
     } else if (sceneBLive()) {
@@ -154,10 +197,15 @@ void RunConsole::back()
 
 void RunConsole::tick()
 {
+    if (followPending_) {
+        tickFollow();
+        return;
+    }
     if (!running_)
         return;
     // The console started afresh (a new channel count) and ended every crossfade.
     if (console_.fadeState == kIdle) {
+        endSplit();
         stopTimer();
         return;
     }
@@ -171,12 +219,21 @@ void RunConsole::tick()
     if (moved)
         console_.setCrossfader(position);
     const bool ended = fadeElapsed_ >= fadeTime_;
+    // A manual move blended every channel by the crossfader until this tick took the fade back.
+    const bool split = !split_.empty();
+    const bool switchedOn = split && !console_.channelCrossfadeOn;
+    console_.channelCrossfadeOn = split;
+    const bool channelsMoved =
+        split && !ended &&
+        (split_.fill(fadeElapsed_, console_.channelCrossfade.data(), console_.numChannels()) || switchedOn);
     if (ended)
         completeFade();
-    if (moved || ended)
+    if (moved || channelsMoved || ended)
         console_.updateLevels();
+    // Channels on their own times move between the crossfader's steps: they tick every period.
     if (!ended)
-        scheduleTick(course.nextChangeAfter(fadeElapsed_) - fadeElapsed_, moved);
+        scheduleTick(split ? kTickMs : course.nextChangeAfter(fadeElapsed_) - fadeElapsed_,
+                     moved || channelsMoved);
 }
 
 FadeCourse RunConsole::course() const
@@ -194,23 +251,94 @@ void RunConsole::scheduleTick(std::int64_t untilChangeMs, bool mixed)
 
 // The scene that went dark receives the cue after the live one (the live one again at the end of
 // the table); a live cue that is not in the table loads nothing.
+// A cue that links to another loads that one instead, when the Go brought that cue up and the
+// link names a cue of the table; a link to a missing cue is passed over for the next in order.
 void RunConsole::completeFade()
 {
     stopTimer();
+    const bool cut = cutPending_;
+    const std::int64_t nominalEnd = fadeStart_ + fadeTime_;
     fadeElapsed_ = 0;
     cutPending_ = false;
+    endSplit();
     CueTable& table = console_.cueTable();
     const bool bNowLive = console_.fadeState == kAToB;
     QString liveCue = bNowLive ? console_.sceneCueB : console_.sceneCueA; // the label keeps its blanks
+    const bool ownTiming = liveCue == timingCue_;
+    QString link = ownTiming ? timing_.link : QString();
+    const int linkRow = link.isEmpty() ? -1 : table.findCueRow(link);
     const int row = table.findCueRow(liveCue);
-    if (row > 0) {
-        const QString next = table.cell(std::min(row + 1, table.rowCount()), 0);
+    QString next;
+    if (linkRow > 0)
+        next = table.cell(linkRow, 0);
+    else if (row > 0)
+        next = table.cell(std::min(row + 1, table.rowCount()), 0);
+    if (linkRow > 0 || row > 0) {
         if (bNowLive)
             table.loadSceneA(next);
         else
             table.loadSceneB(next);
     }
     console_.fadeState = kIdle;
+    if (ownTiming && !cut && timing_.followMs)
+        startFollow(nominalEnd + *timing_.followMs);
+}
+
+// ---- Split times and follows ----------------------------------------------------------------------
+
+// Every channel on its own course from where it stands (its own position while a split Go runs,
+// else the crossfader), scaled as the crossfader's is by the share of the way it has left to go.
+void RunConsole::startSplit(int way)
+{
+    split_ = SplitFade::forGo(console_, timing_, way / 255.0, !split_.empty());
+    for (int i = 0; i < split_.channelCount(); ++i)
+        console_.channelCrossfade[std::size_t(i)] = split_.from(i);
+    console_.channelCrossfadeOn = true;
+}
+
+// Back to every channel on the crossfader (which then stands at the end every channel reached).
+void RunConsole::endSplit()
+{
+    console_.channelCrossfadeOn = false;
+    split_ = SplitFade();
+}
+
+// The next Go by itself at `dueMs`, but never within the tick that completed the fade: a loop of
+// cues that follow at once still steps at most once a tick period each, and the window thread
+// gets its turn between them.
+void RunConsole::startFollow(std::int64_t dueMs)
+{
+    followPending_ = true;
+    followDueMs_ = std::max(dueMs, clock_.nowMs() + kTickMs);
+    scheduleFollow();
+}
+
+void RunConsole::scheduleFollow()
+{
+    const std::int64_t wait = std::clamp<std::int64_t>(followDueMs_ - clock_.nowMs(), 1, kTickMs * 100);
+    timer_->start(int(wait));
+}
+
+void RunConsole::tickFollow()
+{
+    if (held_)
+        return;
+    if (clock_.nowMs() < followDueMs_) {
+        scheduleFollow();
+        return;
+    }
+    followPending_ = false;
+    go();
+}
+
+void RunConsole::cancelFollow()
+{
+    if (!followPending_)
+        return;
+    followPending_ = false;
+    setHeld(false);
+    if (!running_)
+        timer_->stop();
 }
 
 // (Re)starts the ticks: the first comes a tick period from now, also when a Go, Cut or Resume
@@ -306,8 +434,12 @@ void RunConsole::nameScene(Scene scene)
 
 // ---- Masters ---------------------------------------------------------------------------------------
 
+// A manual move blends every channel by the crossfader, as it always has, and takes over from a
+// follow that was waiting to go by itself.
 void RunConsole::moveCrossfader(int position)
 {
+    cancelFollow();
+    console_.channelCrossfadeOn = false;
     console_.setCrossfader(position);
     console_.updateLevels();
     // A running fade takes the crossfader back on its next tick, as soon as it always did.
@@ -334,6 +466,14 @@ void RunConsole::resetRunValues()
     console_.fadeTimeText = QStringLiteral("5");
     console_.notifyRunDisplayChanged();
     setTimeText(QString());
+}
+
+void RunConsole::setHeld(bool held)
+{
+    if (held_ == held)
+        return;
+    held_ = held;
+    emit heldChanged(held);
 }
 
 void RunConsole::setTimeText(const QString& text)

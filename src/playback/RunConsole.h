@@ -5,6 +5,9 @@
 #include <QTimer>
 #include <cstdint>
 
+#include "playback/CueTiming.h"
+#include "playback/SplitFade.h"
+
 class Clock;
 class FadeCourse;
 class Console;
@@ -29,6 +32,7 @@ public:
     enum class Scene { A, B };
 
     static constexpr int kTickMs = 10;
+    static constexpr std::int64_t kLongestFadeMs = 2147483647;
     // A crossfader above this counts as Scene B live.
     static constexpr int kSceneALiveUpTo = 4;
 
@@ -36,7 +40,11 @@ public:
 
     // ---- Playback ----------------------------------------------------------------------------------
     // Starts a timed crossfade away from the live scene from where the crossfader stands; during a
-    // crossfade, goes on in its direction from where it stands, timed anew by the fade time.
+    // crossfade, goes on in its direction from where it stands, timed anew by the fade time. The
+    // fade time box may hold a cue's timing (see CueTiming): with split times or delays each
+    // channel moves on its own course while the crossfader shows the whole cue's progress; a
+    // follow makes the next Go by itself once the fade has completed, a link chooses the cue the
+    // completion loads. On a held crossfade or follow, Go continues it.
     void go();
     // Cuts back: during a crossfade to the scene it started from; from idle to the cue that was live
     // before the last Go or Cut.
@@ -44,9 +52,10 @@ public:
     // Completes the running crossfade on the next tick, or cuts to the dark scene from idle.
     void cut();
     void toggleBlackout();
-    // Holds a running crossfade where it stands (the crossfader stays, the time left stops), and
-    // continues it from there. Nothing happens when no crossfade runs / none is held. Go, Back and
-    // Cut act on a held crossfade as on a running one.
+    // Holds a running crossfade where it stands (the crossfader stays, the time left stops), or a
+    // follow where its wait stands, and continues it from there (resume, or Go). Nothing happens
+    // when no crossfade runs or follow waits / none is held. Back and Cut act on a held crossfade
+    // as on a running one, and end a follow.
     void hold();
     void resume();
     bool fadeHeld() const { return held_; }
@@ -57,6 +66,10 @@ public:
     // and a mixer run when the crossfader moved or the fade ended.
     void tick();
     bool fadeRunning() const { return running_; }
+    // A completed cue's follow is waiting to Go by itself (also while held).
+    bool followPending() const { return followPending_; }
+    // The timing of the current (or last) Go, read from the fade time box.
+    const CueTiming& timing() const { return timing_; }
     // Scene B is on stage: the crossfader has left Scene A's end.
     bool sceneBLive() const;
 
@@ -85,6 +98,8 @@ public:
 signals:
     void timeTextChanged();
     void fadeRunningChanged(bool running);
+    // A crossfade or follow was held, or continued.
+    void heldChanged(bool held);
 
 private:
     void resetRunValues();
@@ -98,6 +113,14 @@ private:
     void stopTimer();
     void completeFade();
     void setTimeText(const QString& text);
+    void setHeld(bool held);
+    QString incomingCue() const;
+    void startSplit(int way);
+    void endSplit();
+    void startFollow(std::int64_t dueMs);
+    void scheduleFollow();
+    void tickFollow();
+    void cancelFollow();
 
     Console& console_;
     Clock& clock_;
@@ -110,6 +133,12 @@ private:
     int fadeFrom_ = 0; // the crossfader where the crossfade started
     std::int64_t fadeStart_ = 0;
     std::int64_t fadeElapsed_ = 0;
+    CueTiming timing_;
+    QString timingCue_; // the cue the Go brought up: its link and follow apply when it completes
+    SplitFade split_;
+    bool followPending_ = false;
+    std::int64_t followDueMs_ = 0;
+    std::int64_t followLeftMs_ = 0; // of a held follow
     QString previousCue_;
     QString timeText_;
 };

@@ -101,6 +101,9 @@ RunConsoleWindow::RunConsoleWindow(RunConsole& runConsole, Console& console, QWi
         const int bar = notice->barHeight(toPx(kWidth));
         notice->setGeometry(0, toPx(kHeight), toPx(kWidth), bar);
         setFixedSize(toPx(kWidth), toPx(kHeight) + (shown ? bar : 0));
+        // Where another window covers the foot of this one (Arrange All on a small screen), its
+        // title bar still says it.
+        setWindowTitle(shown ? QStringLiteral("Run Console: RIG CHECK ON") : QStringLiteral("Run Console"));
     };
     connect(notice, &StageNoticeBar::changed, this, makeRoom);
     makeRoom(!notice->isHidden());
@@ -140,6 +143,8 @@ void RunConsoleWindow::buildCrossfaderFrame()
     placed(button(frame, "&Go", "start crossfade"), "cmdGo", 1005, 1440, 630, 315);
     placed(button(frame, "&Back", "cut back to prev scene"), "cmdBack", 1020, 1800, 615, 315);
     placed(button(frame, "&Cut", "immediate cut to next scene"), "cmdCut", 1020, 2160, 555, 315);
+    placed(button(frame, "&Hold", "hold the crossfade or follow where it stands; again (or Go) continues"),
+           "cmdHold", 1650, 2160, 660, 315);
     // A pixel below its designed place, under the Cut button's bottom edge rather than over it: it
     // paints its own backdrop, ten times a second during a fade.
     time_ = placed(new CachedTextLabel(frame), "lblTime", 1020, 2475, 495, 195);
@@ -178,6 +183,7 @@ void RunConsoleWindow::connectControls()
     onClick("cmdGo", [&run] { run.go(); });
     onClick("cmdBack", [&run] { run.back(); });
     onClick("cmdCut", [&run] { run.cut(); });
+    onClick("cmdHold", [&run] { run.fadeHeld() ? run.resume() : run.hold(); });
     onClick("cmdBlackout", [&run] { run.toggleBlackout(); });
     onClick("cmdSceneA", [&run] { run.loadScene(RunConsole::Scene::A); });
     onClick("cmdSceneB", [&run] { run.loadScene(RunConsole::Scene::B); });

@@ -11,7 +11,7 @@ using K = MidiTarget::Kind;
 // More entries than there are controls can only be garbage.
 constexpr int kMaxEntries = 8192;
 
-const K kMasters[] = {K::Go, K::Back, K::Cut, K::Blackout, K::Crossfader, K::GrandMaster};
+const K kMasters[] = {K::Go, K::Back, K::Cut, K::Blackout, K::Crossfader, K::GrandMaster, K::Hold};
 const K kPerChannel[] = {K::SceneAFader, K::SceneBFader, K::LiveFader,
                          K::BlindFader,  K::SceneABump,  K::SceneBBump};
 const K kPerSubmaster[] = {K::Submaster, K::Flash};

@@ -22,12 +22,14 @@ RemoteActions buttonActions(const MidiTarget& target, bool pressed)
     case K::Go:
     case K::Back:
     case K::Cut:
+    case K::Hold:
     case K::Blackout: {
         if (!pressed)
             return {};
         const A kind = target.kind == K::Go     ? A::Go
                        : target.kind == K::Back ? A::Back
                        : target.kind == K::Cut  ? A::Cut
+                       : target.kind == K::Hold ? A::Hold
                                                 : A::Blackout;
         RemoteAction action = RemoteAction::simple(kind);
         if (kind == A::Blackout)

@@ -13,7 +13,7 @@ struct KindNames {
 using K = MidiTarget::Kind;
 
 // Longer keys first, so that "bumpa" is not read as "b" followed by garbage.
-const std::array<KindNames, 14> kNames = {{
+const std::array<KindNames, 15> kNames = {{
     {K::Blackout, "blackout", "Blackout"},
     {K::Crossfader, "xfade", "Crossfader"},
     {K::GrandMaster, "gm", "Grand master"},
@@ -25,6 +25,7 @@ const std::array<KindNames, 14> kNames = {{
     {K::Flash, "flash", "Submaster %1 flash"},
     {K::Back, "back", "Back"},
     {K::Cut, "cut", "Cut"},
+    {K::Hold, "hold", "Hold"},
     {K::Go, "go", "Go"},
     {K::SceneAFader, "a", "Scene A channel %1"},
     {K::SceneBFader, "b", "Scene B channel %1"},
@@ -51,6 +52,7 @@ bool MidiTarget::isButton() const
     case Kind::Go:
     case Kind::Back:
     case Kind::Cut:
+    case Kind::Hold:
     case Kind::Blackout:
     case Kind::SceneABump:
     case Kind::SceneBBump:

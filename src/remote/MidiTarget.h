@@ -10,6 +10,7 @@ struct MidiTarget {
         Go,
         Back,
         Cut,
+        Hold, // holds a running crossfade or follow; Go continues it
         Blackout,
         Crossfader,
         GrandMaster,

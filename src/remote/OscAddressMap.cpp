@@ -154,6 +154,20 @@ RemoteActions OscAddressMap::mapFixed(QStringView name, const OscMessage& messag
         const RemoteScene scene = name == u"cue/load/a" ? RemoteScene::A : RemoteScene::B;
         return {RemoteAction::withText(Kind::LoadCue, *cue, scene)};
     }
+    // A cue's timing: its number, then the timing as text ("3/5 d0/2 f1 >7"); the console checks
+    // the timing's grammar and that the cue exists before it changes anything.
+    if (name == u"cue/timing") {
+        const std::optional<QString> cue =
+            args.size() == 2 ? osc_arguments::numberText(args[0], kLongestCueNumber) : std::nullopt;
+        const bool isText = args.size() == 2 && (args[1].type == 's' || args[1].type == 'S');
+        const std::optional<QString> timing =
+            isText ? osc_arguments::numberText(args[1], kLongestTiming) : std::nullopt;
+        if (!cue || !timing || cue->contains(u' ')) {
+            refusal = wrongArguments(message);
+            return {};
+        }
+        return {RemoteAction::withText(Kind::CueTiming, *cue + u' ' + *timing)};
+    }
     if (name == u"cmd") {
         const bool isText = args.size() == 1 && (args[0].type == 's' || args[0].type == 'S');
         const std::optional<QString> line =

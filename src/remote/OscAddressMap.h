@@ -18,6 +18,7 @@ public:
     static inline const QString kPrefix = QStringLiteral("/lanternworks");
     static constexpr int kLongestCommand = 256;
     static constexpr int kLongestCueNumber = 32;
+    static constexpr int kLongestTiming = 200;
 
     void setChannelCount(int channels) { channels_ = channels; }
     void setSubmasterCount(int submasters) { submasters_ = submasters; }

@@ -24,6 +24,7 @@ QString kindName(RemoteAction::Kind kind)
     case K::LoadCue: return QStringLiteral("LoadCue");
     case K::Command: return QStringLiteral("Command");
     case K::Reset: return QStringLiteral("Reset");
+    case K::CueTiming: return QStringLiteral("CueTiming");
     }
     return QStringLiteral("?");
 }
@@ -60,6 +61,7 @@ QString describe(const RemoteAction& action)
         return name + QLatin1Char(' ') + sceneName(action.scene) + QLatin1Char(' ') + action.text;
     case K::FadeTime:
     case K::Command:
+    case K::CueTiming:
         return name + QLatin1Char(' ') + action.text;
     default:
         return name;

@@ -29,6 +29,7 @@ struct RemoteAction {
         LoadCue,        // scene, text: the cue number as sent ("25.5")
         Command,        // text: a command line, run as if typed ("1/5@50")
         Reset,          // back to the top of the show
+        CueTiming,      // text: "<cue> <timing>" ("5 3/5 d0/2"), the cue's new timing
     };
 
     Kind kind = Kind::Go;

@@ -132,6 +132,10 @@ WebRequest web_request::decode(QByteArrayView message, int channels)
         return actions({RemoteAction::simple(K::Back)});
     if (type == QLatin1StringView("cut"))
         return actions({RemoteAction::simple(K::Cut)});
+    if (type == QLatin1StringView("hold"))
+        return actions({RemoteAction::simple(K::Hold)});
+    if (type == QLatin1StringView("resume"))
+        return actions({RemoteAction::simple(K::Resume)});
     if (type == QLatin1StringView("blackout")) {
         const auto on = flag(o, QLatin1StringView("on"));
         if (!on)

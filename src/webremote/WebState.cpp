@@ -3,6 +3,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QStringList>
+#include <algorithm>
 
 namespace {
 
@@ -10,6 +12,30 @@ template <typename T> void putIfChanged(QJsonObject& o, const char* key, const T
 {
     if (!before || now != *before)
         o.insert(QLatin1StringView(key), now);
+}
+
+// The levels are most of an update during a fade: written here as plain numbers rather than
+// through a QJsonObject, which would make, sort and copy a key for every channel.
+QByteArray levelsPart(const WebState& now, const WebState* before)
+{
+    QByteArray out;
+    if (!before || before->levels.size() != now.levels.size()) {
+        out.reserve(qsizetype(now.levels.size()) * 4 + 12);
+        out += "\"levels\":[";
+        for (std::size_t i = 0; i < now.levels.size(); ++i) {
+            if (i > 0)
+                out += ',';
+            out += QByteArray::number(now.levels[i]);
+        }
+        return out + ']';
+    }
+    for (std::size_t i = 0; i < now.levels.size(); ++i) {
+        if (now.levels[i] == before->levels[i])
+            continue;
+        out += out.isEmpty() ? "\"changed\":{\"" : ",\"";
+        out += QByteArray::number(qulonglong(i + 1)) + "\":" + QByteArray::number(now.levels[i]);
+    }
+    return out.isEmpty() ? out : out + '}';
 }
 
 } // namespace
@@ -26,6 +52,7 @@ QByteArray web_state::delta(const WebState& now, const WebState* before)
     field("gm", now.grandMaster, &WebState::grandMaster);
     field("blackout", now.blackout, &WebState::blackout);
     field("fading", now.fading, &WebState::fading);
+    field("held", now.held, &WebState::held);
     field("progress", now.progress, &WebState::progress);
     field("cueA", now.cueA, &WebState::cueA);
     field("cueB", now.cueB, &WebState::cueB);
@@ -37,19 +64,16 @@ QByteArray web_state::delta(const WebState& now, const WebState* before)
     field("rigChannel", now.rigChannel, &WebState::rigChannel);
     field("rigLevel", now.rigLevel, &WebState::rigLevel);
 
-    if (!before || before->levels.size() != now.levels.size()) {
-        QJsonArray all;
-        for (const int level : now.levels)
-            all.append(level);
-        o.insert(QLatin1StringView("levels"), all);
-    } else {
-        QJsonObject changed;
-        for (std::size_t i = 0; i < now.levels.size(); ++i)
-            if (now.levels[i] != before->levels[i])
-                changed.insert(QString::number(i + 1), now.levels[i]);
-        if (!changed.isEmpty())
-            o.insert(QLatin1StringView("changed"), changed);
-    }
+    const bool anyMark =
+        std::any_of(now.marks.begin(), now.marks.end(), [](const QString& m) { return !m.isEmpty(); });
+    if (before ? now.marks != before->marks : anyMark)
+        o.insert(QLatin1StringView("marks"),
+                 QJsonArray::fromStringList(QStringList(now.marks.begin(), now.marks.end())));
     o.insert(QLatin1StringView("type"), QStringLiteral("state"));
-    return QJsonDocument(o).toJson(QJsonDocument::Compact);
+    QByteArray json = QJsonDocument(o).toJson(QJsonDocument::Compact);
+    if (const QByteArray levels = levelsPart(now, before); !levels.isEmpty()) {
+        json.chop(1); // the closing brace of an object that holds "type" at least
+        json += ',' + levels + '}';
+    }
+    return json;
 }

@@ -8,11 +8,14 @@
 // the output monitor shows them.
 struct WebState {
     std::vector<int> levels; // 0..100 of channels 1..n (index 0 is channel 1)
+    // The mark of each channel's kind ("N", "P", "S"; "" for a Dimmer), as levels are indexed.
+    std::vector<QString> marks;
     int crossfader = 0;      // 0 all Scene A .. 255 all Scene B
     int grandMaster = 255;   // 255 full
     bool blackout = false;
     bool fading = false;
-    int progress = 0;       // 0..100 of the running crossfade
+    bool held = false;      // a crossfade or follow held where it stands (Go or Resume continues)
+    int progress = 0;       // 0..100 of the running (or held) crossfade
     QString cueA, cueB;     // cue numbers in the scenes
     QString titleA, titleB; // their titles
     QString fadeTime;       // the fade time box
@@ -28,7 +31,8 @@ namespace web_state {
 
 // A "state" message with what differs from `before` (everything when there is no `before`); empty
 // when nothing does. Levels go as {"changed":{"3":50,...}} when some changed, and as "levels", a whole array,
-// when the channel count changed or there is no `before`.
+// when the channel count changed or there is no `before`. The channels' kind marks go as "marks", a whole
+// array, when they changed (with no `before`: when any channel is not a Dimmer).
 QByteArray delta(const WebState& now, const WebState* before);
 
 } // namespace web_state

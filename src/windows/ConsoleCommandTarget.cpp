@@ -1,6 +1,7 @@
 #include "windows/ConsoleCommandTarget.h"
 
 #include "engine/Console.h"
+#include "playback/CueTimingEdit.h"
 #include "playback/RunConsole.h"
 #include "submasters/SubmasterBank.h"
 
@@ -90,4 +91,15 @@ void ConsoleCommandTarget::setSubmasterPosition(int master, int position)
     // Level = 255 - position, as the scroller reads it; one mixer run, as a scroller move makes.
     if (submasters_.setSubmasterLevel(master - 1, SubmasterBank::kZeroValue - position))
         console_.updateLevels();
+}
+
+void ConsoleCommandTarget::setChannelKinds(const std::vector<int>& channels,
+                                           const ChannelKindSetting& setting)
+{
+    console_.editChannelKinds(channels, setting);
+}
+
+QString ConsoleCommandTarget::setCueTiming(const QString& line)
+{
+    return cue_timing_edit::applyLine(console_, line).message;
 }

@@ -28,9 +28,11 @@ public:
     void letPendingEventsRun() override;
     void setFaderPosition(CommandScene scene, int channel, int position) override;
     void updateLevels() override;
+    QString setCueTiming(const QString& line) override;
     bool hasMaster(int master) const override;
     void setGrandMasterPosition(int position) override;
     void setSubmasterPosition(int master, int position) override;
+    void setChannelKinds(const std::vector<int>& channels, const ChannelKindSetting& setting) override;
 
 private:
     Console& console_;

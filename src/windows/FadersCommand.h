@@ -21,6 +21,7 @@ enum class FadersCommand {
     Help,
     About,
     ShowControl,
+    RemoteControl,
     Go,
     Back,
     Cut,

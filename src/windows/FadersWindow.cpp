@@ -7,6 +7,7 @@
 #include "platform/gui/ColourScheme.h"
 #include "platform/gui/ConsoleKeys.h"
 #include "windows/BumpRule.h"
+#include "windows/ChannelKindMenu.h"
 #include "windows/FaderStripLayout.h"
 #include "platform/gui/Twips.h"
 
@@ -132,6 +133,10 @@ FadersWindow::FadersWindow(Console& console, DialogService& dialogs, QWidget* pa
         if (inStep())
             showLabel(channel);
     });
+    connect(&console_, &Console::kindChanged, this, [this](int channel) {
+        if (inStep())
+            showLabel(channel);
+    });
     connect(&console_, &Console::levelsUpdated, this, &FadersWindow::showReadoutColours);
     colour_scheme::follow(*this, [this](ColourScheme scheme) { recolour(scheme); });
     // The caption's "[*]" shows while the show or the patch has changes that are not saved.
@@ -167,6 +172,10 @@ void FadersWindow::buildMenus() {
             QAction* midi = m->addAction(QStringLiteral("MIDI"));
             midi->setObjectName(QStringLiteral("mnuMIDI"));
             connect(midi, &QAction::triggered, this, [this] { emit commandChosen(FadersCommand::ShowControl); });
+            // OSC and the web remote: what lets other computers and phones run the console.
+            QAction* remote = m->addAction(QStringLiteral("&Remote Control..."));
+            remote->setObjectName(QStringLiteral("mnuRemoteControl"));
+            connect(remote, &QAction::triggered, this, [this] { emit commandChosen(FadersCommand::RemoteControl); });
             // Dark colours for a dark room, in every console window; the check mark follows the scheme.
             darkColours_ = m->addAction(QStringLiteral("Dark &Colours"));
             darkColours_->setObjectName(QStringLiteral("mnuDarkColours"));
@@ -326,8 +335,16 @@ void FadersWindow::showLabel(int channel) {
         return;
     // Both rows carry the channel's label (its number until it is given one), so a Scene B
     // fader far from the labels' row still says what it is.
-    columns_[std::size_t(channel - 1)].label->setText(console_.channelLabel(channel));
-    columns_[std::size_t(channels_ + channel - 1)].label->setText(console_.channelLabel(channel));
+    // A channel that is not a Dimmer shows its kind's mark after the label ("Pan P").
+    const ChannelKindSetting& kind = console_.channelKind(channel);
+    const QString mark = channel_kind::mark(kind);
+    const QString label = console_.channelLabel(channel);
+    const QString text = mark.isEmpty() ? label : label + u' ' + mark;
+    for (const int i : {channel - 1, channels_ + channel - 1}) {
+        QLabel* label = columns_[std::size_t(i)].label;
+        label->setText(text);
+        label->setToolTip(mark.isEmpty() ? QString() : channel_kind::description(kind));
+    }
 }
 
 void FadersWindow::showReadoutColours() {
@@ -374,6 +391,9 @@ bool FadersWindow::eventFilter(QObject* watched, QEvent* event) {
     const Qt::MouseButton button = static_cast<QMouseEvent*>(event)->button();
     if (qobject_cast<QPushButton*>(watched)) {
         bump(index, button, type != QEvent::MouseButtonRelease);
+    } else if (type == QEvent::MouseButtonPress && button == Qt::RightButton) {
+        showKindMenu(index, static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
+        return true;
     } else if (type == QEvent::MouseButtonPress) {
         editLabel(index);
         return true;
@@ -390,6 +410,17 @@ void FadersWindow::bump(int index, Qt::MouseButton button, bool press) {
     } else if (const auto position = BumpRule::onRelease(right)) {
         console_.moveFader(index, *position);
     }
+}
+
+// A right click on a channel's label offers its kind and its label; the menu goes when it closes.
+void FadersWindow::showKindMenu(int channelIndex, const QPoint& at) {
+    const int channel = channelIndex + 1;
+    if (!inStep() || channel > channels_)
+        return;
+    auto* menu = new ChannelKindMenu(console_, dialogs_, channel, this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    connect(menu, &ChannelKindMenu::labelChosen, this, [this](int chosen) { editLabel(chosen - 1); });
+    menu->popup(at);
 }
 
 void FadersWindow::editLabel(int channelIndex) {

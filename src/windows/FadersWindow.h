@@ -65,6 +65,7 @@ class FadersWindow : public QMainWindow {
     void recolour(ColourScheme scheme);
     void bump(int index, Qt::MouseButton button, bool press);
     void editLabel(int channelIndex);
+    void showKindMenu(int channelIndex, const QPoint& at);
     void toggleDmxLevels();
 
     Console& console_;

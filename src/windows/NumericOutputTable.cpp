@@ -23,7 +23,7 @@ int NumericOutputTable::lastRow(int windowHeightTwips)
 }
 
 NumericOutputTable::NumericOutputTable(int windowHeightTwips, const std::array<std::uint8_t, 513>& dmxOut,
-                                       bool dmxValues)
+                                       bool dmxValues, const std::function<QString(int slot)>& markOf)
 {
     Line heading;
     for (int j = 0; j <= 9; ++j)
@@ -40,7 +40,10 @@ NumericOutputTable::NumericOutputTable(int windowHeightTwips, const std::array<s
             const int slot = 10 * r + j;
             if (slot == 0 || slot > kSlots)
                 continue;
-            line.push_back({columnOfDigit(j), printed(monitorLevelText(dmxOut[std::size_t(slot)], dmxValues))});
+            QString cell = printed(monitorLevelText(dmxOut[std::size_t(slot)], dmxValues));
+            if (const QString mark = markOf ? markOf(slot) : QString(); !mark.isEmpty())
+                cell.replace(cell.size() - 1, 1, mark);
+            line.push_back({columnOfDigit(j), cell});
         }
         lines_.push_back(std::move(line));
     }

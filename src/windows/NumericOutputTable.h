@@ -3,6 +3,7 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 // The output monitor's numeric layout as lines of text placed at character columns (counted from
@@ -27,7 +28,10 @@ public:
     // 51; below 0 the table has no rows.
     static int lastRow(int windowHeightTwips);
 
-    NumericOutputTable(int windowHeightTwips, const std::array<std::uint8_t, 513>& dmxOut, bool dmxValues);
+    // `markOf(slot)`, when given, is a one-letter mark of what the slot drives (its channel's kind),
+    // shown in place of the blank after the slot's number; "" shows the blank.
+    NumericOutputTable(int windowHeightTwips, const std::array<std::uint8_t, 513>& dmxOut, bool dmxValues,
+                       const std::function<QString(int slot)>& markOf = {});
 
     const std::vector<Line>& lines() const { return lines_; }
     // One line as plain text, each cell at its column, blanks between.

@@ -6,6 +6,7 @@
 #include "windows/ColourCode.h"
 #include "windows/MonitorLevelText.h"
 #include "windows/NumericOutputTable.h"
+#include "windows/SlotMark.h"
 #include "windows/OutputMonitorLayout.h"
 #include "windows/OutputTablePicture.h"
 #include "windows/ProgBar.h"
@@ -104,6 +105,15 @@ OutputMonitorWindow::OutputMonitorWindow(Console& console, QWidget* parent)
 
     frame_ = new DisplayFrame([this] { refreshNow(); }, this);
     connect(&console_, &Console::levelsUpdated, this, &OutputMonitorWindow::scheduleRefresh);
+    // A slot's number carries the mark of its channel's kind: it changes with the kind or the patch.
+    const auto marksChanged = [this] {
+        for (int slot = 1; slot <= barsShown_; ++slot)
+            showSlotMark(slot);
+        dirty_ = true;
+        scheduleRefresh();
+    };
+    connect(&console_, &Console::kindChanged, this, marksChanged);
+    connect(&console_, &Console::patchChangeMarked, this, marksChanged);
 
     layoutMode_ = Layout::Bargraph;
     drawBargraph();
@@ -251,7 +261,7 @@ void OutputMonitorWindow::buildBars()
         place(c.level, slot, kLevelTop);
         place(c.number, slot, kNumberTop);
         c.bar->setVertical(true);
-        c.number->setText(OutputMonitorLayout::slotCaption(slot));
+        showSlotMark(slot);
         c.bar->show();
         c.level->show();
         c.number->show();
@@ -267,6 +277,20 @@ void OutputMonitorWindow::buildBars()
     paintOnlyBlocksInView();
     barsShown_ = n;
     shownValue_.assign(std::size_t(n), -1);
+}
+
+// The slot's number, its leading blank taken by the mark of its channel's kind ("N12") when the
+// channel is not a Dimmer, and a tooltip that says which kind.
+void OutputMonitorWindow::showSlotMark(int slot)
+{
+    const QString mark = slot_mark::of(console_, slot);
+    QLabel* number = slots_[std::size_t(slot - 1)].number;
+    number->setText(mark.isEmpty() ? OutputMonitorLayout::slotCaption(slot) : mark + QString::number(slot));
+    number->setToolTip(mark.isEmpty() ? QString()
+                                      : QStringLiteral("Channel %1: %2")
+                                            .arg(console_.patch[std::size_t(slot)])
+                                            .arg(channel_kind::description(
+                                                console_.channelKind(console_.patch[std::size_t(slot)]))));
 }
 
 void OutputMonitorWindow::paintOnlyBlocksInView()
@@ -305,7 +329,9 @@ void OutputMonitorWindow::updateDisplay()
     dirty_ = false;
     const bool dmx = dmxValuesShown();
     if (layoutMode_ == Layout::Numeric) {
-        picture_->setLines(NumericOutputTable(heightTwips(), console_.dmxOut, dmx).lines());
+        picture_->setLines(NumericOutputTable(heightTwips(), console_.dmxOut, dmx,
+                                              [this](int slot) { return slot_mark::of(console_, slot); })
+                               .lines());
     } else {
         if (dmx != shownAsDmx_)
             std::fill(shownValue_.begin(), shownValue_.end(), -1);

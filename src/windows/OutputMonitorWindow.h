@@ -66,6 +66,7 @@ private:
     void buildSlotOne();
     void buildBars();
     void paintOnlyBlocksInView();
+    void showSlotMark(int slot);
     SlotControls copyOfSlotOne(int slot);
     void scheduleRefresh();
     void refreshNow();

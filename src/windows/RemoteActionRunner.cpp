@@ -4,6 +4,7 @@
 #include "engine/Console.h"
 #include "engine/CueTable.h"
 #include "engine/Values.h"
+#include "playback/CueTimingEdit.h"
 #include "playback/RunConsole.h"
 #include "submasters/SubmasterBank.h"
 
@@ -44,6 +45,8 @@ bool RemoteActionRunner::apply(const RemoteAction& action)
     case K::ChannelLevel: return setChannel(action.scene, action.index, std::clamp(action.value, 0, 100));
     case K::Bump: return setChannel(action.scene, action.index, action.value != 0 ? 100 : 0);
     case K::Crossfader:
+        // A crossfader moved from outside blends every channel by it, as one moved at the desk.
+        console_.channelCrossfadeOn = false;
         console_.setCrossfader(std::clamp(action.value, 0, 255));
         return true;
     case K::GrandMaster:
@@ -53,6 +56,7 @@ bool RemoteActionRunner::apply(const RemoteAction& action)
     case K::Flash: return flash(action.index - 1, action.value != 0);
     case K::LoadCue: loadCue(action.scene, action.text); return false;
     case K::Command: commands_.execute(action.text); return false;
+    case K::CueTiming: cue_timing_edit::applyLine(console_, action.text); return false;
     }
     return false;
 }

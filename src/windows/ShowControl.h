@@ -35,8 +35,10 @@ public:
     static constexpr std::size_t kMessagesPerWakeup = 64;
     static constexpr int kFeedbackIntervalMs = 100;
     // Feedback after a change goes out at once, but at most this often: a flood of messages, each
-    // with its own mix, does not also read and send the whole state each time.
-    static constexpr int kFeedbackMinGapMs = 20;
+    // with its own mix, does not also read and send the whole state each time, and a fade (whose
+    // crossfader and time left change some 23 times a second) is sent 20 times a second, as the
+    // web remote's updates are: smooth on a tablet's faders and motorised ones.
+    static constexpr int kFeedbackMinGapMs = 50;
 
     ShowControl(Console& console, RunConsole& run, SubmasterBank& submasters, MidiPorts& midiPorts,
                 OscServer& oscServer, DialogService& dialogs, SettingsStore& store, const Clock& clock,

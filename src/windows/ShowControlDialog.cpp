@@ -46,20 +46,40 @@ QSpinBox* numberBox(const QString& objectName, int lowest, int highest, QWidget*
 
 } // namespace
 
-ShowControlDialog::ShowControlDialog(ShowControl& control, DialogService& dialogs, QWidget* parent, WebRemote* web)
+ShowControlDialog::ShowControlDialog(ShowControl& control, DialogService& dialogs, QWidget* parent, WebRemote* web,
+                                     Sections sections)
     : QDialog(parent), control_(control), dialogs_(dialogs)
 {
-    setObjectName(QStringLiteral("frmShowControl"));
-    setWindowTitle(QStringLiteral("Show Control"));
+    const bool remote = sections == Sections::Remote;
+    setObjectName(remote ? QStringLiteral("frmRemoteControl") : QStringLiteral("frmShowControl"));
+    setWindowTitle(remote ? QStringLiteral("Remote Control") : QStringLiteral("Show Control"));
     setAttribute(Qt::WA_DeleteOnClose);
 
     auto* layout = new QVBoxLayout(this);
-    auto* note = new QLabel(QStringLiteral("The console listens to nothing from outside until a MIDI input is "
-                                           "chosen or OSC is turned on."),
+    auto* note = new QLabel(sections == Sections::Midi
+                                ? QStringLiteral("The console listens to no MIDI until an input is chosen.")
+                            : remote ? QStringLiteral("The console listens to nothing from the network until OSC or "
+                                                      "the web remote is turned on.")
+                                     : QStringLiteral("The console listens to nothing from outside until a MIDI "
+                                                      "input is chosen or OSC is turned on."),
                             this);
     note->setWordWrap(true);
     layout->addWidget(note);
-    if (web) {
+    if (sections == Sections::Midi) {
+        buildMidi(layout);
+    } else if (remote) {
+        // OSC beside the web remote, so that the dialog fits a 768-pixel screen.
+        auto* columns = new QHBoxLayout;
+        auto* left = new QVBoxLayout;
+        buildOsc(left);
+        left->addStretch(1);
+        columns->addLayout(left, 2);
+        if (web) {
+            web_ = new WebRemoteFrame(*web, this);
+            columns->addWidget(web_, 3);
+        }
+        layout->addLayout(columns);
+    } else if (web) {
         // MIDI beside OSC and the web remote, so that the dialog fits a 768-pixel screen.
         auto* columns = new QHBoxLayout;
         auto* left = new QVBoxLayout;
@@ -89,10 +109,15 @@ ShowControlDialog::ShowControlDialog(ShowControl& control, DialogService& dialog
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(buttons->button(QDialogButtonBox::Apply), &QPushButton::clicked, this, [this] { applyForm(); });
     connect(&control_, &ShowControl::learnt, this, [this] {
+        if (!learnTable_)
+            return;
         showLearnRows();
         learnStatus_->setText(QStringLiteral("Learnt."));
     });
-    connect(this, &QDialog::finished, this, [this] { control_.midi().disarm(); });
+    connect(this, &QDialog::finished, this, [this] {
+        if (learnTable_)
+            control_.midi().disarm();
+    });
 
     showSettings(control_.currentSettings());
 }
@@ -165,10 +190,18 @@ void ShowControlDialog::buildOsc(QVBoxLayout* layout)
     oscSenders_->setObjectName(QStringLiteral("txtOscSenders"));
     oscSenders_->setPlaceholderText(QStringLiteral("e.g. 192.168.1.20, 10.0.0.0/24"));
     oscSenders_->setToolTip(QStringLiteral("Only these addresses may control the console over the network"));
+    // The rule in words where the list is: OSC has no pairing, so it is strict without a list.
+    auto* rule = new QLabel(QStringLiteral("OSC takes only the senders listed. The web remote takes them too; "
+                                           "with none listed it takes every device on this computer's own "
+                                           "networks, each paired once with the code."),
+                            group);
+    rule->setObjectName(QStringLiteral("lblSendersRule"));
+    rule->setWordWrap(true);
     form->addRow(oscEnabled_);
     form->addRow(QStringLiteral("UDP port:"), oscPort_);
     form->addRow(oscNetwork_);
     form->addRow(QStringLiteral("Allowed senders:"), oscSenders_);
+    form->addRow(rule);
     connect(oscEnabled_, &QCheckBox::toggled, this, &ShowControlDialog::showOscNetworkState);
     connect(oscNetwork_, &QCheckBox::toggled, this, &ShowControlDialog::showOscNetworkState);
     layout->addWidget(group);
@@ -176,26 +209,33 @@ void ShowControlDialog::buildOsc(QVBoxLayout* layout)
 
 void ShowControlDialog::showSettings(const ShowControlSettings& s)
 {
-    midiChannel_->setValue(s.midiChannel);
-    firstController_->setValue(s.midiFirstController);
-    mscDeviceId_->setValue(s.mscDeviceId);
-    oscEnabled_->setChecked(s.oscEnabled);
-    oscPort_->setValue(s.oscPort);
-    oscNetwork_->setChecked(s.oscAllowNetwork);
-    oscSenders_->setText(s.oscAllowedSenders);
-    showOscNetworkState();
-    showLearnRows();
+    if (midiChannel_) {
+        midiChannel_->setValue(s.midiChannel);
+        firstController_->setValue(s.midiFirstController);
+        mscDeviceId_->setValue(s.mscDeviceId);
+        showLearnRows();
+    }
+    if (oscEnabled_) {
+        oscEnabled_->setChecked(s.oscEnabled);
+        oscPort_->setValue(s.oscPort);
+        oscNetwork_->setChecked(s.oscAllowNetwork);
+        oscSenders_->setText(s.oscAllowedSenders);
+        showOscNetworkState();
+    }
 }
 
 void ShowControlDialog::showOscNetworkState()
 {
     oscPort_->setEnabled(oscEnabled_->isChecked());
     oscNetwork_->setEnabled(oscEnabled_->isChecked());
-    oscSenders_->setEnabled(oscEnabled_->isChecked() && oscNetwork_->isChecked());
+    // The web remote reads the list too, whether OSC is on or not.
+    oscSenders_->setEnabled((oscEnabled_->isChecked() && oscNetwork_->isChecked()) || web_);
 }
 
 void ShowControlDialog::showLearnRows()
 {
+    if (!learnTable_)
+        return;
     const int selected = learnTable_->currentRow();
     const auto rows = control_.midi().learnRows();
     learnTable_->setRowCount(int(rows.size()));
@@ -211,15 +251,19 @@ void ShowControlDialog::showLearnRows()
 ShowControlSettings ShowControlDialog::formSettings() const
 {
     ShowControlSettings s = control_.currentSettings();
-    s.midiInputPort = midiInput_->currentData().toString();
-    s.midiOutputPort = midiOutput_->currentData().toString();
-    s.midiChannel = midiChannel_->value();
-    s.midiFirstController = firstController_->value();
-    s.mscDeviceId = mscDeviceId_->value();
-    s.oscEnabled = oscEnabled_->isChecked();
-    s.oscPort = oscPort_->value();
-    s.oscAllowNetwork = oscNetwork_->isChecked();
-    s.oscAllowedSenders = oscSenders_->text().trimmed();
+    if (midiInput_) {
+        s.midiInputPort = midiInput_->currentData().toString();
+        s.midiOutputPort = midiOutput_->currentData().toString();
+        s.midiChannel = midiChannel_->value();
+        s.midiFirstController = firstController_->value();
+        s.mscDeviceId = mscDeviceId_->value();
+    }
+    if (oscEnabled_) {
+        s.oscEnabled = oscEnabled_->isChecked();
+        s.oscPort = oscPort_->value();
+        s.oscAllowNetwork = oscNetwork_->isChecked();
+        s.oscAllowedSenders = oscSenders_->text().trimmed();
+    }
     return s;
 }
 

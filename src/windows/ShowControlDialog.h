@@ -16,17 +16,21 @@ class ShowControl;
 class WebRemote;
 class WebRemoteFrame;
 
-// Settings > MIDI: the MIDI ports and channel, the MSC device id, MIDI learn, and the OSC server.
+// Settings > MIDI: the MIDI ports and channel, the MSC device id and MIDI learn. Settings > Remote
+// Control: the OSC server and the web remote, which share the list of allowed senders.
 // Shows the settings and forwards the operator's choices to the show control, which keeps them
-// and opens the ports; what cannot be opened is said in a message box.
+// and opens the ports; what cannot be opened is said in a message box. Choices of a section the
+// dialog does not show stay as they are kept.
 class ShowControlDialog : public QDialog {
     Q_OBJECT
 public:
     static constexpr const char* kNoPort = "(none)";
 
-    // With `web`, the dialog also has the web remote's frame.
+    enum class Sections { Midi, Remote, Both };
+
+    // With `web`, the remote section also has the web remote's frame.
     ShowControlDialog(ShowControl& control, DialogService& dialogs, QWidget* parent = nullptr,
-                      WebRemote* web = nullptr);
+                      WebRemote* web = nullptr, Sections sections = Sections::Both);
 
     // The settings as the form shows them (what was learnt included).
     ShowControlSettings formSettings() const;

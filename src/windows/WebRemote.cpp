@@ -41,6 +41,7 @@ WebRemote::WebRemote(Console& console, RunConsole& run, SubmasterBank& submaster
     connect(&console, &Console::runDisplayChanged, this, &WebRemote::queueUpdate);
     connect(&console, &Console::mastersChanged, this, &WebRemote::queueUpdate);
     connect(&run, &RunConsole::timeTextChanged, this, &WebRemote::queueUpdate);
+    connect(&run, &RunConsole::heldChanged, this, &WebRemote::queueUpdate);
 
     // Armed for the next hello deadline only: while no connection waits for one, nothing wakes.
     rigWatch_.setInterval(1000);
@@ -275,7 +276,7 @@ void WebRemote::tellMastersSet(const RemoteActions& actions)
 {
     const bool typed = std::any_of(actions.begin(), actions.end(),
                                    [](const RemoteAction& a) { return a.kind == RemoteAction::Kind::Command; });
-    const QString& report = commands_.parser().report();
+    const QString& report = commands_.report();
     if (!typed || report.isEmpty() || speaking_ == 0)
         return;
     server_.send(speaking_, QJsonDocument(QJsonObject{{QStringLiteral("type"), QStringLiteral("message")},
@@ -309,11 +310,15 @@ WebState WebRemote::readState() const
     const RemoteState r = reader_.read();
     WebState s;
     s.levels = r.live;
+    const std::vector<QString> marks = console_.channelKinds().letterMarks();
+    s.marks.assign(marks.begin() + 1, marks.end());
     s.crossfader = r.crossfader;
     s.grandMaster = r.grandMaster;
     s.blackout = r.blackout;
     s.fading = r.fadeRunning;
-    if (r.fadeRunning && run_.fadeTimeMs() > 0) {
+    s.held = run_.fadeHeld();
+    // The whole cue's progress: with split times, its longest part.
+    if ((r.fadeRunning || (s.held && !run_.followPending())) && run_.fadeTimeMs() > 0) {
         const double leftMs = values::numericValue(r.fadeTimeLeft) * 1000.0;
         s.progress = std::clamp(int(std::lround(100.0 - leftMs * 100.0 / run_.fadeTimeMs())), 0, 100);
     }

@@ -45,6 +45,9 @@ WebRemoteFrame::WebRemoteFrame(WebRemote& web, QWidget* parent)
     wrongCodes_->setWordWrap(true);
     qr_ = new QLabel(this);
     qr_->setObjectName(QStringLiteral("picWebQr"));
+    qrHint_ = new QLabel(this);
+    qrHint_->setObjectName(QStringLiteral("lblQrHint"));
+    qrHint_->setWordWrap(true);
     devices_ = new QListWidget(this);
     devices_->setObjectName(QStringLiteral("lstPairedDevices"));
     devices_->setMaximumHeight(4 * (fontMetrics().height() + 4));
@@ -70,6 +73,7 @@ WebRemoteFrame::WebRemoteFrame(WebRemote& web, QWidget* parent)
     buttons->addWidget(endRigCheck_);
     auto* left = new QVBoxLayout;
     left->addLayout(form);
+    left->addWidget(qrHint_);
     left->addWidget(new QLabel(QStringLiteral("Paired devices:"), this));
     left->addWidget(devices_);
     left->addLayout(buttons);
@@ -123,9 +127,20 @@ void WebRemoteFrame::showState()
     code_->setToolTip(pairing
                           ? QStringLiteral("Type this code on the device once; it changes after each pairing")
                           : QStringLiteral("Only needed when other devices are allowed"));
-    const QImage qr = serving ? qr_code::image(url, 3) : QImage();
+    // A code only where a phone can use it: while other devices are allowed, and with an address
+    // of this computer's network in it.
+    const bool reachable = pairing && !url.startsWith(QLatin1String("http://127."));
+    const QImage qr = reachable ? qr_code::image(url, 3) : QImage();
     qr_->setPixmap(qr.isNull() ? QPixmap() : QPixmap::fromImage(qr));
     qr_->setVisible(!qr.isNull());
+    qrHint_->setText(!serving ? QString()
+                     : !pairing
+                         ? QStringLiteral("To run the console from a phone: tick \"Allow other devices\" and press "
+                                          "Apply; a code to scan appears here.")
+                     : !reachable ? QStringLiteral("This computer is on no network a phone can reach: join the "
+                                                   "venue's Wi-Fi or cable, then press Apply.")
+                                  : QString());
+    qrHint_->setVisible(!qrHint_->text().isEmpty());
     newCode_->setEnabled(pairing);
     endRigCheck_->setEnabled(web_.rigCheck().on());
     showWrongCodes();

@@ -37,6 +37,7 @@ private:
     QLabel* address_ = nullptr;
     QLabel* code_ = nullptr;
     QLabel* qr_ = nullptr;
+    QLabel* qrHint_ = nullptr;
     QPushButton* newCode_ = nullptr;
     QLabel* wrongCodes_ = nullptr;
     QListWidget* devices_ = nullptr;

@@ -265,7 +265,8 @@ WindowPlacement WindowSet::currentPlacement() const {
 void WindowSet::closeOtherWindows() {
     othersClosed_ = true;
     for (const char* name :
-         {kOutputMonitor, kCueList, kRunConsole, kPatch, kCommandLine, kSubmasters, kAbout, kDevice, kShowControl, kPlan})
+         {kOutputMonitor, kCueList, kRunConsole, kPatch, kCommandLine, kSubmasters, kAbout, kDevice, kShowControl,
+          kRemoteControl, kPlan})
         if (QWidget* w = window(QString::fromLatin1(name)))
             w->close();
 }
@@ -400,6 +401,9 @@ void WindowSet::onCommand(FadersCommand command) {
         break;
     case FadersCommand::ShowControl:
         showWindow(QString::fromLatin1(kShowControl));
+        break;
+    case FadersCommand::RemoteControl:
+        showWindow(QString::fromLatin1(kRemoteControl));
         break;
     case FadersCommand::SoftPatch:
         showWindow(QString::fromLatin1(kPatch));

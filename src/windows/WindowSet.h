@@ -53,7 +53,8 @@ class WindowSet : public QObject, public ConsoleWindows {
 
     // ---- Windows built by other modules: the program registers one factory per name ----------
     // window_names::kOutputMonitor  [new OutputMonitorWindow(console)]
-    // window_names::kRunConsole, kCueList, kPatch, kCommandLine, kSubmasters, kDevice, kShowControl
+    // window_names::kRunConsole, kCueList, kPatch, kCommandLine, kSubmasters, kDevice, kShowControl,
+    // kRemoteControl
     void registerWindow(const QString& name, Factory factory);
     // The window of that name if it is open now, else nullptr.
     QWidget* window(const QString& name) const;

@@ -209,6 +209,31 @@ private slots:
                            << e + faders("A", {1, 2, 3}, 100) << Channels{1, 2, 3} << true;
         row("400 digits") << 0 << QStringList{"2"} << QString(400, u'9') + QStringLiteral("@50") << e
                           << Channels{513} << true;
+
+        // Kind commands: K with D, N or V sets the selection's kind and moves no fader. Each of
+        // these letters alone, or K without a kind, means nothing, as before.
+        const auto kind = [](const char* channels, const char* what) {
+            return Calls{kEvents,
+                         QStringLiteral("kind %1 %2").arg(QLatin1String(channels), QLatin1String(what))};
+        };
+        row("kind dimmer") << 0 << QStringList{} << "1/6KD" << kind("1,2,3,4,5,6", "Dimmer") << range(1, 6)
+                           << true;
+        row("kind non-dim") << 0 << QStringList{} << "7 K N" << kind("7", "Non-dim 50 %") << Channels{7} << true;
+        row("kind non-dim threshold, stays on")
+            << 0 << QStringList{} << "7KN@60H" << kind("7", "Non-dim 60 %, stays on in blackout") << Channels{7}
+            << true;
+        row("kind threshold in tens") << 0 << QStringList{} << "7kn@6" << kind("7", "Non-dim 60 %") << Channels{7}
+                                      << true;
+        row("kind parameter snap") << 0 << QStringList{} << "8/10kvj" << kind("8,9,10", "Parameter, snap")
+                                   << range(8, 10) << true;
+        row("kind of the selection") << 0 << QStringList{"1/3"} << "KV" << kind("1,2,3", "Parameter")
+                                     << range(1, 3) << true;
+        row("kind beyond the channels") << 0 << QStringList{} << "15/20KN" << kind("15,16", "Non-dim 50 %")
+                                        << range(15, 20) << true;
+        row("K alone means nothing") << 0 << QStringList{} << "5K@50" << e + faders("A", {5}, 50) << Channels{5}
+                                     << true;
+        row("kind letter alone means nothing") << 0 << QStringList{} << "5N@50" << e + faders("A", {5}, 50)
+                                               << Channels{5} << true;
     }
     void commands()
     {

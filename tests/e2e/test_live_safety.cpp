@@ -284,6 +284,15 @@ private slots:
             << QStringList{"close", "clock 1500", "menu mnuRunConsole"} << Way::Along << mix(127)
             << QStringList{"frmRun/sliderXfader=127", "frmRun/lblTime=2.5"} << QString();
 
+        // Saving is writing a file, not playing: every level stays on the wire, and a fade runs on.
+        QTest::newRow("save with Scene B live, grand master half")
+            << QStringList{"xfader 255", "gm 128"} << mix(255, 128) << QStringList{"menu mnuSave"} << Way::Steady
+            << mix(255, 128) << QStringList{"frmRun/sliderXfader=255", "frmRun/sliderGrandMaster=128"}
+            << QString();
+        QTest::newRow("save mid-fade: the fade runs to its end")
+            << QStringList{"go", "clock 1000"} << mix(51) << QStringList{"menu mnuSave", "clock 1500"}
+            << Way::Along << mix(127) << QStringList{"frmRun/sliderXfader=127", "frmRun/lblTime=2.5"} << QString();
+
         // 6: Go from a crossfader off its end fades on from there, over the share of the time left.
         QTest::newRow("6 Go at 1: on to Scene B")
             << QStringList{"xfader 1"} << mix(1) << QStringList{"go", "clock 2490"} << Way::Along << mix(128)

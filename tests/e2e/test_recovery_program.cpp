@@ -4,6 +4,8 @@
 #include "engine/RecoveryMarker.h"
 #include "support/FakePlatform.h"
 #include "support/FileBytes.h"
+#include "support/UsbProFrames.h"
+#include "support/UsbProOnPty.h"
 #include "windows/FadersWindow.h"
 #include "windows/WindowSet.h"
 
@@ -13,6 +15,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QUdpSocket>
 
 #include <algorithm>
@@ -201,8 +204,9 @@ private slots:
     }
 
     // The killed console had a second show loaded: its path was kept at once, so the restart asks
-    // about that show before loading any, with nothing of the first show on stage while it asks,
-    // and Yes brings back the second show with its cue; the caption keeps the show's saved date.
+    // about that show before loading any, with nothing of the first show on stage while it asks
+    // (at the DMX USB Pro's port: every frame until the answer is dark), and Yes brings back the
+    // second show with its cue; the caption keeps the show's saved date.
     void theShowLoadedLastComesBackFirst()
     {
         Machine machine;
@@ -213,15 +217,20 @@ private slots:
         qputenv("XDG_STATE_HOME", QFile::encodeName(machine.state()));
         FakePlatform fakes;
         fakes.settings.values["currentShow"] = machine.storedSetting("currentShow");
-        fakes.settings.values["DeviceType"] = "None";
+        UsbProOnPty usbPro(fakes.settings);
+        QVERIFY(usbPro.widget.ok());
         fakes.dialogs.yesNoAnswers = {true};
         ConsoleProgram* program = nullptr;
-        bool stageDark = false, noShowYet = false;
+        bool stageDark = false, noShowYet = false, portDark = false;
         fakes.dialogs.whenAsked = [&](const QString& question) {
             if (!question.startsWith("Lanternworks did not close properly"))
                 return;
             const auto& out = program->console().dmxOut;
             stageDark = std::all_of(out.begin(), out.end(), [](std::uint8_t v) { return v == 0; });
+            // What was written to the port before the question has reached the device by now.
+            QThread::msleep(200);
+            const QList<QByteArray> frames = usbpro_frames::framesIn(usbPro.widget.received());
+            portDark = std::all_of(frames.begin(), frames.end(), [](const QByteArray& f) { return f.count('\0') == 512; });
             noShowYet = program->console().cueTable().findCueRow("1") <= 0 && program->windows().fadersWindow() &&
                         program->windows().fadersWindow()->isVisible();
         };
@@ -233,12 +242,16 @@ private slots:
                      "Lanternworks did not close properly. Restore the changes to second.shw made at "),
                  qPrintable(fakes.dialogs.questions[0]));
         QVERIFY(stageDark);
+        QVERIFY(portDark);
         QVERIFY(noShowYet);
         QTRY_VERIFY(program->console().cueTable().findCueRow("66") > 0);
         QCOMPARE(program->console().currentShow, machine.secondShow());
         QVERIFY(program->console().showChanged);
         QVERIFY(std::any_of(program->console().dmxOut.begin(), program->console().dmxOut.end(),
                             [](std::uint8_t v) { return v != 0; }));
+        // The restored show reaches the port once the question is answered.
+        QTRY_VERIFY(!usbpro_frames::framesIn(usbPro.widget.received()).isEmpty() &&
+                    usbpro_frames::framesIn(usbPro.widget.received()).last().count('\0') < 512);
         const QString saved = program->console().showDate;
         QVERIFY(!saved.isEmpty());
         QCOMPARE(program->console().cueTable().captionText(), "Cue Listing: " + program->console().showName +

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTcpServer>
+#include <QNetworkInterface>
 #include <QTest>
 
 using namespace usbpro_frames;
@@ -28,8 +29,9 @@ int freePort()
 // The whole console in this process on the demo show, its frames on a DMX USB Pro on a
 // pseudo-terminal, with the web remote turned on in its settings.
 struct WebConsole {
-    explicit WebConsole(bool allowNetwork)
+    explicit WebConsole(bool allowNetwork, const QString& allowedSenders = {})
     {
+        rig.fakes.settings.values["OscAllowedSenders"] = allowedSenders;
         rig.fakes.clock.now = 1'000'000;
         rig.fakes.settings.values["WebRemoteEnabled"] = "1";
         rig.fakes.settings.values["WebRemotePort"] = QString::number(port);
@@ -49,6 +51,14 @@ struct WebConsole {
                });
     }
     QString url() const { return QStringLiteral("http://127.0.0.1:%1/").arg(port); }
+    // As a phone opens it: at this computer's address on its network (empty when it has none).
+    QString networkUrl() const
+    {
+        for (const QHostAddress& a : QNetworkInterface::allAddresses())
+            if (a.protocol() == QAbstractSocket::IPv4Protocol && !a.isLoopback())
+                return QStringLiteral("http://%1:%2/").arg(a.toString()).arg(port);
+        return {};
+    }
     Console& console() { return program.console(); }
 
     // The last frame on the wire once at least two more have gone out after this call.
@@ -200,6 +210,7 @@ private slots:
             QVERIFY2(notice->text().contains("channel 2") && notice->text().contains("127.0.0.1"),
                      qPrintable(notice->text()));
         }
+        QCOMPARE(run->windowTitle(), QStringLiteral("Run Console: RIG CHECK ON"));
         if (!screenshotFolder().isEmpty()) {
             run->grab().save(screenshotFolder() + "/rigcheck-run-console.png");
             faders->grab().save(screenshotFolder() + "/rigcheck-faders.png");
@@ -214,6 +225,7 @@ private slots:
         QCOMPARE(web.nextFrame(), mixedFrame(web.rig.show, 127));
         QTRY_VERIFY(!run->findChild<QLabel*>("lblStageNotice")->isVisible());
         QVERIFY(!faders->findChild<QLabel*>("lblStageNotice")->isVisible());
+        QCOMPARE(run->windowTitle(), QStringLiteral("Run Console"));
 
         // Again, and nobody comes back for it.
         phone = b.open(web.url(), 390, 844);
@@ -249,7 +261,7 @@ private slots:
         QVERIFY(!b.eval(phone, "document.getElementById('go').disabled || document.getElementById('go').matches(':disabled')").toBool());
         QVERIFY(b.eval(phone, "document.getElementById('stale').hidden").toBool());
 
-        QWidget* dialog = web.program.windows().showWindow(QString::fromLatin1(window_names::kShowControl));
+        QWidget* dialog = web.program.windows().showWindow(QString::fromLatin1(window_names::kRemoteControl));
         QVERIFY(dialog);
         auto* enabled = dialog->findChild<QCheckBox*>("chkWebRemote");
         auto* apply = dialog->findChild<QPushButton*>("cmdApply");
@@ -279,16 +291,18 @@ private slots:
     }
 
     // With other devices allowed, a page must pair: a wrong code is refused and the page can do
-    // nothing; the code the Show Control dialog shows pairs it, and it stays paired on reload.
+    // nothing; the code the Remote Control dialog shows pairs it, and it stays paired on reload.
+    // With no allowed senders listed, a device on this computer's network is one that may pair: the
+    // page is opened at that address, as a phone opens it (at loopback where there is none).
     void aWrongCodeIsRefused()
     {
         WebConsole web(true);
         QVERIFY(web.ready());
         HeadlessChromium& b = *browser_;
-        const auto phone = b.open(web.url(), 390, 844);
+        const auto phone = b.open(web.networkUrl().isEmpty() ? web.url() : web.networkUrl(), 390, 844);
         QVERIFY(b.waitFor(phone, "!document.getElementById('pairing').hidden"));
 
-        QWidget* dialog = web.program.windows().showWindow(QString::fromLatin1(window_names::kShowControl));
+        QWidget* dialog = web.program.windows().showWindow(QString::fromLatin1(window_names::kRemoteControl));
         QVERIFY(dialog);
         const QString code = dialog->findChild<QLabel*>("lblPairingCode")->text();
         QCOMPARE(code.size(), 6);
@@ -316,6 +330,27 @@ private slots:
         QVERIFY(b.tap(phone, "#go"));
         QTRY_COMPARE(web.console().fadeState, 1);
         dialog->close();
+    }
+
+    // A device the allowed senders leave out is told why and what to change, not shown a dead
+    // address; it reaches nothing of the console.
+    void aRefusedDeviceSeesTheReason()
+    {
+        WebConsole web(true, QStringLiteral("203.0.113.7"));
+        QVERIFY(web.ready());
+        const QString url = web.networkUrl();
+        if (url.isEmpty())
+            QSKIP("this computer has no network address besides loopback");
+        HeadlessChromium& b = *browser_;
+        const auto phone = b.open(url, 390, 844);
+        QVERIFY(b.waitFor(phone, "document.getElementById('reason') !== null"));
+        const QString reason = b.eval(phone, "document.getElementById('reason').textContent").toString();
+        QVERIFY2(reason.contains(QUrl(url).host()) && reason.contains("Settings > Remote Control") &&
+                     reason.contains("Allowed senders"),
+                 qPrintable(reason));
+        if (!screenshotFolder().isEmpty())
+            b.screenshot(phone, screenshotFolder() + "/webremote-refused-phone.png");
+        QCOMPARE(web.console().fadeState, 0);
     }
 
 private:

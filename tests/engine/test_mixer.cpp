@@ -3,6 +3,8 @@
 
 #include <QSignalSpy>
 #include <QTest>
+#include <array>
+#include <vector>
 
 namespace {
 
@@ -88,6 +90,49 @@ private slots:
             console.updateLevels();
             QCOMPARE(int(console.dmxOut[1]), 255);
         }
+    }
+
+    // A channel on its own crossfade position (a Go with split times) mixes exactly as the whole
+    // console would with the crossfader there; submasters, the grand master and the patch apply
+    // as ever, and the crossfader alone still colours the readouts.
+    void aChannelOnItsOwnPositionMixesAsTheCrossfaderThere()
+    {
+        constexpr int kChannels = 64;
+        Console plain;
+        setUp(plain, kChannels);
+        Console split;
+        setUp(split, kChannels);
+        for (Console* c : {&plain, &split}) {
+            for (int i = 0; i < kChannels; ++i) {
+                c->setFaderPosition(i, (i * 37) % 101);
+                c->setFaderPosition(kChannels + i, 100 - (i * 53) % 101);
+            }
+            addSub(*c, 0, 90, 33);
+            c->setGrandMaster(17);
+        }
+        std::vector<std::array<std::uint8_t, Console::kSlots + 1>> plainAt;
+        for (int position = 0; position <= 255; ++position) {
+            plain.setCrossfader(position);
+            plain.updateLevels();
+            plainAt.push_back(plain.dmxOut);
+            // Every channel at the crossfader's own position: the frame of the plain mix.
+            split.setCrossfader(position);
+            split.channelCrossfadeOn = true;
+            split.channelCrossfade.fill(std::uint8_t(position));
+            split.updateLevels();
+            QCOMPARE(split.dmxOut, plain.dmxOut);
+        }
+        // Each channel somewhere else: its slot as in the plain frame at its own position.
+        split.setCrossfader(3);
+        for (int shift = 0; shift < 256; shift += 5) {
+            for (int i = 0; i < kChannels; ++i)
+                split.channelCrossfade[std::size_t(i)] = std::uint8_t((shift + 7 * i) % 256);
+            split.updateLevels();
+            for (int i = 0; i < kChannels; ++i)
+                QCOMPARE(split.dmxOut[std::size_t(i + 1)],
+                         plainAt[std::size_t((shift + 7 * i) % 256)][std::size_t(i + 1)]);
+        }
+        QCOMPARE(split.readoutColour(0), ReadoutColour::Yellow);
     }
 
     void independentSubmasters()

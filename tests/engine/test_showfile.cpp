@@ -5,6 +5,7 @@
 #include "engine/FileStore.h"
 #include "engine/ShowCommands.h"
 #include "engine/ShowFile.h"
+#include "engine/Values.h"
 #include "patch/SoftPatch.h"
 #include "support/FileBytes.h"
 #include "support/FakePlatform.h"
@@ -221,6 +222,23 @@ private slots:
         QCOMPARE(rig.console.currentShow, fixture("two_channels.shw"));
         QCOMPARE(rig.patchLoads, QStringList{QString(LW_FIXTURES_DIR "/rig.patch")});
         QCOMPARE(ShowFile::format(rig.console, kDate), readBytes(fixture("two_channels.shw")));
+    }
+
+    // Cue timing lives in the Fade cell: it loads and saves back byte for byte, and a reader that
+    // takes the cell's leading number (as the older program does) gets the up time.
+    void timedCuesLoadAndSaveBackByteForByte()
+    {
+        Rig rig(2);
+        QVERIFY(rig.commands.loadShow(fixture("timed_cues.shw")));
+        QCOMPARE(rig.dialogs.messages, QStringList());
+        const QStringList fades{"3/8 d0/4", "0.2 f0.3", "0.2 f0.3 >2", "3/x"};
+        const QList<double> leading{3, 0.2, 0.2, 3};
+        for (int r = 1; r <= 4; ++r) {
+            QCOMPARE(rig.row(r)[1], fades[r - 1]);
+            QCOMPARE(values::numericValue(fades[r - 1]), leading[r - 1]);
+        }
+        QCOMPARE(rig.console.fadeTimeText, fades[1]); // cue 2 waits in Scene B
+        QCOMPARE(ShowFile::format(rig.console, kDate), readBytes(fixture("timed_cues.shw")));
     }
 
     void roundTripKeepsQuotesAndTheCodePage()
@@ -834,7 +852,7 @@ private slots:
         rig.commands.setDateText([] { return QStringLiteral("1/10/25 7:30:00 PM"); });
         QVERIFY(rig.commands.loadShow(show));
         QCOMPARE(rig.dialogs.messages, QStringList());
-        QCOMPARE(rig.console.cueTable().rowCount(), 7);
+        QCOMPARE(rig.console.cueTable().rowCount(), 12);
         QCOMPARE(rig.patchLoads, QStringList{examples + "/default.patch"});
         QCOMPARE(ShowFile::format(rig.console, "1/10/25 7:30:00 PM"), readBytes(show));
 

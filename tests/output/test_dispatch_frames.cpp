@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QSignalSpy>
+#include <QSocketNotifier>
 #include <QStringList>
 #include <QTest>
 
@@ -181,6 +182,13 @@ private slots:
         // A change without a mixer run (as All Full does for submasters out of view) comes with
         // an event: a network message here. The tick wakes and the next one takes the change.
         rig.console.blackout = true; // tells nobody
+        QVERIFY(rig.dispatch.outputTickAsleep());
+        // A socket that is only ready to be written to (the console's own updates going out)
+        // brings nothing in and leaves it asleep.
+        QSocketNotifier writable(qintptr(1), QSocketNotifier::Write);
+        writable.setEnabled(false);
+        QEvent readyToWrite(QEvent::SockAct);
+        QCoreApplication::sendEvent(&writable, &readyToWrite);
         QVERIFY(rig.dispatch.outputTickAsleep());
         QObject receiver;
         QEvent arrival(QEvent::SockAct);

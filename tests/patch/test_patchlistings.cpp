@@ -56,6 +56,25 @@ private slots:
         QCOMPARE(page[84], printout.dmxBodyLine(80));
     }
 
+    // A fader that is not a Dimmer has its kind's letter in the blank after its number, on both
+    // listings; the columns stay where they are.
+    void kindsAreMarkedAfterTheFader()
+    {
+        PatchListing listing;
+        PatchListings printout(listing, "SoftPatch", "defaultPatch", 24);
+        std::vector<QString> marks(25);
+        marks[1] = "N";
+        marks[2] = "P";
+        printout.setMarks(marks);
+        const QString line1 = printout.dmxBodyLine(1);
+        QCOMPARE(line1.left(17), right("1", 5) + right("1", 5) + "N" + blanks(6));
+        QCOMPARE(line1.size(), PatchListings(listing, "SoftPatch", "defaultPatch", 24).dmxBodyLine(1).size());
+        QCOMPARE(printout.dmxBodyLine(2).left(11), right("2", 5) + right("2", 5) + "P");
+        const QList<QStringList> pages = printout.document().pages();
+        QCOMPARE(pages[1][5], " " + right("1", 5) + "N1 ");
+        QCOMPARE(pages[1][7], faderLine(3, "3 "));
+    }
+
     void faderPagesOfTheDefaultPatch()
     {
         PatchListing listing;

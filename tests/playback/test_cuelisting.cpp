@@ -32,6 +32,16 @@ private slots:
                  blanks(4) + "1" + blanks(4) + "5" + " Open" + blanks(21) + " 100" + blanks(3) + "0");
     }
 
+    // A channel that is not a Dimmer has its kind's letter before its number in the heading; the
+    // columns stay where they are.
+    void theHeadingMarksTheKinds()
+    {
+        CueListFixture f(3, {{"1", "5", "Open", "100", "0", "50"}});
+        const CueListing listing(f.table(), 3, {"", "N", "", "S"});
+        QCOMPARE(listing.headingLine(), "  Cue" + QString(" Time") + " Title" + blanks(20) + "  N1" + "   2" + "  S3");
+        QCOMPARE(listing.cueLine(1).size(), listing.headingLine().size());
+    }
+
     void cueLineFields_data()
     {
         QTest::addColumn<QStringList>("cue");
@@ -48,6 +58,13 @@ private slots:
         QTest::newRow("long cue number printed whole, the title gives way")
             << QStringList{"1000.25", "2", "Sunrise over the harbour", "1", "2"}
             << "1000.25    2 Sunrise over the harbou   1   2";
+        // Timing beyond one fade time is printed whole; the title gives way, the levels stay.
+        QTest::newRow("split timing printed whole")
+            << QStringList{"7", "3/5 d0/2 f1 >1", "Sunset", "1", "2"}
+            << blanks(4) + "7 3/5 d0/2 f1 >1 Sunset" + blanks(9) + "   1   2";
+        QTest::newRow("plain time of five kept in its field")
+            << QStringList{"7", "1.255", "Dusk", "1", "2"}
+            << blanks(4) + "71.255 Dusk" + blanks(21) + "   1   2";
         QTest::newRow("long level printed whole")
             << QStringList{"4", "2", "", "100.5", "7"}
             << blanks(4) + "4" + blanks(4) + "2" + blanks(26) + "100.5   7";

@@ -19,6 +19,9 @@
 #include <QTest>
 #include <QTimer>
 #include <QMessageBox>
+#include <QCheckBox>
+#include <QDialog>
+#include <QDoubleSpinBox>
 #include <memory>
 
 using twips::toPx;
@@ -369,6 +372,44 @@ private slots:
         QCOMPARE(w.window->windowTitle(), QStringLiteral("Cue Listing: Eight saved: today[*]"));
         QCOMPARE(w.label("lblShowName"), QStringLiteral("Eight"));
         QCOMPARE(w.label("lblDate"), QStringLiteral("today"));
+    }
+
+    // Edit > Cue Timing opens the current cue's timing as fields; OK writes the compact text into
+    // its Fade cell (the grid shows it there), one undo step; a link the table cannot take keeps
+    // the dialog open with the reason.
+    void timingDialogEditsTheCurrentCue()
+    {
+        Windowed w;
+        w.table().setCurrentCell(2, 0);
+        w.action("mnuTiming")->trigger();
+        auto* dialog = w.window->findChild<QDialog*>("frmCueTiming");
+        QVERIFY(dialog && dialog->isVisible());
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("Timing of Cue 2"));
+        const auto box = [&](const char* name) { return dialog->findChild<QDoubleSpinBox*>(name); };
+        QCOMPARE(box("txtUp")->value(), 5.0);
+        QCOMPARE(box("txtDown")->value(), 5.0);
+        QVERIFY(!box("txtFollow")->isEnabled());
+        box("txtDown")->setValue(8);
+        box("txtDownDelay")->setValue(1.5);
+        dialog->findChild<QCheckBox*>("chkFollow")->setChecked(true);
+        box("txtFollow")->setValue(0.25);
+        dialog->findChild<QLineEdit*>("txtLink")->setText(QStringLiteral("1"));
+        QCOMPARE(dialog->findChild<QLabel*>("lblTiming")->text(), QStringLiteral("5/8 d0/1.5 f0.25 >1"));
+        dialog->accept();
+        QCOMPARE(w.table().cell(2, 1), QStringLiteral("5/8 d0/1.5 f0.25 >1"));
+        QCOMPARE(w.model()->index(1, 1).data().toString(), QStringLiteral("5/8 d0/1.5 f0.25 >1"));
+        QCOMPARE(w.console.showHistory().undoText(), QStringLiteral("Edit Fade Time of Cue 2"));
+        w.console.showHistory().undo();
+        QCOMPARE(w.table().cell(2, 1), QStringLiteral("5"));
+
+        // A cue deleted while its dialog is open: nothing is written, the dialog says why.
+        w.action("mnuTiming")->trigger();
+        QTRY_VERIFY((dialog = w.window->findChild<QDialog*>("frmCueTiming")) && dialog->isVisible());
+        w.table().deleteCueRow(2);
+        dialog->accept();
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(dialog->findChild<QLabel*>("lblProblem")->text(), QStringLiteral("No cue 2"));
+        dialog->reject();
     }
 };
 

@@ -7,9 +7,10 @@ namespace {
 
 // Notes 60..64 and controllers 100..104 bound to one control of each kind; channel 2 carries the
 // live and blind faders of channel 5.
-const QString kLearnt = QStringLiteral("go=1/note/60;blackout=1/note/61;bumpa2=1/note/62;back=1/note/63;"
-                                       "b4=2/note/64;flash3=1/cc/100;xfade=1/cc/101;gm=1/cc/102;"
-                                       "sub2=1/cc/103;cut=1/cc/104;live5=2/cc/1;blind5=2/cc/2");
+const QString kLearnt =
+    QStringLiteral("go=1/note/60;blackout=1/note/61;bumpa2=1/note/62;back=1/note/63;"
+                   "b4=2/note/64;flash3=1/cc/100;xfade=1/cc/101;gm=1/cc/102;"
+                   "sub2=1/cc/103;cut=1/cc/104;live5=2/cc/1;blind5=2/cc/2;hold=1/note/65");
 
 QString msc(const QString& body)
 {
@@ -97,6 +98,9 @@ private slots:
         QTest::newRow("Cut on a controller") << "B0 68 7F 68 00"
                                              << "Cut"
                                              << "";
+        QTest::newRow("Hold on a key, its release nothing") << "90 41 7F 80 41 00"
+                                                            << "Hold"
+                                                            << "";
         QTest::newRow("flash by controller") << "B0 64 7F 64 00 64 40 64 3F"
                                              << "Flash 3 1\nFlash 3 0\nFlash 3 1\nFlash 3 0"
                                              << "";

@@ -10,7 +10,7 @@ private slots:
     {
         MidiRig rig(24);
         const auto rows = rig.midi.learnRows();
-        QCOMPARE(rows.size(), std::size_t(6 + 6 * 24 + 2 * 16));
+        QCOMPARE(rows.size(), std::size_t(7 + 6 * 24 + 2 * 16));
         QCOMPARE(rows.front().control, QStringLiteral("Go"));
         QCOMPARE(rig.bindingOf("Go"), QString());
         QCOMPARE(rig.bindingOf("Scene A channel 1"), QStringLiteral("Ch 1 CC 1"));

@@ -307,6 +307,28 @@ private slots:
                                << "i:1"
                                << "" << true;
 
+        // A cue's timing: the number as a cue number, the timing a text the console checks.
+        QTest::newRow("timing") << "/lanternworks/cue/timing"
+                                << "s:5|s:3/5 d0/2 f1 >7"
+                                << "CueTiming 5 3/5 d0/2 f1 >7" << false;
+        QTest::newRow("timing int cue") << "/lanternworks/cue/timing"
+                                        << "i:12|s:2"
+                                        << "CueTiming 12 2" << false;
+        QTest::newRow("timing as a number") << "/lanternworks/cue/timing"
+                                            << "s:5|f:3"
+                                            << "" << true;
+        QTest::newRow("timing alone") << "/lanternworks/cue/timing"
+                                      << "s:3/5"
+                                      << "" << true;
+        QTest::newRow("timing cue with a blank") << "/lanternworks/cue/timing"
+                                                 << "s:5 6|s:3"
+                                                 << "" << true;
+        QTest::newRow("timing control") << "/lanternworks/cue/timing"
+                                        << "s:5|s:3\n4"
+                                        << "" << true;
+        QTest::newRow("timing too long") << "/lanternworks/cue/timing"
+                                         << "s:5|s:" + QString(201, u'1') << "" << true;
+
         QTest::newRow("command") << "/lanternworks/cmd"
                                  << "s:1/5@50"
                                  << "Command 1/5@50" << false;

@@ -41,11 +41,25 @@ public:
             bank[std::size_t(channel - 1)] = position;
     }
     void updateLevels() override { calls << QStringLiteral("mix"); }
+    QString setCueTiming(const QString& line) override
+    {
+        calls << QStringLiteral("timing ") + line;
+        return QStringLiteral("done");
+    }
     bool hasMaster(int master) const override { return master >= 0 && master <= submasters; }
     void setGrandMasterPosition(int position) override { calls << QStringLiteral("grand %1").arg(position); }
     void setSubmasterPosition(int master, int position) override
     {
         calls << QStringLiteral("sub %1 %2").arg(master).arg(position);
+    }
+
+    // "kind 1,2,3 Non-dim 50 %".
+    void setChannelKinds(const std::vector<int>& channels, const ChannelKindSetting& setting) override
+    {
+        QStringList numbers;
+        for (const int channel : channels)
+            numbers << QString::number(channel);
+        calls << QStringLiteral("kind %1 %2").arg(numbers.join(u','), channel_kind::description(setting));
     }
 
     // Levels in percent of one scene, channel 1 first.

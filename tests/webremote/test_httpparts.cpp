@@ -2,7 +2,10 @@
 // origin rule, the connection places and the input allowance.
 #include "platform/web/ConnectionBook.h"
 #include "platform/web/InputAllowance.h"
+#include "platform/web/LocalNetworks.h"
 #include "platform/web/OriginRule.h"
+#include "platform/OscSenderFilter.h"
+#include "platform/web/PeerRule.h"
 #include "platform/web/PageFiles.h"
 #include "platform/web/RequestHead.h"
 #include "webremote/WebPage.h"
@@ -196,6 +199,74 @@ private slots:
         // A higher rate takes effect at once; what was left carries over.
         allowance.setRate({100000, 100000, 1000, 1000});
         QVERIFY(allowance.take(50000, 2700));
+    }
+
+    // The address a phone is shown: a private address of a real interface first.
+    void theAddressForPhones_data()
+    {
+        using local_networks::OwnAddress;
+        QTest::addColumn<std::vector<OwnAddress>>("own");
+        QTest::addColumn<QString>("chosen");
+        const auto a = [](const char* text, const char* name) {
+            return OwnAddress{*OscSenderFilter::parseAddress(QString::fromLatin1(text)), 0xFFFFFF00, QString::fromLatin1(name)};
+        };
+        QTest::newRow("Wi-Fi after a container bridge")
+            << std::vector{a("172.17.0.1", "docker0"), a("192.168.1.40", "wlp2s0")} << "192.168.1.40";
+        QTest::newRow("link-local before the venue's network")
+            << std::vector{a("169.254.3.4", "eth0"), a("10.0.0.12", "eth1")} << "10.0.0.12";
+        QTest::newRow("a public address when there is no other")
+            << std::vector{a("169.254.3.4", "eth0"), a("203.0.113.9", "eth1")} << "203.0.113.9";
+        QTest::newRow("only a bridge") << std::vector{a("192.168.122.1", "virbr0")} << "192.168.122.1";
+        QTest::newRow("only link-local") << std::vector{a("169.254.3.4", "eth0")} << "";
+        QTest::newRow("nothing") << std::vector<OwnAddress>{} << "";
+    }
+    void theAddressForPhones()
+    {
+        QFETCH(std::vector<local_networks::OwnAddress>, own);
+        QFETCH(QString, chosen);
+        const auto address = local_networks::addressForPhones(own);
+        QCOMPARE(address ? local_networks::text(*address) : QString(), chosen);
+    }
+
+    // Who the web remote serves, as a table of the operator's settings and the device's address.
+    void devicesAreJudgedByTheListOrTheOwnNetworks_data()
+    {
+        QTest::addColumn<bool>("allowNetwork");
+        QTest::addColumn<QString>("senders");
+        QTest::addColumn<QString>("peer");
+        QTest::addColumn<int>("verdict");
+        using peer_rule::Verdict;
+        const auto row = [](const char* name, bool allow, const char* senders, const char* peer, Verdict v) {
+            QTest::newRow(name) << allow << QString::fromLatin1(senders) << QString::fromLatin1(peer) << int(v);
+        };
+        row("this computer, always", false, "", "127.0.0.1", Verdict::Served);
+        row("others not allowed", false, "", "192.168.1.77", Verdict::OnlyThisComputer);
+        row("no list: on the own network", true, "", "192.168.1.77", Verdict::Served);
+        row("no list: another network", true, "", "192.168.2.77", Verdict::NotOnOwnNetwork);
+        row("no list: the Internet", true, "", "203.0.113.5", Verdict::NotOnOwnNetwork);
+        row("listed", true, "192.168.1.77", "192.168.1.77", Verdict::Served);
+        row("listed subnet, far away", true, "10.9.0.0/16", "10.9.8.7", Verdict::Served);
+        row("a list leaves the own network out", true, "192.168.1.20", "192.168.1.77", Verdict::NotListed);
+        row("loopback with a list", true, "192.168.1.20", "127.0.0.1", Verdict::Served);
+    }
+    void devicesAreJudgedByTheListOrTheOwnNetworks()
+    {
+        QFETCH(bool, allowNetwork);
+        QFETCH(QString, senders);
+        QFETCH(QString, peer);
+        QFETCH(int, verdict);
+        QString error;
+        const auto listed = OscSenderFilter::parse(senders, error);
+        QVERIFY(listed);
+        const std::uint32_t address = *OscSenderFilter::parseAddress(peer);
+        const peer_rule::Rule rule{allowNetwork, &*listed, !senders.isEmpty(),
+                                   {{*OscSenderFilter::parseAddress(u"192.168.1.40"), 0xFFFFFF00, "wlan0"}}};
+        QCOMPARE(int(peer_rule::judge(rule, peer.startsWith(u"127."), true, address)), verdict);
+        // A device turned away is told why, in words that name it.
+        const QString why = peer_rule::explanation(peer_rule::Verdict(verdict), peer);
+        QCOMPARE(why.isEmpty(), verdict == int(peer_rule::Verdict::Served));
+        if (verdict != int(peer_rule::Verdict::Served) && verdict != int(peer_rule::Verdict::OnlyThisComputer))
+            QVERIFY(why.contains(peer));
     }
 };
 

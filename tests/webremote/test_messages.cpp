@@ -25,6 +25,8 @@ private slots:
         QTest::newRow("go") << j("{'type':'go'}") << "Go";
         QTest::newRow("back") << j("{'type':'back'}") << "Back";
         QTest::newRow("cut, extra fields ignored") << j("{'type':'cut','x':1}") << "Cut";
+        QTest::newRow("hold") << j("{'type':'hold'}") << "Hold";
+        QTest::newRow("resume") << j("{'type':'resume'}") << "Resume";
         QTest::newRow("blackout on") << j("{'type':'blackout','on':true}") << "Blackout 1";
         QTest::newRow("blackout off") << j("{'type':'blackout','on':false}") << "Blackout 0";
         QTest::newRow("blackout as number") << j("{'type':'blackout','on':1}") << "none";
@@ -126,11 +128,34 @@ private slots:
         const QJsonObject o = QJsonDocument::fromJson(web_state::delta(now, &before)).object();
         QCOMPARE(o.keys(), (QStringList{"blackout", "changed", "type"}));
         QCOMPARE(o.value("changed").toObject(), (QJsonObject{{"2", 60}}));
+        // Levels alone changing, several at once, with every other field as it was.
+        WebState levelsOnly = before;
+        levelsOnly.levels = {5, 50, 0};
+        const QJsonObject l = QJsonDocument::fromJson(web_state::delta(levelsOnly, &before)).object();
+        QCOMPARE(l.keys(), (QStringList{"changed", "type"}));
+        QCOMPARE(l.value("changed").toObject(), (QJsonObject{{"1", 5}, {"3", 0}}));
 
         // A new channel count sends every level again.
         now.levels.push_back(0);
         const QJsonObject grown = QJsonDocument::fromJson(web_state::delta(now, &before)).object();
         QCOMPARE(grown.value("levels").toArray().size(), 4);
+    }
+
+    // The kinds' marks go when some channel is not a Dimmer, and again only when they change.
+    void kindMarksGoWhenTheyChange()
+    {
+        WebState dimmers;
+        dimmers.levels = {0, 0, 0};
+        dimmers.marks = {"", "", ""};
+        QVERIFY(!QJsonDocument::fromJson(web_state::delta(dimmers, nullptr)).object().contains("marks"));
+        WebState kinds = dimmers;
+        kinds.marks[1] = "N";
+        QCOMPARE(QJsonDocument::fromJson(web_state::delta(kinds, nullptr)).object().value("marks").toArray(),
+                 (QJsonArray{"", "N", ""}));
+        const QJsonObject o = QJsonDocument::fromJson(web_state::delta(kinds, &dimmers)).object();
+        QCOMPARE(o.keys(), (QStringList{"marks", "type"}));
+        QCOMPARE(QJsonDocument::fromJson(web_state::delta(dimmers, &kinds)).object().value("marks").toArray(),
+                 (QJsonArray{"", "", ""}));
     }
 };
 

@@ -39,10 +39,11 @@ bool waitFor(Done done)
 }
 
 // One raw HTTP exchange: the status line of the answer, or empty when the server closed.
-QByteArray statusOf(std::uint16_t port, const QByteArray& request, QByteArray* whole = nullptr)
+QByteArray statusOf(std::uint16_t port, const QByteArray& request, QByteArray* whole = nullptr,
+                    const QHostAddress& server = QHostAddress(QHostAddress::LocalHost))
 {
     QTcpSocket socket;
-    socket.connectToHost(QHostAddress::LocalHost, port);
+    socket.connectToHost(server, port);
     if (!waitFor([&] { return socket.state() == QAbstractSocket::ConnectedState; }))
         return "no connection";
     socket.write(request);
@@ -222,9 +223,10 @@ private slots:
         QCOMPARE(statusOf(server.port(), "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"), QByteArray("HTTP/1.1 200 OK"));
     }
 
-    // Other devices allowed, but the list names only one that is not this computer's own network
-    // address: a connection from that address is turned away, loopback still taken.
-    void theAllowedSendersApply()
+    // Other devices allowed: with a list, only the listed senders (and this computer's loopback);
+    // a device that is not listed is told why. Without a list, every device on this computer's
+    // own networks is taken (pairing guards it).
+    void theAllowedSendersApplyAndARefusedDeviceIsToldWhy()
     {
         QHostAddress own;
         for (const QHostAddress& a : QNetworkInterface::allAddresses())
@@ -238,12 +240,23 @@ private slots:
         QCOMPARE(statusOf(server.port(), "GET / HTTP/1.1\r\nHost: x\r\n\r\n"), QByteArray("HTTP/1.1 200 OK"));
         if (own.isNull())
             QSKIP("this computer has no network address besides loopback");
-        QTcpSocket socket;
-        socket.bind(own);
-        socket.connectToHost(own, server.port());
-        QVERIFY(socket.waitForConnected(2000));
-        QTRY_COMPARE_WITH_TIMEOUT(socket.state(), QAbstractSocket::UnconnectedState, 2000);
-        QCOMPARE(server.takeRefused(), std::size_t(1));
+        // Connected to its own network address, this computer is a device like any other.
+        QByteArray page;
+        const QByteArray get = "GET / HTTP/1.1\r\nHost: x\r\n\r\n";
+        QCOMPARE(statusOf(server.port(), get, &page, own), QByteArray("HTTP/1.1 403 Forbidden"));
+        QVERIFY2(page.contains("is not in it") && page.contains(own.toString().toUtf8()) &&
+                     page.contains("Settings &gt; Remote Control"),
+                 page.constData());
+        // An upgrade is told the same, and never reaches the console.
+        QCOMPARE(statusOf(server.port(),
+                          "GET /ws HTTP/1.1\r\nHost: x\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+                          "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n",
+                          nullptr, own),
+                 QByteArray("HTTP/1.1 403 Forbidden"));
+        QCOMPARE(server.takeRefused(), std::size_t(2));
+
+        QVERIFY(server.start(0, true, {}, error));
+        QCOMPARE(statusOf(server.port(), get, nullptr, own), QByteArray("HTTP/1.1 200 OK"));
 
         // Without "Allow other devices" nobody but this computer reaches the port at all.
         QVERIFY(server.start(0, false, {}, error));

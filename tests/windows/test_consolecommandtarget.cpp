@@ -1,5 +1,7 @@
 #include "command/CommandLine.h"
 #include "engine/Console.h"
+#include "engine/CueTable.h"
+#include "engine/EditHistory.h"
 #include "playback/RunConsole.h"
 #include "submasters/SubmasterBank.h"
 #include "support/ManualClock.h"
@@ -166,6 +168,50 @@ private slots:
         f.line.execute(QStringLiteral("1/70000@20"));
         for (int c = 1; c <= 16; ++c)
             QCOMPARE(f.level(c), 20);
+    }
+
+    // "=<cue> <timing>" sets a cue's timing in its fade cell, one undo step each; a timing outside
+    // the grammar or a missing cue changes nothing and says why. The line is not lexed: no fader
+    // moves, whatever digits and slashes it holds.
+    void timingLineSetsACuesTimingWithUndo()
+    {
+        Fixture f;
+        CueTable& table = f.console.cueTable();
+        table.replaceRows(
+            {CueTable::Row{{"5", "3", "Five"}, false}, CueTable::Row{{"7", "2", "Seven"}, false}});
+        QSignalSpy moved(&f.console, &Console::faderChanged);
+        const struct {
+            const char* line;
+            const char* fade5;
+            const char* report;
+        } steps[] = {
+            {"=5 3/5 D0/2 F1 >7", "3/5 d0/2 f1 >7", "Cue 5 timing 3/5 d0/2 f1 >7"},
+            {"  = 5  2.50/2.5 ", "2.5", "Cue 5 timing 2.5"},
+            {"=5 3/x", "2.5", "Not a cue timing: 3/x"},
+            {"=5 -1", "2.5", "Not a cue timing: -1"},
+            {"=9 3/5", "2.5", "No cue 9"},
+            {"=5", "2.5", "Not a cue timing: 5"},
+            {"=", "2.5", ""}, // the mark alone means nothing, as it always did
+        };
+        for (const auto& step : steps) {
+            f.line.execute(QString::fromLatin1(step.line));
+            QCOMPARE(table.cell(1, 1), QString::fromLatin1(step.fade5));
+            QCOMPARE(f.line.report(), QString::fromLatin1(step.report));
+            if (*step.report)
+                QCOMPARE(f.line.previousCommand(), QString::fromLatin1(step.line).trimmed());
+        }
+        QCOMPARE(moved.size(), 0);
+        EditHistory& history = f.console.showHistory();
+        QCOMPARE(history.undoText(), QStringLiteral("Edit Fade Time of Cue 5"));
+        QVERIFY(history.undo());
+        QCOMPARE(table.cell(1, 1), QStringLiteral("3/5 d0/2 f1 >7"));
+        QVERIFY(history.undo());
+        QCOMPARE(table.cell(1, 1), QStringLiteral("3"));
+        QVERIFY(!history.canUndo());
+        // A command of today keeps its meaning, its report too.
+        f.line.execute(QStringLiteral("1/2@50"));
+        QCOMPARE(f.level(2), 50);
+        QVERIFY(f.line.report().isEmpty());
     }
 };
 

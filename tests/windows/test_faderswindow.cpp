@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScrollBar>
@@ -176,6 +177,53 @@ class TestFadersWindow : public QObject {
         QCOMPARE(rig.console.showChanged, changed);
     }
 
+    // A right click on a channel's label offers its kind; a choice is an edit that undo takes
+    // back, and both rows of labels show the kind's mark (a Dimmer shows none).
+    void theKindIsChosenFromTheLabelsMenu() {
+        Rig rig;
+        rig.console.showChanged = false;
+        const auto menuChoice = [&rig](int index, const char* action) {
+            QTest::mousePress(rig.label(index), Qt::RightButton);
+            auto* menu = rig.window->findChild<QMenu*>(QStringLiteral("mnuChannelKind"));
+            QVERIFY(menu);
+            QAction* chosen = menu->findChild<QAction*>(QLatin1String(action));
+            QVERIFY2(chosen, action);
+            chosen->trigger();
+            menu->close();
+            QTest::qWait(0);
+            QCOMPARE(rig.window->findChildren<QMenu*>(QStringLiteral("mnuChannelKind")).size(), 0);
+        };
+        menuChoice(2, "actKindNonDim");
+        QCOMPARE(rig.console.channelKind(3), ChannelKindSetting::nonDim());
+        QCOMPARE(rig.label(2)->text(), QStringLiteral("3 N"));
+        QCOMPARE(rig.label(16 + 2)->text(), QStringLiteral("3 N"));
+        QCOMPARE(rig.label(2)->toolTip(), QStringLiteral("Non-dim 50 %"));
+        QVERIFY(rig.console.showChanged);
+
+        menuChoice(2, "actKindStaysOn");
+        rig.fake.dialogs.promptAnswers = {QStringLiteral("70")};
+        menuChoice(2, "actKindThreshold");
+        QCOMPARE(rig.console.channelKind(3), ChannelKindSetting::nonDim(70, true));
+        QCOMPARE(rig.label(2)->text(), QStringLiteral("3 N*"));
+        rig.fake.dialogs.promptAnswers = {QStringLiteral("150")};
+        menuChoice(2, "actKindThreshold");
+        QCOMPARE(rig.fake.dialogs.messages, QStringList{"The threshold is a whole percentage from 1 to 100."});
+        QCOMPARE(rig.console.channelKind(3).threshold, 70);
+
+        menuChoice(4, "actKindParameter");
+        menuChoice(4, "actKindSnap");
+        QCOMPARE(rig.label(4)->text(), QStringLiteral("5 S"));
+        rig.fake.dialogs.promptAnswers = {QStringLiteral("Gobo")};
+        menuChoice(4, "actChannelLabel");
+        QCOMPARE(rig.label(4)->text(), QStringLiteral("Gobo S"));
+
+        QVERIFY(rig.console.showHistory().undo()); // the label
+        QVERIFY(rig.console.showHistory().undo()); // snap
+        QVERIFY(rig.console.showHistory().undo()); // parameter
+        QCOMPARE(rig.label(4)->text(), QStringLiteral("5"));
+        QVERIFY(rig.console.channelKind(5).isDimmer());
+    }
+
     void sceneBLabelsAskNothing() {
         Rig rig;
         QTest::mousePress(rig.label(20), Qt::LeftButton);
@@ -299,6 +347,7 @@ class TestFadersWindow : public QObject {
         row("mnuNameOfShow", "Name of Show", "", FadersCommand::NameOfShow);
         row("mnuHelp", "&Help", "F1", FadersCommand::Help);
         row("mnuAbout", "&About", "", FadersCommand::About);
+        row("mnuRemoteControl", "&Remote Control...", "", FadersCommand::RemoteControl);
     }
     void menuItems() {
         QFETCH(QString, name);

@@ -17,6 +17,8 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include "windows/SlotMark.h"
+
 #include <QTest>
 #include <cmath>
 #include <map>
@@ -176,6 +178,24 @@ private slots:
         QCOMPARE(dmxValues.textLines().at(2).mid(15, 5), QString(" 255 "));
         QCOMPARE(dmxValues.textLines().at(3).mid(7, 3), QString(" 1 "));
         QCOMPARE(dmxValues.textLines().last(), QString("510:    0       0       7 "));
+    }
+
+    // A slot driven by a channel that is not a Dimmer shows its kind's letter: in place of the blank
+    // before its number in the bars, after its level in the table; it follows the kind and the patch.
+    void slotsShowTheKindOfTheirChannel()
+    {
+        Rig rig(8);
+        rig.console.setChannelKinds(2, 2, ChannelKindSetting::nonDim(50, true));
+        QCOMPARE(rig.label("lblChan_1")->text(), QString("N2"));
+        QCOMPARE(rig.label("lblChan_1")->toolTip(), QString("Channel 2: Non-dim 50 %, stays on in blackout"));
+        QCOMPARE(rig.label("lblChan_2")->text(), QString(" 3"));
+        rig.console.patch[3] = 2;
+        rig.console.patchChanged = true;
+        QCOMPARE(rig.label("lblChan_2")->text(), QString("N3"));
+
+        std::array<std::uint8_t, 513> dmx{};
+        const NumericOutputTable table(12000, dmx, false, [&rig](int slot) { return slot_mark::of(rig.console, slot); });
+        QCOMPARE(table.textLines().at(2).mid(15, 19), " 0 " + QString(5, ' ') + " 0N" + QString(5, ' ') + " 0N");
     }
 
     void numericLayoutDrawsTheTableForTheWindowHeight()

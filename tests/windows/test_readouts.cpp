@@ -42,6 +42,28 @@ private slots:
             QCOMPARE(phone.read().live.at(0), percent);
         }
     }
+
+    // Remotes (web remote, OSC and MIDI feedback) hear the level a channel is sent at, after its
+    // kind's rule: a Non-dim at 60 % is on stage at full, a Parameter ignores the grand master.
+    void remotesHearLevelsAsSent()
+    {
+        FakePlatform fake;
+        RecordingOutput output;
+        Console console;
+        console.setOutputRouting(&output);
+        console.setNumChannels(3);
+        console.resetFaderBank();
+        RunConsole run(console, fake.clock, fake.dialogs);
+        const RemoteStateReader phone(console, run);
+        console.setChannelKinds(1, 1, ChannelKindSetting::nonDim());
+        console.setChannelKinds(2, 2, ChannelKindSetting::parameter());
+        for (const int i : {0, 1, 2})
+            console.setFaderPosition(i, 40); // 60 %
+        run.moveGrandMaster(128);
+        QCOMPARE(phone.read().live, (std::vector<int>{100, 60, 30}));
+        run.toggleBlackout();
+        QCOMPARE(phone.read().live, (std::vector<int>{0, 60, 0}));
+    }
 };
 
 QTEST_MAIN(TestReadouts)

@@ -210,24 +210,35 @@ private slots:
         QTRY_VERIFY(!rig.control.feedbackFollowUpPending());
     }
 
-    // The dialog shows the settings, and OK keeps what the form holds.
-    void theDialogAppliesTheForm()
+    // Settings > MIDI and Settings > Remote Control each show their part of the settings, and
+    // OK keeps what the form holds without touching the other part.
+    void theDialogsApplyTheirOwnPartOfTheForm()
     {
         Rig rig;
-        ShowControlDialog dialog(rig.control, rig.fakes.dialogs);
-        dialog.show();
-        auto* input = dialog.findChild<QComboBox*>(QStringLiteral("cboMidiInput"));
-        QVERIFY(input);
-        QCOMPARE(input->currentText(), QStringLiteral("(none)"));
-        input->setCurrentIndex(input->findText(QStringLiteral("Fader Box:0")));
-        dialog.findChild<QCheckBox*>(QStringLiteral("chkOsc"))->setChecked(true);
-        dialog.findChild<QSpinBox*>(QStringLiteral("spnOscPort"))->setValue(9100);
-        auto* senders = dialog.findChild<QLineEdit*>(QStringLiteral("txtOscSenders"));
+        {
+            ShowControlDialog midi(rig.control, rig.fakes.dialogs, nullptr, nullptr, ShowControlDialog::Sections::Midi);
+            midi.show();
+            QVERIFY(!midi.findChild<QCheckBox*>(QStringLiteral("chkOsc")));
+            auto* input = midi.findChild<QComboBox*>(QStringLiteral("cboMidiInput"));
+            QVERIFY(input);
+            QCOMPARE(input->currentText(), QStringLiteral("(none)"));
+            input->setCurrentIndex(input->findText(QStringLiteral("Fader Box:0")));
+            midi.findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
+            QCOMPARE(midi.result(), int(QDialog::Accepted));
+        }
+        ShowControlDialog remote(rig.control, rig.fakes.dialogs, nullptr, nullptr, ShowControlDialog::Sections::Remote);
+        remote.show();
+        QCOMPARE(remote.objectName(), QStringLiteral("frmRemoteControl"));
+        QVERIFY(!remote.findChild<QComboBox*>(QStringLiteral("cboMidiInput")));
+        remote.findChild<QCheckBox*>(QStringLiteral("chkOsc"))->setChecked(true);
+        remote.findChild<QSpinBox*>(QStringLiteral("spnOscPort"))->setValue(9100);
+        auto* senders = remote.findChild<QLineEdit*>(QStringLiteral("txtOscSenders"));
         QVERIFY(!senders->isEnabled()); // only with other computers allowed
-        dialog.findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
-        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        remote.findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
+        QCOMPARE(remote.result(), int(QDialog::Accepted));
         const ShowControlSettings kept = ShowControlSettings::read(rig.fakes.settings);
         QCOMPARE(kept.midiInputPort, QStringLiteral("Fader Box:0"));
+        QCOMPARE(rig.fakes.midi.openInputName, QStringLiteral("Fader Box:0"));
         QVERIFY(kept.oscEnabled);
         QCOMPARE(kept.oscPort, 9100);
         QCOMPARE(rig.fakes.osc.port, std::uint16_t(9100));

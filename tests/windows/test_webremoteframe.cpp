@@ -63,7 +63,10 @@ private slots:
         Rig rig;
         QVERIFY(rig.web.startFromSettings().isEmpty());
         QVERIFY(!rig.web.running());
-        ShowControlDialog dialog(rig.control, rig.fakes.dialogs, nullptr, &rig.web);
+        ShowControlDialog dialog(rig.control, rig.fakes.dialogs, nullptr, &rig.web,
+                                 ShowControlDialog::Sections::Remote);
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("Remote Control"));
+        QVERIFY(!dialog.findChild<QWidget*>("fraMidi")); // MIDI has its own menu item
         QVERIFY(!child<QCheckBox>(dialog, "chkWebRemote")->isChecked());
         QCOMPARE(child<QSpinBox>(dialog, "spnWebPort")->value(), 8080);
         QCOMPARE(child<QLabel>(dialog, "lblWebAddress")->text(), QStringLiteral("(not serving)"));
@@ -74,8 +77,11 @@ private slots:
         QVERIFY(rig.fakes.dialogs.messages.isEmpty());
         QVERIFY(rig.web.running());
         QCOMPARE(child<QLabel>(dialog, "lblWebAddress")->text(), QStringLiteral("http://127.0.0.1:%1/").arg(rig.port));
-        QVERIFY(!child<QLabel>(dialog, "picWebQr")->pixmap().isNull());
-        QCOMPARE(child<QLabel>(dialog, "lblPairingCode")->text(), QStringLiteral("-")); // this computer only
+        // This computer only: no code to scan, a hint in its place.
+        QVERIFY(child<QLabel>(dialog, "picWebQr")->isHidden());
+        QVERIFY(!child<QLabel>(dialog, "lblQrHint")->isHidden());
+        QVERIFY(child<QLabel>(dialog, "lblQrHint")->text().contains("Allow other devices"));
+        QCOMPARE(child<QLabel>(dialog, "lblPairingCode")->text(), QStringLiteral("-"));
         QCOMPARE(rig.fakes.settings.values.value("WebRemoteEnabled"), QStringLiteral("1"));
         QCOMPARE(rig.fakes.settings.values.value("WebRemotePort"), QString::number(rig.port));
         QCOMPARE(rig.fakes.settings.values.value("WebRemoteAllowNetwork"), QStringLiteral("0"));
@@ -93,7 +99,14 @@ private slots:
         rig.fakes.settings.values["WebRemotePort"] = QString::number(rig.port);
         rig.fakes.settings.values["WebRemoteAllowNetwork"] = "1";
         QVERIFY(rig.web.startFromSettings().isEmpty());
-        ShowControlDialog dialog(rig.control, rig.fakes.dialogs, nullptr, &rig.web);
+        ShowControlDialog dialog(rig.control, rig.fakes.dialogs, nullptr, &rig.web,
+                                 ShowControlDialog::Sections::Remote);
+        // Other devices allowed: the code to scan holds this computer's address on its network,
+        // never loopback; with no network, a hint says so.
+        const QString url = child<QLabel>(dialog, "lblWebAddress")->text();
+        const bool reachable = !url.startsWith("http://127.");
+        QCOMPARE(child<QLabel>(dialog, "picWebQr")->isHidden(), !reachable);
+        QCOMPARE(child<QLabel>(dialog, "lblQrHint")->isHidden(), reachable);
         QString code = child<QLabel>(dialog, "lblPairingCode")->text();
         QVERIFY(QRegularExpression("^[0-9]{6}$").match(code).hasMatch());
         QVERIFY(child<QListWidget>(dialog, "lstPairedDevices")->count() == 0);

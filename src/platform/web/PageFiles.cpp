@@ -96,3 +96,19 @@ QByteArray PageFiles::errorAnswer(int status)
     const QByteArray allow = status == 405 ? QByteArray("Allow: GET\r\n") : QByteArray();
     return message(status, "Content-Type: text/plain; charset=utf-8\r\n" + allow, reason(status) + "\n");
 }
+
+QByteArray PageFiles::refusalAnswer(const QString& explanation)
+{
+    const QByteArray body =
+        "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">"
+        "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
+        "<title>Lanternworks: device not allowed</title></head>"
+        "<body style=\"background:#111;color:#eee;font:18px/1.5 sans-serif;margin:1.5em\">"
+        "<h1 style=\"font-size:1.3em\">This device may not use the console</h1><p id=\"reason\">" +
+        explanation.toHtmlEscaped().toUtf8() + "</p></body></html>\n";
+    return message(403,
+                   "Content-Type: text/html; charset=utf-8\r\nCache-Control: no-store\r\n"
+                   "X-Content-Type-Options: nosniff\r\nContent-Security-Policy: default-src 'none'; "
+                   "style-src 'unsafe-inline'\r\n",
+                   body);
+}

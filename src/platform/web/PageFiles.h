@@ -23,6 +23,8 @@ public:
     // The whole answer (status line, headers, body) for a route that is not a WebSocket.
     QByteArray answer(const Route& route) const;
     static QByteArray errorAnswer(int status);
+    // 403 with a small page that says why, for a device the console does not take.
+    static QByteArray refusalAnswer(const QString& explanation);
 
 private:
     std::map<QString, QByteArray> files_;

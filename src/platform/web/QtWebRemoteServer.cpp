@@ -1,12 +1,12 @@
 #include "platform/web/QtWebRemoteServer.h"
 
+#include "platform/web/LocalNetworks.h"
 #include "platform/web/OriginRule.h"
 #include "platform/web/PageFiles.h"
 #include "platform/web/RequestHead.h"
 
 #include <QElapsedTimer>
 #include <QHostAddress>
-#include <QNetworkInterface>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -94,6 +94,8 @@ bool QtWebRemoteServer::start(std::uint16_t port, bool allowNetwork, const QStri
     connect(upgrader_.get(), &QWebSocketServer::newConnection, this, &QtWebRemoteServer::takeWebSockets);
     files_ = std::make_unique<PageFiles>(pageFolder_);
     senders_ = std::make_unique<OscSenderFilter>(std::move(*filter));
+    sendersListed_ = !allowedSenders.trimmed().isEmpty();
+    ownNetworksAtMs_ = -1;
     listener_ = std::move(listener);
     allowNetwork_ = allowNetwork;
     return true;
@@ -126,13 +128,9 @@ QString QtWebRemoteServer::pageUrl() const
     if (!running())
         return {};
     QString host = QStringLiteral("127.0.0.1");
-    if (allowNetwork_) {
-        for (const QHostAddress& address : QNetworkInterface::allAddresses())
-            if (address.protocol() == QAbstractSocket::IPv4Protocol && !address.isLoopback()) {
-                host = address.toString();
-                break;
-            }
-    }
+    if (allowNetwork_)
+        if (const auto address = local_networks::addressForPhones(local_networks::ownAddresses()))
+            host = local_networks::text(*address);
     return QStringLiteral("http://%1:%2/").arg(host).arg(port());
 }
 
@@ -147,14 +145,19 @@ QtWebRemoteServer::Connection* QtWebRemoteServer::find(int id)
     return found == connections_.end() ? nullptr : &found->second;
 }
 
-bool QtWebRemoteServer::allowedPeer(const QTcpSocket& tcp) const
+peer_rule::Verdict QtWebRemoteServer::judge(const QTcpSocket& tcp)
 {
     const QHostAddress peer = tcp.peerAddress();
-    if (isLoopback(peer))
-        return true;
     bool v4 = false;
     const quint32 address = peer.toIPv4Address(&v4);
-    return allowNetwork_ && v4 && senders_ && senders_->allows(address);
+    const bool loopback = isLoopback(peer);
+    if (allowNetwork_ && !sendersListed_ && !loopback &&
+        (ownNetworksAtMs_ < 0 || nowMs() - ownNetworksAtMs_ > 5000)) {
+        ownNetworks_ = local_networks::ownAddresses();
+        ownNetworksAtMs_ = nowMs();
+    }
+    const peer_rule::Rule rule{allowNetwork_, senders_.get(), sendersListed_, ownNetworks_};
+    return peer_rule::judge(rule, loopback, v4, address);
 }
 
 // A connection is taken only from an allowed sender and while there is a place for it, before
@@ -166,9 +169,13 @@ void QtWebRemoteServer::accept(qintptr handle)
         delete tcp;
         return;
     }
+    // A device on the network that is not taken still has its request read (within the same
+    // limits as any other) and is answered with a page that says why, not a dead address.
     const QString address = tcp->peerAddress().toString();
+    const peer_rule::Verdict judged = judge(*tcp);
+    const bool explain = judged == peer_rule::Verdict::NotListed || judged == peer_rule::Verdict::NotOnOwnNetwork;
     const ConnectionBook::Verdict verdict =
-        allowedPeer(*tcp) ? book_.consider(address) : ConnectionBook::Verdict{};
+        judged == peer_rule::Verdict::Served || explain ? book_.consider(address) : ConnectionBook::Verdict{};
     if (!verdict.take) {
         ++refused_;
         tcp->abort();
@@ -185,6 +192,8 @@ void QtWebRemoteServer::accept(qintptr handle)
     Connection& connection = connections_[id];
     connection.tcp = tcp;
     connection.allowance = InputAllowance(limits_.notAdmitted);
+    if (explain)
+        connection.refusal = peer_rule::explanation(judged, address);
     new PlaceHolder(tcp, [this, id] { released(id); });
     tcp->setReadBufferSize(kLongestHead);
     connection.deadline = new QTimer(tcp);
@@ -214,6 +223,10 @@ void QtWebRemoteServer::readRequest(int id)
     const RequestHead head = readRequestHead(tcp->peek(kLongestHead), kLongestHead);
     if (head.state == RequestHead::State::Incomplete)
         return;
+    if (!connection->refusal.isEmpty()) {
+        answer(*connection, PageFiles::refusalAnswer(connection->refusal));
+        return;
+    }
     const PageFiles::Route route = files_->route(head);
     if (!route.webSocket) {
         answer(*connection, files_->answer(route));
@@ -383,8 +396,12 @@ void QtWebRemoteServer::send(int id, const QByteArray& message)
     // A peer that lets what it is sent pile up is cut off, once the console is done with this
     // call (it may be going through its devices).
     QTcpSocket* tcp = connection->tcp;
-    if (tcp->bytesToWrite() <= kMostUnsent)
+    if (tcp->bytesToWrite() <= kMostUnsent) {
         connection->web->sendTextMessage(QString::fromUtf8(message));
+        // Written now, as far as the system takes it, rather than on a later turn of the event
+        // loop woken by the socket's readiness: during a fade that is one wake-up less per update.
+        tcp->flush();
+    }
     if (tcp->bytesToWrite() > kMostUnsent) {
         ++refused_;
         QMetaObject::invokeMethod(tcp, &QTcpSocket::abort, Qt::QueuedConnection);

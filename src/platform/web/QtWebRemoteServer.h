@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/OscSenderFilter.h"
+#include "platform/web/PeerRule.h"
 #include "platform/WebRemoteServer.h"
 #include "platform/web/ConnectionBook.h"
 #include "platform/web/InputAllowance.h"
@@ -72,10 +73,11 @@ private:
         bool answered = false;   // or handed over: nothing more is read as a request
         bool handedOver = false; // to the WebSocket server, for the handshake
         bool opened = false;     // the console has heard of it and not yet of its end
+        QString refusal;         // a device the console does not take: why, for its browser
     };
 
     void accept(qintptr handle);
-    bool allowedPeer(const QTcpSocket& tcp) const;
+    peer_rule::Verdict judge(const QTcpSocket& tcp);
     void readRequest(int id);
     void answer(Connection& connection, const QByteArray& bytes);
     void handOver(int id, Connection& connection);
@@ -93,6 +95,11 @@ private:
     std::unique_ptr<QTcpServer> listener_;
     std::unique_ptr<QWebSocketServer> upgrader_;
     std::unique_ptr<OscSenderFilter> senders_;
+    bool sendersListed_ = false;
+    // This computer's networks, looked up again when older than a few seconds (a laptop moves
+    // from one Wi-Fi to another) but not for every connection of a flood.
+    std::vector<local_networks::OwnAddress> ownNetworks_;
+    std::int64_t ownNetworksAtMs_ = -1;
     ConnectionBook book_{kMostConnections, kMostPerPeer};
     std::map<int, Connection> connections_;
     bool allowNetwork_ = false;

@@ -11,7 +11,7 @@ let socket = null;
 let retryMs = 500;
 let lostOnce = false; // the console was reached and lost since the page opened
 let againTimer = null;
-const state = { levels: [] };
+const state = { levels: [], marks: [] };
 
 function send(message) {
   if (socket && socket.readyState === WebSocket.OPEN) socket.send(JSON.stringify(message));
@@ -97,6 +97,7 @@ function refused(message) {
 function merge(delta) {
   for (const [key, value] of Object.entries(delta)) if (key !== "changed" && key !== "type") state[key] = value;
   if (delta.levels) buildBars(delta.levels.length);
+  else if (delta.marks) labelBars();
   if (delta.changed) for (const [channel, level] of Object.entries(delta.changed)) state.levels[channel - 1] = level;
   show(delta);
 }
@@ -114,13 +115,17 @@ function show(delta) {
   const bLive = state.xfade > 4;
   $("sceneA").classList.toggle("live", !bLive);
   $("sceneB").classList.toggle("live", bLive);
-  $("progress").style.width = `${state.fading ? state.progress : 0}%`;
+  $("progress").style.width = `${state.fading || state.held ? state.progress : 0}%`;
+  setText("hold", state.held ? "Resume" : "Hold");
   setText("timeLeft", state.timeLeft ? `${state.timeLeft} s` : "");
   $("blackout").classList.toggle("on", !!state.blackout);
   setFader("xfade", state.xfade);
   setFader("gm", state.gm);
   setText("gmValue", `${Math.round(state.gm * 100 / 255)}%`);
-  if (document.activeElement !== $("fadeTime")) $("fadeTime").value = state.fadeTime || "";
+  // A cue's timing ("3/5 d0/2") shows its up time in the number box and whole as the box's hint.
+  const upTime = parseFloat(state.fadeTime);
+  if (document.activeElement !== $("fadeTime")) $("fadeTime").value = Number.isFinite(upTime) ? String(upTime) : "";
+  $("fadeTime").title = state.fadeTime || "";
   $("rigOn").classList.toggle("on", !!state.rigOn);
   // On the Playback screen too: Go there changes the scenes, not the stage, until it ends.
   $("rigBanner").hidden = !state.rigOn;
@@ -142,10 +147,20 @@ function buildBars(count) {
   for (let i = 0; i < count; i++) {
     const bar = document.createElement("div");
     bar.className = "bar";
-    bar.innerHTML = `<span>${i + 1}</span><i></i><b></b>`;
+    bar.innerHTML = `<span></span><i></i><b></b>`;
     box.appendChild(bar);
     bars.push(bar);
   }
+  labelBars();
+}
+
+// Each bar's number, with the mark of its channel's kind after it ("7 N"); a Dimmer has none.
+function labelBars() {
+  bars.forEach((bar, i) => {
+    const mark = state.marks[i] || "";
+    bar.children[0].textContent = mark ? `${i + 1} ${mark}` : `${i + 1}`;
+    bar.classList.toggle("kind", !!mark);
+  });
 }
 
 function showBar(i, level) {
@@ -174,6 +189,7 @@ function fader(id, message) {
 button("go", () => ({ type: "go" }));
 button("back", () => ({ type: "back" }));
 button("cut", () => ({ type: "cut" }));
+button("hold", () => ({ type: state.held ? "resume" : "hold" }));
 button("blackout", () => ({ type: "blackout", on: !state.blackout }));
 fader("xfade", (value) => ({ type: "xfade", value }));
 fader("gm", (value) => ({ type: "gm", value }));
