@@ -25,6 +25,10 @@
 #include "patch/SoftPatch.h"
 #include "platform/DialogService.h"
 #include "platform/SettingsStore.h"
+#include "platform/gui/ColourScheme.h"
+#include "plan/PlanWindow.h"
+#include "plan/StagePlan.h"
+#include "command/CommandLine.h"
 #include "platform/SteadyMicroTimer.h"
 #include "platform/devices/LibFtdiDevice.h"
 #include "platform/devices/LibOlaLink.h"
@@ -138,6 +142,7 @@ struct ConsoleProgram::Parts {
     RollingBackups backups;
     RecoveryWriter recovery;
     StartupRecovery startupRecovery;
+    StagePlan stagePlan; // kept for the run; a show's file does not carry it yet
     bool keepRecoveryCopies = false; // the console ends on a signal: its copies wait for the next start
 };
 
@@ -200,6 +205,8 @@ ConsoleProgram::ConsoleProgram(Platform platform, QObject* parent)
     p.deviceMessages.setQuiet([&p] { return p.lifecycle.rebuilding(); });
 
     // ---- Windows and menu commands ----------------------------------------------------------------
+    // The colours chosen last time, before the first window is made.
+    colour_scheme::apply(colour_scheme::read(p.platform.settings));
     using namespace window_names;
     WindowSet& windows = p.windows;
     windows.registerWindow(QString::fromLatin1(kOutputMonitor), [&console] { return new OutputMonitorWindow(console); });
@@ -213,6 +220,23 @@ ConsoleProgram::ConsoleProgram(Platform platform, QObject* parent)
     windows.registerWindow(QString::fromLatin1(kSubmasters), [&p] { return new SubmasterWindow(p.submasters); });
     windows.registerWindow(QString::fromLatin1(kCommandLine), [&p] {
         return new CommandWindow(p.commandTarget, p.platform.help, p.platform.dialogs);
+    });
+    // The stage plan's selection is the command line's, which the command window keeps (made hidden
+    // when it is not open).
+    const auto commandParser = [&p]() -> CommandParser* {
+        auto* command = qobject_cast<CommandWindow*>(p.windows.ensureWindow(QString::fromLatin1(kCommandLine)));
+        return command ? &command->commandLine().parser() : nullptr;
+    };
+    windows.registerWindow(QString::fromLatin1(kPlan), [&p, commandParser] {
+        return new PlanWindow(p.stagePlan, p.console, p.platform.dialogs,
+                              PlanWindow::Hooks{[commandParser](const std::vector<int>& channels) {
+                                                    if (CommandParser* parser = commandParser())
+                                                        parser->selectChannels(channels);
+                                                },
+                                                [commandParser](int level) {
+                                                    if (CommandParser* parser = commandParser())
+                                                        parser->setSelectionLevel(level);
+                                                }});
     });
     windows.registerWindow(QString::fromLatin1(kPatch), [&p] { return new PatchWindow(p.softPatch, p.console, p.platform); });
     windows.registerWindow(QString::fromLatin1(kShowControl), [&p] {

@@ -7,6 +7,8 @@
 #
 # LW_SCREENSHOT_SIZE sets the screen (default 1600x900); LW_SCREENSHOT_FRAMES=1 also prints each
 # window's frame after Arrange All Windows and fails if one is not wholly on the screen.
+# LW_SCREENSHOT_SCHEME=Dark starts the console in its dark colours; LW_SCREENSHOT_PLAN=1 opens the
+# stage plan (Shift+F5) over the arranged windows, with channels 1-4 at 80 % and 5 selected.
 #
 # Installs xvfb, openbox, imagemagick and xdotool when they are missing, and builds the program when
 # build/lanternworks is not there. The user's own settings are not touched: the console runs on a
@@ -19,7 +21,8 @@ take_screenshot() {
     local out="$1" window=""
     work="$(mktemp -d)"
     mkdir -p "$work/config/Lanternworks"
-    printf '[Startup]\nDeviceType=None\nnumChannels=16\n' > "$work/config/Lanternworks/Lanternworks.conf"
+    printf '[Startup]\nDeviceType=None\nnumChannels=16\nColourScheme=%s\n' "${LW_SCREENSHOT_SCHEME:-Classic}" \
+        > "$work/config/Lanternworks/Lanternworks.conf"
 
     openbox >/dev/null 2>&1 &
     wm=$!
@@ -42,9 +45,29 @@ take_screenshot() {
     xdotool windowactivate --sync "$window" 2>/dev/null || true
     [ "${LW_SCREENSHOT_ARRANGE:-1}" = 1 ] && xdotool key F2 # Arrange All Windows
     sleep 2
+    if [ "${LW_SCREENSHOT_PLAN:-0}" = 1 ]; then show_plan; fi
     import -window root "$out"
     echo "Screenshot written to $out"
     if [ "${LW_SCREENSHOT_FRAMES:-0}" = 1 ]; then check_frames "$console"; fi
+}
+
+# Some light on stage from the command line, then the stage plan over the windows, a symbol selected.
+show_plan() {
+    xdotool key F7
+    sleep 1
+    xdotool type --delay 40 '1/4@80'
+    xdotool key Return
+    sleep 0.5
+    xdotool key shift+F5
+    sleep 1.5
+    local plan
+    plan="$(xdotool search --onlyvisible --name '^Stage Plan$' | head -n 1)"
+    [ -n "$plan" ] || { echo "The stage plan did not appear." >&2; return 1; }
+    xdotool windowactivate --sync "$plan" 2>/dev/null || true
+    eval "$(xdotool getwindowgeometry --shell "$plan")"
+    # Channel 5 of the one default row of sixteen, which the plan centres and fits to its width.
+    xdotool mousemove --window "$plan" $((8 + (WIDTH - 16) * 2917 / 10000)) $(((HEIGHT + 24) / 2)) click 1
+    sleep 1
 }
 
 # Prints every console window's whole frame (client area and the window manager's frame) and

@@ -10,7 +10,8 @@ LW_PACKAGES=(build-essential cmake pkg-config qt6-base-dev qt6-serialport-dev li
              qt6-websockets-dev libqrencode-dev chromium # the web remote; its page tests
              clang libclang-rt-14-dev llvm-14 # the sanitizer build and the fuzz targets
              desktop-file-utils appstream lintian libxml2-utils file man-db # checks of the Debian package
-             cups printer-driver-cups-pdf) # a real print queue in the tests
+             cups printer-driver-cups-pdf # a real print queue in the tests
+             qt6-svg-dev) # the stage plan's venue pictures drawn from SVG
 
 lw_install_packages() {
     local missing=()

@@ -220,8 +220,7 @@ void CommandParser::applyEffects(const Command& command)
     if (command.speed)
         target_.setFadeTimeText(values::plainForm(*command.speed));
 
-    // The command line counts crossfader positions up to 5 as Scene A live.
-    const bool liveIsB = target_.crossfaderPosition() >= 6;
+    const bool liveIsB = this->liveIsB();
     const bool targetIsB = liveMode_ ? liveIsB : !liveIsB;
     const auto scene = [](bool b) { return b ? CommandScene::B : CommandScene::A; };
     if (command.recordNumber)
@@ -246,6 +245,32 @@ void CommandParser::applyEffects(const Command& command)
         applyMasters(selection, command.level);
     else
         applyLevels(selection, command.level, targetIsB);
+}
+
+// The command line counts crossfader positions up to 5 as Scene A live.
+bool CommandParser::liveIsB() const
+{
+    return target_.crossfaderPosition() >= 6;
+}
+
+bool CommandParser::selectChannels(const std::vector<int>& channels)
+{
+    if (running_)
+        return false;
+    selectedChannels_.clear();
+    for (const int channel : channels)
+        if (channel >= 1 && channel <= kHighestNumber &&
+            std::find(selectedChannels_.begin(), selectedChannels_.end(), channel) == selectedChannels_.end())
+            selectedChannels_.push_back(channel);
+    return true;
+}
+
+bool CommandParser::setSelectionLevel(int level)
+{
+    if (running_)
+        return false;
+    applyLevels(selectedChannels_, level, liveIsB());
+    return true;
 }
 
 // A kind command sets the kinds of the selection and moves no fader.

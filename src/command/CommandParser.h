@@ -41,6 +41,12 @@ public:
     void setLiveMode(bool live);
     // The selection levels go to: replaced by a command that names at least one channel.
     const std::vector<int>& selectedChannels() const { return selectedChannels_; }
+    // A selection made elsewhere (on the stage plan): the next command's levels go to it. Selecting
+    // sets no level. Refused (false) while a command runs.
+    bool selectChannels(const std::vector<int>& channels);
+    // The selected channels at a level (percent) in the live scene, whichever scene the window's
+    // options name: the plan's level control. Refused while a command runs.
+    bool setSelectionLevel(int level);
     // What the last command did beyond the faders the operator sees move: which masters it set
     // ("grand master and submasters 1-3 at 50 %"). Empty for a command that set no master.
     const QString& report() const { return report_; }
@@ -57,6 +63,7 @@ private:
     static void readKindLetter(char letter, Command& command);
     void applyKind(const Command& command);
     void applyEffects(const Command& command);
+    bool liveIsB() const;
     void applyLevels(const std::vector<int>& selection, int level, bool sceneB);
     void applyMasters(const std::vector<int>& selection, int level);
 

@@ -4,6 +4,7 @@
 #include "command/CommandLine.h"
 #include "platform/DialogService.h"
 #include "platform/HelpViewer.h"
+#include "platform/gui/ColourScheme.h"
 #include "platform/gui/Twips.h"
 
 #include <QAbstractButton>
@@ -54,7 +55,8 @@ constexpr int kKeyRows[5][5] = {
 };
 // clang-format on
 
-const QColor kGrey(0x80, 0x80, 0x80);
+// A button's face in the classic colours; the dark scheme tints it from that.
+const char* kFaceProperty = "lwFace";
 
 void place(QWidget* widget, int left, int top, int width, int height)
 {
@@ -91,15 +93,43 @@ CommandWindow::CommandWindow(CommandTarget& target, HelpViewer& help, DialogServ
     setObjectName(QStringLiteral("frmCommand"));
     setWindowTitle(QStringLiteral("Lanternworks Command"));
     setFixedSize(toPx(kWidth), toPx(kHeight));
-    colour(this, QPalette::Window, kGrey);
     setAutoFillBackground(true);
     buildControls();
+    colour_scheme::follow(*this, [this](ColourScheme scheme) { recolour(scheme); });
 
     connect(line_.get(), &CommandLine::previousCommandChanged, previous_, &QLabel::setText);
     connect(&line_->parser(), &CommandParser::liveModeChanged, this, &CommandWindow::showLiveMode);
 }
 
 CommandWindow::~CommandWindow() = default;
+
+void CommandWindow::recolour(ColourScheme scheme)
+{
+    const ColourPair panel = colour_scheme::colours(scheme, SchemeColour::CommandPanel);
+    colour(this, QPalette::Window, panel.back);
+    for (QRadioButton* option : {live_, blind_}) {
+        colour(option, QPalette::Window, panel.back);
+        colour(option, QPalette::WindowText, panel.text);
+        // A style sheet, because some desktop styles paint a radio button's panel in their own colour
+        // and the white caption would vanish on it.
+        option->setStyleSheet(QStringLiteral("QRadioButton { background-color: rgb(%1, %2, %3); color: %4; }")
+                                  .arg(panel.back.red())
+                                  .arg(panel.back.green())
+                                  .arg(panel.back.blue())
+                                  .arg(panel.text == Qt::white ? QStringLiteral("white") : panel.text.name()));
+    }
+    const ColourPair entry = colour_scheme::colours(scheme, SchemeColour::CommandEntry);
+    colour(command_, QPalette::Base, entry.back);
+    colour(command_, QPalette::Text, entry.text);
+    for (QPushButton* button : findChildren<QPushButton*>()) {
+        const QVariant face = button->property(kFaceProperty);
+        if (!face.isValid())
+            continue;
+        const ColourPair key = colour_scheme::tinted(scheme, face.value<QColor>());
+        colour(button, QPalette::Button, key.back);
+        colour(button, QPalette::ButtonText, key.text);
+    }
+}
 
 void CommandWindow::buildControls()
 {
@@ -121,7 +151,6 @@ void CommandWindow::buildControls()
     bold.setPointSizeF(9.75);
     bold.setBold(true);
     command_->setFont(bold);
-    colour(command_, QPalette::Base, QColor(0xFF, 0xFF, 0xC0));
     command_->installEventFilter(this);
     place(command_, 30, 750, 3795, 360);
 
@@ -139,7 +168,7 @@ void CommandWindow::buildControls()
             QFont large = button->font();
             large.setPointSizeF(13.5);
             button->setFont(large);
-            colour(button, QPalette::Button, QColor::fromRgb(key.colour));
+            button->setProperty(kFaceProperty, QColor::fromRgb(key.colour));
             place(button, left, kKeypadTop + row * kRowPitch, width, kKeyHeight);
             shrinkToFit(button);
             connect(button, &QPushButton::clicked, this, [this, index] { pressKey(index); });
@@ -155,11 +184,6 @@ void CommandWindow::buildControls()
     blind_->setToolTip(QStringLiteral("affect inactive (blind) scene"));
     for (QRadioButton* option : {live_, blind_}) {
         scenes->addButton(option);
-        // A style sheet, because some desktop styles paint a radio button's panel in their own colour
-        // and the white caption would vanish on it.
-        colour(option, QPalette::Window, kGrey);
-        colour(option, QPalette::WindowText, Qt::white);
-        option->setStyleSheet(QStringLiteral("QRadioButton { background-color: rgb(128, 128, 128); color: white; }"));
         option->setAutoFillBackground(true);
     }
     live_->setChecked(true);
@@ -171,11 +195,11 @@ void CommandWindow::buildControls()
     QPushButton* record = makeButton(QStringLiteral("Record"), QStringLiteral("cmdRecord"), kMargin,
                                      kBottomRowTop, kDigitsWidth);
     record->setToolTip(QStringLiteral("Record Cue"));
-    colour(record, QPalette::Button, QColor(0xFF, 0xC0, 0x80));
+    record->setProperty(kFaceProperty, QColor(0xFF, 0xC0, 0x80));
     connect(record, &QPushButton::clicked, this, [this] { append(u'R'); });
     QPushButton* go = makeButton(QStringLiteral("Go"), QStringLiteral("cmdGo"), kOperatorLeft, kBottomRowTop,
                                  kOperatorWidth);
-    colour(go, QPalette::Button, QColor(0xFF, 0x80, 0x80));
+    go->setProperty(kFaceProperty, QColor(0xFF, 0x80, 0x80));
     connect(go, &QPushButton::clicked, this, [this] { append(u'G'); });
     QPushButton* help = makeButton(QStringLiteral("Help"), QStringLiteral("cmdHelp"), kCommandLeft,
                                    kBottomRowTop, kCommandWidth);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/gui/ColourScheme.h"
+
 #include <QWidget>
 #include <memory>
 
@@ -32,6 +34,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void recolour(ColourScheme scheme);
     void buildControls();
     QPushButton* makeButton(const QString& caption, const QString& name, int left, int top, int width);
     void pressKey(int index);

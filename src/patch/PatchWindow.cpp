@@ -1,5 +1,7 @@
 #include "patch/PatchWindow.h"
 
+#include "platform/gui/ColourScheme.h"
+
 #include "platform/gui/Twips.h"
 #include "platform/gui/UndoMenu.h"
 
@@ -75,7 +77,6 @@ PatchWindow::PatchWindow(SoftPatch& patch, Console& console, Platform platform, 
     grid_->setSelectionBehavior(QAbstractItemView::SelectItems);
     // Typing always goes to the edit box; the grid is picked with the mouse.
     grid_->setFocusPolicy(Qt::NoFocus);
-    grid_->setStyleSheet(QStringLiteral("QTableView::item:selected { background-color: #FFFF00; color: black; }"));
     // The designed widths, or what the headings need in the font at hand.
     grid_->setColumnWidth(0, std::max(pixels(PatchSizeRules::kDmxColumnWidth), headingWidth(0)));
     grid_->setColumnWidth(1, std::max(pixels(PatchSizeRules::kFaderColumnWidth), headingWidth(1)));
@@ -91,6 +92,7 @@ PatchWindow::PatchWindow(SoftPatch& patch, Console& console, Platform platform, 
     setFixedWidth(fixedWidth());
     setMinimumHeight(pixels(PatchSizeRules::kMinHeight));
     resize(fixedWidth(), pixels(PatchSizeRules::kInitialHeight));
+    colour_scheme::follow(*this, [this](ColourScheme scheme) { recolour(scheme); });
 }
 
 PatchWindow::~PatchWindow() = default;
@@ -167,7 +169,8 @@ void PatchWindow::showSelection(int listingRow, const QString& text)
         const QSignalBlocker quiet(txtSelected_);
         txtSelected_->setText(text);
     }
-    txtSelected_->setStyleSheet(QStringLiteral("QLineEdit { background-color: #FFFF00; }"));
+    marked_ = true;
+    recolour(scheme_);
     txtSelected_->selectAll();
     txtSelected_->setFocus();
 }
@@ -213,4 +216,20 @@ bool PatchWindow::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+// The selected cell and, once a cell is picked, the edit box are marked yellow.
+void PatchWindow::recolour(ColourScheme scheme)
+{
+    scheme_ = scheme;
+    const ColourPair marked = colour_scheme::colours(scheme, SchemeColour::EditMarked);
+    grid_->setStyleSheet(QStringLiteral("QTableView::item:selected { background-color: %1; color: %2; }")
+                             .arg(scheme == ColourScheme::Classic ? QStringLiteral("#FFFF00") : marked.back.name(),
+                                  scheme == ColourScheme::Classic ? QStringLiteral("black") : marked.text.name()));
+    if (!marked_)
+        return;
+    txtSelected_->setStyleSheet(
+        scheme == ColourScheme::Classic
+            ? QStringLiteral("QLineEdit { background-color: #FFFF00; }")
+            : QStringLiteral("QLineEdit { background-color: %1; color: %2; }").arg(marked.back.name(), marked.text.name()));
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/gui/ColourScheme.h"
+
 #include "platform/Platform.h"
 #include "platform/gui/KeyPressTracker.h"
 
@@ -32,6 +34,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void recolour(ColourScheme scheme);
     void buildMenus();
     int headingWidth(int column) const;
     int fixedWidth() const;
@@ -50,4 +53,6 @@ private:
     QTableView* grid_;
     KeyPressTracker keys_;
     std::unique_ptr<UndoMenu> undoMenu_;
+    ColourScheme scheme_ = ColourScheme::Classic;
+    bool marked_ = false; // a cell was picked: the edit box is marked
 };

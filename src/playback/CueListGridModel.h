@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/gui/ColourScheme.h"
+
 #include <QIdentityProxyModel>
 
 class CueListController;
@@ -14,9 +16,12 @@ public:
                      QObject* parent = nullptr);
 
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    // The colour scheme the cells are coloured for.
+    void setScheme(ColourScheme scheme);
 
 private:
     void onCellColourChanged(int row, int column);
 
     const CueListController& controller_;
+    ColourScheme scheme_ = ColourScheme::Classic;
 };

@@ -75,7 +75,11 @@ CueListWindow::CueListWindow(Console& console, ShowCommands& shows, Platform pla
     showUnsavedMark();
 
     showTexts();
-    showEditor();
+    colour_scheme::follow(*this, [this](ColourScheme scheme) {
+        scheme_ = scheme;
+        gridModel_->setScheme(scheme);
+        showEditor();
+    });
     followCurrentCell();
     stretchToScreen();
 }
@@ -334,8 +338,11 @@ void CueListWindow::showEditor()
 {
     if (editor_->text() != controller_->editorText())
         editor_->setText(controller_->editorText());
+    const ColourPair colours = colour_scheme::colours(
+        scheme_, controller_->editorHighlighted() ? SchemeColour::EditMarked : SchemeColour::EditPlain);
     QPalette palette = editor_->palette();
-    palette.setColor(QPalette::Base, controller_->editorHighlighted() ? QColor(255, 255, 0) : QColor(255, 255, 255));
+    palette.setColor(QPalette::Base, colours.back);
+    palette.setColor(QPalette::Text, colours.text);
     editor_->setPalette(palette);
 }
 

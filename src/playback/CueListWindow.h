@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/gui/ColourScheme.h"
+
 #include "platform/Platform.h"
 #include "platform/gui/KeyPressTracker.h"
 #include "playback/CueListController.h"
@@ -68,4 +70,5 @@ private:
     QLineEdit* editor_ = nullptr;
     KeyPressTracker keys_;
     std::unique_ptr<UndoMenu> undoMenu_;
+    ColourScheme scheme_ = ColourScheme::Classic;
 };

@@ -4,6 +4,7 @@
 
 #include "engine/Console.h"
 #include "platform/gui/CachedTextLabel.h"
+#include "platform/gui/ColourScheme.h"
 #include "platform/gui/DisplayFrame.h"
 #include "platform/gui/OwnBackdrop.h"
 #include "platform/gui/Twips.h"
@@ -58,9 +59,6 @@ QLabel* sceneNameLabel(QWidget* parent)
 {
     auto* label = new QLabel(parent);
     label->setAutoFillBackground(true);
-    QPalette white = label->palette();
-    white.setColor(QPalette::Window, Qt::white);
-    label->setPalette(white);
     return label;
 }
 
@@ -110,11 +108,26 @@ RunConsoleWindow::RunConsoleWindow(RunConsole& runConsole, Console& console, QWi
     connect(notice, &StageNoticeBar::changed, this, makeRoom);
     makeRoom(!notice->isHidden());
 
+    colour_scheme::follow(*this, [this](ColourScheme scheme) { recolour(scheme); });
     connectControls();
     watchKeysAndClicks();
     showMasters();
     showTexts();
     showTime();
+}
+
+void RunConsoleWindow::recolour(ColourScheme scheme)
+{
+    const ColourPair names = colour_scheme::colours(scheme, SchemeColour::SceneName);
+    for (QLabel* label : {sceneNameA_, sceneNameB_}) {
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::Window, names.back);
+        palette.setColor(QPalette::WindowText, names.text);
+        label->setPalette(palette);
+    }
+    QPalette red = blackoutFrame_->palette();
+    red.setColor(QPalette::Window, colour_scheme::blackoutFrame(scheme));
+    blackoutFrame_->setPalette(red);
 }
 
 // ---- Building -------------------------------------------------------------------------------------
@@ -157,9 +170,6 @@ void RunConsoleWindow::buildGrandMasterFrame()
     // The red box lies behind the button, 60 twips larger on every side: a red frame around it.
     blackoutFrame_ = placed(new QWidget(frame), "pictBlackout", 165, 3615, 915, 495);
     blackoutFrame_->setAutoFillBackground(true);
-    QPalette red = blackoutFrame_->palette();
-    red.setColor(QPalette::Window, QColor(255, 0, 0));
-    blackoutFrame_->setPalette(red);
     blackoutFrame_->hide();
     placed(button(frame, "Black&out", nullptr), "cmdBlackout", 225, 3675, 795, 375);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/gui/ColourScheme.h"
+
 #include <QWidget>
 
 class Console;
@@ -26,6 +28,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void recolour(ColourScheme scheme);
     void buildCrossfaderFrame();
     void buildGrandMasterFrame();
     void connectControls();

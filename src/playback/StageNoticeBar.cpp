@@ -1,6 +1,7 @@
 #include "playback/StageNoticeBar.h"
 
 #include "engine/Console.h"
+#include "platform/gui/ColourScheme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -10,11 +11,14 @@
 StageNoticeBar::StageNoticeBar(Console& console, QWidget* parent) : QFrame(parent), console_(console)
 {
     setObjectName(QStringLiteral("fraStageNotice"));
-    // The blackout frame's red, so that it reads as the same kind of warning.
-    QPalette red = palette();
-    red.setColor(QPalette::Window, QColor(255, 0, 0));
-    red.setColor(QPalette::WindowText, Qt::white);
-    setPalette(red);
+    // A red like the blackout frame's, so that it reads as the same kind of warning.
+    colour_scheme::follow(*this, [this](ColourScheme scheme) {
+        const ColourPair notice = colour_scheme::colours(scheme, SchemeColour::StageNotice);
+        QPalette red = palette();
+        red.setColor(QPalette::Window, notice.back);
+        red.setColor(QPalette::WindowText, notice.text);
+        setPalette(red);
+    });
     setAutoFillBackground(true);
 
     text_ = new QLabel(this);

@@ -27,4 +27,6 @@ enum class FadersCommand {
     Cut,
     Blackout,
     Hold,
+    DarkColours,
+    StagePlan,
 };

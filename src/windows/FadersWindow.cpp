@@ -4,6 +4,7 @@
 
 #include "engine/Values.h"
 #include "platform/DialogService.h"
+#include "platform/gui/ColourScheme.h"
 #include "platform/gui/ConsoleKeys.h"
 #include "windows/BumpRule.h"
 #include "windows/ChannelKindMenu.h"
@@ -65,6 +66,7 @@ const std::vector<Menu>& menus() {
           {"&Cuelist", "mnuCuelist", console_keys::kCueList, FadersCommand::CueList},
           {"&Output", "mnuOutput", console_keys::kOutput, FadersCommand::Output},
           {"Submasters", "mnuSubmasters", console_keys::kSubmasters, FadersCommand::Submasters},
+          {"Stage &Plan", "mnuStagePlan", console_keys::kStagePlan, FadersCommand::StagePlan},
           {"&Arrange All Windows", "mnuArrange", console_keys::kArrangeAll, FadersCommand::Arrange}}},
         {"&Settings",
          "mnuSettingsMenu",
@@ -89,6 +91,13 @@ void setBackground(QWidget* widget, const QColor& colour) {
     palette.setColor(QPalette::Window, colour);
     widget->setPalette(palette);
     widget->setAutoFillBackground(true);
+}
+
+void setColours(QWidget* widget, const ColourPair& colours) {
+    setBackground(widget, colours.back);
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, colours.text);
+    widget->setPalette(palette);
 }
 
 } // namespace
@@ -129,6 +138,7 @@ FadersWindow::FadersWindow(Console& console, DialogService& dialogs, QWidget* pa
             showLabel(channel);
     });
     connect(&console_, &Console::levelsUpdated, this, &FadersWindow::showReadoutColours);
+    colour_scheme::follow(*this, [this](ColourScheme scheme) { recolour(scheme); });
     // The caption's "[*]" shows while the show or the patch has changes that are not saved.
     const auto showUnsavedMark = [this] { setWindowModified(console_.showChanged || console_.patchChanged); };
     connect(&console_, &Console::showChangeMarked, this, showUnsavedMark);
@@ -166,6 +176,11 @@ void FadersWindow::buildMenus() {
             QAction* remote = m->addAction(QStringLiteral("&Remote Control..."));
             remote->setObjectName(QStringLiteral("mnuRemoteControl"));
             connect(remote, &QAction::triggered, this, [this] { emit commandChosen(FadersCommand::RemoteControl); });
+            // Dark colours for a dark room, in every console window; the check mark follows the scheme.
+            darkColours_ = m->addAction(QStringLiteral("Dark &Colours"));
+            darkColours_->setObjectName(QStringLiteral("mnuDarkColours"));
+            darkColours_->setCheckable(true);
+            connect(darkColours_, &QAction::triggered, this, [this] { emit commandChosen(FadersCommand::DarkColours); });
         }
     }
 }
@@ -199,7 +214,6 @@ void FadersWindow::buildColumns() {
 }
 
 FadersWindow::Column FadersWindow::makeColumn(int i) {
-    static const QColor labelBack(192, 255, 255);
     const bool sceneB = i >= channels_;
     Column column;
 
@@ -212,7 +226,7 @@ FadersWindow::Column FadersWindow::makeColumn(int i) {
     font.setPointSizeF(6.75);
     font.setBold(sceneB);
     column.label->setFont(font);
-    setBackground(column.label, labelBack);
+    setColours(column.label, colour_scheme::colours(scheme_, SchemeColour::ChannelLabel));
     if (!sceneB) {
         column.label->setProperty(kIndexProperty, i);
         column.label->installEventFilter(this);
@@ -241,7 +255,7 @@ FadersWindow::Column FadersWindow::makeColumn(int i) {
 
     column.led = new QFrame(strip_);
     column.led->setObjectName(indexed("pictLED", i));
-    setBackground(column.led, Qt::white);
+    setBackground(column.led, colour_scheme::colours(scheme_, SchemeColour::Readout).back);
 
     column.bump = new QPushButton(strip_);
     column.bump->setObjectName(indexed("cmdBump", i));
@@ -341,14 +355,30 @@ void FadersWindow::showReadoutColours() {
         if (colour == shownColour_[std::size_t(i)])
             continue;
         shownColour_[std::size_t(i)] = colour;
-        QLabel* level = columns_[std::size_t(i)].level;
-        if (colour == ReadoutColour::Normal) {
-            level->setAutoFillBackground(false);
-            level->setPalette(QPalette());
-        } else {
-            setBackground(level,
-                          colour == ReadoutColour::Yellow ? QColor(255, 255, 0) : QColor(255, 255, 255));
-        }
+        showReadoutColour(i);
+    }
+}
+
+void FadersWindow::showReadoutColour(int i) {
+    QLabel* level = columns_[std::size_t(i)].level;
+    const ReadoutColour colour = shownColour_[std::size_t(i)];
+    if (colour == ReadoutColour::Normal) {
+        level->setAutoFillBackground(false);
+        level->setPalette(QPalette());
+    } else {
+        setColours(level, colour_scheme::colours(scheme_, colour == ReadoutColour::Yellow ? SchemeColour::LiveReadout
+                                                                                           : SchemeColour::Readout));
+    }
+}
+
+void FadersWindow::recolour(ColourScheme scheme) {
+    scheme_ = scheme;
+    if (darkColours_)
+        darkColours_->setChecked(scheme == ColourScheme::Dark);
+    for (std::size_t i = 0; i < columns_.size(); ++i) {
+        setColours(columns_[i].label, colour_scheme::colours(scheme_, SchemeColour::ChannelLabel));
+        setBackground(columns_[i].led, colour_scheme::colours(scheme_, SchemeColour::Readout).back);
+        showReadoutColour(int(i));
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/Console.h"
+#include "platform/gui/ColourScheme.h"
 #include "windows/FadersCommand.h"
 
 #include <QMainWindow>
@@ -60,6 +61,8 @@ class FadersWindow : public QMainWindow {
     void showFader(int index);
     void showLabel(int channel);
     void showReadoutColours();
+    void showReadoutColour(int index);
+    void recolour(ColourScheme scheme);
     void bump(int index, Qt::MouseButton button, bool press);
     void editLabel(int channelIndex);
     void showKindMenu(int channelIndex, const QPoint& at);
@@ -70,6 +73,8 @@ class FadersWindow : public QMainWindow {
     QWidget* strip_ = nullptr;
     QScrollBar* scroll_ = nullptr;
     QAction* dmxLevels_ = nullptr;
+    QAction* darkColours_ = nullptr;
+    ColourScheme scheme_ = ColourScheme::Classic;
     std::vector<Column> columns_;
     std::vector<ReadoutColour> shownColour_;
     int channels_ = 0;

@@ -1,5 +1,7 @@
 #include "windows/OutputMonitorWindow.h"
 
+#include "platform/gui/ColourScheme.h"
+
 #include "engine/Console.h"
 #include "windows/ColourCode.h"
 #include "windows/MonitorLevelText.h"
@@ -54,9 +56,14 @@ OutputMonitorWindow::OutputMonitorWindow(Console& console, QWidget* parent)
     setWindowTitle(QStringLiteral("Channel Output"));
 
     surface_ = new QWidget(this);
-    QPalette textColour = surface_->palette();
-    textColour.setColor(QPalette::WindowText, colourcode::toColour(kDarkBlue, textColour));
-    surface_->setPalette(textColour);
+    colour_scheme::follow(*this, [this](ColourScheme scheme) {
+        QPalette textColour = surface_->palette();
+        textColour.setColor(QPalette::WindowText,
+                            scheme == ColourScheme::Classic
+                                ? colourcode::toColour(kDarkBlue, textColour)
+                                : colour_scheme::colours(scheme, SchemeColour::OutputText).text);
+        surface_->setPalette(textColour);
+    });
     setCentralWidget(surface_);
     buildMenus();
 

@@ -1,5 +1,7 @@
 #include "windows/RemoteStateReader.h"
 
+#include "engine/ChannelOutput.h"
+
 #include "engine/Console.h"
 #include "engine/Values.h"
 #include "playback/RunConsole.h"
@@ -19,16 +21,9 @@ RemoteState RemoteStateReader::read() const
         s.sceneA[std::size_t(c)] = console_.faderLevel(c);
         s.sceneB[std::size_t(c)] = console_.faderLevel(n + c);
     }
-    // A channel is on stage at the level of the first DMX slot patched to it; the others carry
-    // the same value.
-    std::vector<char> seen(std::size_t(n), 0);
-    for (int slot = 1; slot <= Console::kSlots; ++slot) {
-        const int channel = console_.patch[std::size_t(slot)];
-        if (channel < 1 || channel > n || seen[std::size_t(channel - 1)])
-            continue;
-        seen[std::size_t(channel - 1)] = 1;
-        s.live[std::size_t(channel - 1)] = values::percentOfDmx(console_.dmxOut[std::size_t(slot)]);
-    }
+    const std::vector<std::uint8_t> out = channelOutput(console_);
+    for (int c = 0; c < n; ++c)
+        s.live[std::size_t(c)] = values::percentOfDmx(out[std::size_t(c)]);
     const int subs = std::clamp(console_.numSubmasters, 0, Console::kSubmasterCapacity);
     s.submasters.assign(console_.subLevel.begin(), console_.subLevel.begin() + subs);
     s.crossfader = console_.crossfader();

@@ -13,4 +13,5 @@ inline constexpr const char* kAbout = "frmAbout";
 inline constexpr const char* kDevice = "frmDevice";
 inline constexpr const char* kShowControl = "frmShowControl";
 inline constexpr const char* kRemoteControl = "frmRemoteControl";
+inline constexpr const char* kPlan = "frmPlan";
 } // namespace window_names

@@ -5,6 +5,7 @@
 #include "engine/Values.h"
 #include "platform/DialogService.h"
 #include "platform/HelpViewer.h"
+#include "platform/gui/ColourScheme.h"
 #include "windows/AboutBox.h"
 #include "windows/ArrangeLayout.h"
 #include "windows/WindowGeometry.h"
@@ -104,6 +105,8 @@ QWidget* WindowSet::ensureWindow(const QString& name) {
     created->setAttribute(Qt::WA_DeleteOnClose);
     created->setProperty("lwWindowName", name);
     created->installEventFilter(this);
+    // A window made hidden (placed at start-up, shown later) takes a change of colours too.
+    colour_scheme::onChange(*created, [](ColourScheme) {});
     windows_[name] = created;
     return created;
 }
@@ -263,7 +266,7 @@ void WindowSet::closeOtherWindows() {
     othersClosed_ = true;
     for (const char* name :
          {kOutputMonitor, kCueList, kRunConsole, kPatch, kCommandLine, kSubmasters, kAbout, kDevice, kShowControl,
-          kRemoteControl})
+          kRemoteControl, kPlan})
         if (QWidget* w = window(QString::fromLatin1(name)))
             w->close();
 }
@@ -390,6 +393,9 @@ void WindowSet::onCommand(FadersCommand command) {
     case FadersCommand::Submasters:
         showWindow(QString::fromLatin1(kSubmasters));
         break;
+    case FadersCommand::StagePlan:
+        showWindow(QString::fromLatin1(kPlan));
+        break;
     case FadersCommand::Device:
         showWindow(QString::fromLatin1(kDevice));
         break;
@@ -408,6 +414,13 @@ void WindowSet::onCommand(FadersCommand command) {
     case FadersCommand::Arrange:
         arrangeAllWindows();
         break;
+    case FadersCommand::DarkColours: {
+        const ColourScheme next =
+            colour_scheme::current() == ColourScheme::Dark ? ColourScheme::Classic : ColourScheme::Dark;
+        colour_scheme::apply(next);
+        colour_scheme::write(platform_.settings, next);
+        break;
+    }
     case FadersCommand::Help:
         if (!platform_.help.open(QString()))
             platform_.dialogs.message(QStringLiteral("Could not open Lanternworks.chm help file"));

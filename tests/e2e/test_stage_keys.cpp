@@ -60,7 +60,7 @@ private slots:
         QTest::addColumn<QString>("window");
         using namespace window_names;
         for (const char* name :
-             {kFaders, kRunConsole, kCueList, kOutputMonitor, kCommandLine, kSubmasters, kPatch})
+             {kFaders, kRunConsole, kCueList, kOutputMonitor, kCommandLine, kSubmasters, kPatch, kPlan})
             QTest::newRow(name) << QString::fromLatin1(name);
     }
     void theKeysMoveTheStageFromEveryWindow()

@@ -47,7 +47,7 @@ private slots:
               "run_console.htm", "submasters_window.htm", "patch_window.htm", "output_monitor.htm",
               "output_devices.htm", "show_files.htm", "printing.htm", "shortcuts.htm", "midi_control.htm",
               "osc_control.htm", "web_remote.htm", "channel_kinds.htm",
-              "cue_timing.htm"})
+              "cue_timing.htm", "stage_plan.htm"})
             QVERIFY2(book.files().contains(topic), topic);
     }
 

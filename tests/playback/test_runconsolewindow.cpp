@@ -1,3 +1,4 @@
+#include "platform/gui/ColourScheme.h"
 #include "CueListFixture.h"
 #include "support/PaintCounter.h"
 #include "platform/gui/Twips.h"
@@ -185,6 +186,26 @@ private slots:
         QTest::mouseClick(w.control("lblSceneNameA"), Qt::LeftButton);
         QCOMPARE(w.fakes.dialogs.promptTitles.last(), QStringLiteral("Scene A"));
         QCOMPARE(w.text("lblSceneNameA"), QStringLiteral("Dawn"));
+    }
+
+    // The scene names and the blackout frame take their dark forms when the colours switch, and
+    // their classic ones back.
+    void followsTheColourScheme()
+    {
+        Windowed w;
+        QWidget* name = w.control("lblSceneNameA");
+        QWidget* frame = w.control("pictBlackout");
+        QCOMPARE(name->palette().color(QPalette::Window), QColor(255, 255, 255));
+        colour_scheme::apply(ColourScheme::Dark);
+        const ColourPair dark = colour_scheme::colours(ColourScheme::Dark, SchemeColour::SceneName);
+        QCOMPARE(name->palette().color(QPalette::Window), dark.back);
+        QCOMPARE(name->palette().color(QPalette::WindowText), dark.text);
+        const QImage shown = name->grab().toImage();
+        QCOMPARE(shown.pixelColor(shown.width() - 2, shown.height() / 2), dark.back);
+        QCOMPARE(frame->palette().color(QPalette::Window), colour_scheme::blackoutFrame(ColourScheme::Dark));
+        colour_scheme::apply(ColourScheme::Classic);
+        QCOMPARE(name->palette().color(QPalette::Window), QColor(255, 255, 255));
+        QCOMPARE(frame->palette().color(QPalette::Window), QColor(255, 0, 0));
     }
 
     void theRedFrameShowsOnlyDuringBlackout()

@@ -1,5 +1,6 @@
 #include "engine/Console.h"
 #include "engine/ConsoleLifecycle.h"
+#include "platform/gui/ColourScheme.h"
 #include "platform/gui/QtDialogService.h"
 #include "support/FakePlatform.h"
 #include "support/RecordingOutput.h"
@@ -96,6 +97,33 @@ class TestWindowSet : public QObject {
         QVERIFY(rig.window(window_names::kSubmasters));
         QVERIFY(!rig.window(window_names::kPatch));
         QCOMPARE(rig.output.calls.last(), QString("send"));
+    }
+
+    // Settings > Dark Colours switches every window and is kept; the faders window's channel
+    // captions and the check mark follow, and so does a window made hidden and not shown yet.
+    void darkColoursAreChosenAndKept() {
+        Rig rig;
+        rig.windows.openFadersWindow();
+        auto* dark = rig.faders()->findChild<QAction*>(QStringLiteral("mnuDarkColours"));
+        QVERIFY(dark && !dark->isChecked());
+        const auto captionBack = [&] {
+            return rig.faders()->findChild<QLabel*>(QStringLiteral("lblChan_0"))->palette().color(QPalette::Window);
+        };
+        QCOMPARE(captionBack(), QColor(192, 255, 255));
+        QWidget* hidden = rig.window(window_names::kCommandLine);
+        QVERIFY(hidden && !hidden->isVisible());
+
+        dark->trigger();
+        QCOMPARE(rig.fake.settings.values.value(QStringLiteral("ColourScheme")), QStringLiteral("Dark"));
+        QVERIFY(dark->isChecked());
+        QCOMPARE(captionBack(), colour_scheme::colours(ColourScheme::Dark, SchemeColour::ChannelLabel).back);
+        QCOMPARE(hidden->palette().color(QPalette::Window), colour_scheme::darkPalette().color(QPalette::Window));
+
+        dark->trigger();
+        QCOMPARE(rig.fake.settings.values.value(QStringLiteral("ColourScheme")), QStringLiteral("Classic"));
+        QVERIFY(!dark->isChecked());
+        QCOMPARE(captionBack(), QColor(192, 255, 255));
+        QCOMPARE(colour_scheme::current(), ColourScheme::Classic);
     }
 
     void storedWidthsApplyOnlyAbove500_data() {

@@ -16,6 +16,10 @@ inline constexpr Qt::Key kOutput = Qt::Key_F5;
 inline constexpr Qt::Key kSubmasters = Qt::Key_F6;
 inline constexpr Qt::Key kCommandLine = Qt::Key_F7;
 inline constexpr Qt::Key kSoftPatch = Qt::Key_F9;
+// Every plain function key has a meaning already. The stage plan shows the levels the output
+// monitor (F5) shows, as places: Shift with the same key. Qt's controls give Shift+F1 (What's This)
+// and Shift+F10 (context menu) a meaning, Shift+F5 none.
+inline constexpr QKeyCombination kStagePlan = Qt::SHIFT | Qt::Key_F5;
 
 // Playback from anywhere. Keys that type nothing and that neither a Qt control nor the desktops
 // Debian ships give a meaning of their own, so no text field, button or fader loses a key to them

@@ -1,5 +1,7 @@
 #include "platform/gui/OwnBackdrop.h"
 
+#include "platform/gui/ColourScheme.h"
+
 #include <QApplication>
 #include <QPalette>
 #include <QPointer>
@@ -31,6 +33,12 @@ void paint(QWidget& control, On on)
         QPalette palette = control.palette();
         palette.setColor(QPalette::Window, palette.color(QPalette::Window).darker(101));
         control.setPalette(palette);
+        // The shade follows the window's when the colour scheme changes.
+        colour_scheme::onChange(control, [&control](ColourScheme) {
+            QPalette shaded = control.palette();
+            shaded.setColor(QPalette::Window, QApplication::palette().color(QPalette::Window).darker(101));
+            control.setPalette(shaded);
+        });
     }
     // A control that fills itself needs only the colour.
     if (!control.testAttribute(Qt::WA_OpaquePaintEvent))
