@@ -27,7 +27,6 @@
 #include "platform/SettingsStore.h"
 #include "platform/gui/ColourScheme.h"
 #include "plan/PlanWindow.h"
-#include "plan/StagePlan.h"
 #include "command/CommandLine.h"
 #include "platform/SteadyMicroTimer.h"
 #include "platform/devices/LibFtdiDevice.h"
@@ -142,7 +141,6 @@ struct ConsoleProgram::Parts {
     RollingBackups backups;
     RecoveryWriter recovery;
     StartupRecovery startupRecovery;
-    StagePlan stagePlan; // kept for the run; a show's file does not carry it yet
     bool keepRecoveryCopies = false; // the console ends on a signal: its copies wait for the next start
 };
 
@@ -228,7 +226,7 @@ ConsoleProgram::ConsoleProgram(Platform platform, QObject* parent)
         return command ? &command->commandLine().parser() : nullptr;
     };
     windows.registerWindow(QString::fromLatin1(kPlan), [&p, commandParser] {
-        return new PlanWindow(p.stagePlan, p.console, p.platform.dialogs,
+        return new PlanWindow(p.console, p.platform.dialogs,
                               PlanWindow::Hooks{[commandParser](const std::vector<int>& channels) {
                                                     if (CommandParser* parser = commandParser())
                                                         parser->selectChannels(channels);

@@ -1,9 +1,9 @@
 #include "WidgetBenchmarkMain.h"
 #include "engine/ChannelOutput.h"
 #include "engine/Console.h"
+#include "engine/StagePlan.h"
 #include "plan/PlanCanvas.h"
 #include "plan/PlanWindow.h"
-#include "plan/StagePlan.h"
 #include "support/ScriptedDialogs.h"
 
 #include <QApplication>
@@ -54,9 +54,9 @@ struct PlanRig {
                     venue.setPixel(x, y, 0xFF202020);
             const QString path = dir.filePath(QStringLiteral("venue.png"));
             venue.save(path);
-            plan.setPicture(path);
+            console.stagePlan().setPicture(path);
         }
-        window = std::make_unique<PlanWindow>(plan, console, dialogs, PlanWindow::Hooks{});
+        window = std::make_unique<PlanWindow>(console, dialogs, PlanWindow::Hooks{});
         window->resize(1366, 768);
         window->show();
         processEvents();
@@ -70,7 +70,6 @@ struct PlanRig {
     QTemporaryDir dir;
     ScriptedDialogs dialogs;
     Console console;
-    StagePlan plan;
     std::unique_ptr<PlanWindow> window;
     PaintMeter meter;
 };

@@ -46,7 +46,9 @@ void Console::resetFaderBank()
         channelLabel_[c] = QString::number(c + 1);
     kinds_.resize(int(n));
     kinds_.reset();
+    stagePlan_ = StagePlan();
     precedence_.reset();
+    emit stagePlanChanged();
 }
 
 void Console::setFaderPosition(int index, int position)

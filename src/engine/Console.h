@@ -5,6 +5,7 @@
 #include "engine/CueTable.h"
 #include "engine/EditHistory.h"
 #include "engine/ParameterPrecedence.h"
+#include "engine/StagePlan.h"
 
 #include <QObject>
 #include <QString>
@@ -38,7 +39,8 @@ public:
     // their values; added channels start off, labelled with their numbers.
     void setNumChannels(int count);
     // The fader bank as a newly built faders window has it: every fader off (position 100),
-    // labels the channel numbers, readouts in their normal colour.
+    // labels the channel numbers, readouts in their normal colour, every channel a Dimmer in the
+    // plan's default rows.
     void resetFaderBank();
 
     // Fader index i < numChannels is Scene A channel i+1; numChannels + i is Scene B channel i+1.
@@ -72,6 +74,12 @@ public:
     bool editChannelKinds(const std::vector<int>& channels, const ChannelKindSetting& setting);
     // The mixer's memory of which source moved a Parameter channel last.
     ParameterPrecedence& parameterPrecedence() { return precedence_; }
+
+    // Where each channel's symbol stands on the picture of the venue: part of the show, reset with
+    // the fader bank. Edits go through the show's history; whoever changes it says so below.
+    StagePlan& stagePlan() { return stagePlan_; }
+    const StagePlan& stagePlan() const { return stagePlan_; }
+    void notifyStagePlanChanged() { emit stagePlanChanged(); }
 
     ReadoutColour readoutColour(int faderIndex) const { return readoutColour_[std::size_t(faderIndex)]; }
     void setReadoutColour(int faderIndex, ReadoutColour colour) { readoutColour_[std::size_t(faderIndex)] = colour; }
@@ -177,6 +185,8 @@ signals:
     void labelChanged(int channel);
     // The kind of the channel (1-based) changed.
     void kindChanged(int channel);
+    // The stage plan changed (an edit, its undo or redo, a show load): its views draw it again.
+    void stagePlanChanged();
     void mastersChanged();
     // After every mixer run: dmxOut and the readout colours hold new values.
     void levelsUpdated();
@@ -192,6 +202,7 @@ private:
     std::vector<QString> channelLabel_;
     std::vector<ReadoutColour> readoutColour_;
     ChannelKinds kinds_;
+    StagePlan stagePlan_;
     ParameterPrecedence precedence_;
     int crossfader_ = 0;
     int grandMaster_ = 0;

@@ -50,7 +50,7 @@ bool ShowCommands::restoreShow(const QString& copy, const QString& showPath)
 // Loads the file at `path` as the show at `showPath` (the same file, or a copy of it).
 bool ShowCommands::loadShowFile(const QString& path, const QString& showPath)
 {
-    const ShowLoadResult result = ShowFile::load(console_, path);
+    const ShowLoadResult result = ShowFile::load(console_, path, showPath);
     console_.notifyShowLoaded();
     switch (result.outcome) {
     case ShowLoadResult::Outcome::Refused:

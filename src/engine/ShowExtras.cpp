@@ -4,10 +4,12 @@
 #include "engine/FileStore.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
 #include <QSet>
+#include <QStringList>
 
 namespace {
 
@@ -15,6 +17,7 @@ const QByteArray kHeader = QByteArrayLiteral("Lanternworks show extras ");
 const QByteArray kShowKey = QByteArrayLiteral("show ");
 const QByteArray kSectionsKey = QByteArrayLiteral("sections");
 const QByteArray kKindsSection = QByteArrayLiteral("channel-kinds");
+const QByteArray kPlanSection = QByteArrayLiteral("stage-plan");
 const QByteArray kEnd = QByteArrayLiteral("[end]");
 
 QByteArray fingerprint(const QByteArray& showBytes)
@@ -27,6 +30,40 @@ QString kindsLost(const QString& why)
     return QStringLiteral("The channel kinds kept beside this show could not be used (%1): every channel "
                           "plays as a Dimmer.")
         .arg(why);
+}
+
+QString planLost(const QString& why)
+{
+    return QStringLiteral("The stage plan kept beside this show could not be used (%1): the symbols stand "
+                          "in channel rows.")
+        .arg(why);
+}
+
+// ---- Section stage-plan ------------------------------------------------------------------------
+
+QString folderOf(const QString& showPath)
+{
+    return QFileInfo(showPath).absolutePath();
+}
+
+// The picture as the companion names it: relative when it lies in or below the show's folder.
+QString pictureAsKept(const QString& picture, const QString& folder)
+{
+    if (picture.isEmpty())
+        return picture;
+    const QString absolute = QDir::cleanPath(QFileInfo(picture).absoluteFilePath());
+    const QString relative = QDir(folder).relativeFilePath(absolute);
+    if (relative == QLatin1String("..") || relative.startsWith(QLatin1String("../")) ||
+        QDir::isAbsolutePath(relative))
+        return absolute;
+    return relative;
+}
+
+QString pictureAsUsed(const QString& picture, const QString& folder)
+{
+    if (picture.isEmpty() || QDir::isAbsolutePath(picture))
+        return picture;
+    return QDir::cleanPath(QDir(folder).absoluteFilePath(picture));
 }
 
 // ---- Section channel-kinds ---------------------------------------------------------------------
@@ -93,12 +130,15 @@ ShowExtras ShowExtras::of(const Console& console)
 {
     ShowExtras extras;
     extras.kinds = console.channelKinds();
+    extras.plan = console.stagePlan();
     return extras;
 }
 
 void ShowExtras::applyTo(Console& console) const
 {
     console.replaceChannelKinds(kinds);
+    // Its views hear of it with the show load.
+    console.stagePlan() = plan;
 }
 
 QByteArray ShowExtras::format(const QByteArray& showBytes) const
@@ -107,11 +147,22 @@ QByteArray ShowExtras::format(const QByteArray& showBytes) const
         return {};
     QByteArray out = kHeader + QByteArray::number(kVersion) + '\n';
     out += kShowKey + fingerprint(showBytes) + '\n';
-    out += kSectionsKey + ' ' + kKindsSection + '\n';
-    out += '[' + kKindsSection + "]\n";
-    for (int channel = 1; channel <= kinds.count(); ++channel)
-        if (!kinds.at(channel).isDimmer())
-            out += kindLine(channel, kinds.at(channel));
+    const bool hasKinds = !kinds.allDimmers();
+    const bool hasPlan = !plan.isEmpty();
+    out += kSectionsKey;
+    if (hasKinds)
+        out += ' ' + kKindsSection;
+    if (hasPlan)
+        out += ' ' + kPlanSection;
+    out += '\n';
+    if (hasKinds) {
+        out += '[' + kKindsSection + "]\n";
+        for (int channel = 1; channel <= kinds.count(); ++channel)
+            if (!kinds.at(channel).isDimmer())
+                out += kindLine(channel, kinds.at(channel));
+    }
+    if (hasPlan)
+        out += '[' + kPlanSection + "]\n" + plan.toText().toUtf8();
     out += kEnd + '\n';
     return out;
 }
@@ -120,9 +171,14 @@ ShowExtras::ReadResult ShowExtras::parse(const QByteArray& bytes, const QByteArr
 {
     ReadResult result;
     result.extras.kinds.resize(channels);
-    const auto lost = [&result](const QString& why) {
+    // A file that cannot be read as a whole gives every default; a plan it announced is said too.
+    bool planAnnounced = false;
+    const auto lost = [&result, &planAnnounced](const QString& why) {
         result.extras.kinds.reset();
+        result.extras.plan = StagePlan();
         result.notice = kindsLost(why);
+        if (planAnnounced)
+            result.notice += QStringLiteral(" The stage plan's symbols stand in channel rows.");
         return result;
     };
     if (bytes.size() > kMaxBytes)
@@ -146,6 +202,7 @@ ShowExtras::ReadResult ShowExtras::parse(const QByteArray& bytes, const QByteArr
     if (lines[1] != kShowKey + fingerprint(showBytes))
         return lost(QStringLiteral("it belongs to another version of the show"));
     const QList<QByteArray> announced = lines[2].split(' ');
+    planAnnounced = announced.first() == kSectionsKey && announced.contains(kPlanSection);
     if (announced.first() != kSectionsKey)
         return lost(QStringLiteral("it lists no sections"));
     if (lines.last() != kEnd)
@@ -172,27 +229,54 @@ ShowExtras::ReadResult ShowExtras::parse(const QByteArray& bytes, const QByteArr
         if (!names.contains(announced[k]))
             return lost(QStringLiteral("the section %1 is missing").arg(QString::fromUtf8(announced[k])));
 
+    // Each section stands alone: one that cannot be used gives its default and is said.
+    QStringList notices;
     const qsizetype kinds = names.indexOf(kKindsSection);
     QString why;
-    if (kinds >= 0 && !readKinds(bodies[kinds], channels, result.extras.kinds, why))
-        return lost(why);
+    if (kinds >= 0 && !readKinds(bodies[kinds], channels, result.extras.kinds, why)) {
+        result.extras.kinds.reset();
+        notices << kindsLost(why);
+    }
+    const qsizetype plan = names.indexOf(kPlanSection);
+    if (plan >= 0) {
+        QString error;
+        const auto read = StagePlan::fromText(QString::fromUtf8(bodies[plan].join('\n')), &error);
+        if (read)
+            result.extras.plan = *read;
+        else
+            notices << planLost(error.remove(QStringLiteral("Stage plan, ")));
+    }
+    result.notice = notices.join(QLatin1Char(' '));
     return result;
 }
 
-ShowExtras::ReadResult ShowExtras::read(const QString& showPath, const QByteArray& showBytes, int channels)
+namespace {
+
+ShowExtras::ReadResult readCompanion(const QString& showPath, const QByteArray& showBytes, int channels)
 {
-    const QString path = pathFor(showPath);
+    const QString path = ShowExtras::pathFor(showPath);
     const QFileInfo info(path);
     if (!info.exists()) {
-        ReadResult none;
+        ShowExtras::ReadResult none;
         none.extras.kinds.resize(channels);
         return none;
     }
     QFile file(path);
     if (!info.isFile() || !file.open(QIODevice::ReadOnly))
-        return parse(QByteArray(), showBytes, channels);
+        return ShowExtras::parse(QByteArray(), showBytes, channels);
     // Read only as far as a companion may go: a larger file (or a device) says so by its size.
-    return parse(file.read(kMaxBytes + 1), showBytes, channels);
+    return ShowExtras::parse(file.read(ShowExtras::kMaxBytes + 1), showBytes, channels);
+}
+
+} // namespace
+
+ShowExtras::ReadResult ShowExtras::read(const QString& showPath, const QByteArray& showBytes, int channels,
+                                        const QString& pictureFolder)
+{
+    ReadResult result = readCompanion(showPath, showBytes, channels);
+    result.extras.plan.setPicture(pictureAsUsed(
+        result.extras.plan.picture(), pictureFolder.isEmpty() ? folderOf(showPath) : pictureFolder));
+    return result;
 }
 
 bool ShowExtras::save(const QString& showPath, const QByteArray& showBytes, QString& reason) const
@@ -205,5 +289,7 @@ bool ShowExtras::save(const QString& showPath, const QByteArray& showBytes, QStr
         }
         return true;
     }
-    return file_store::saveAtomically(path, format(showBytes), reason);
+    ShowExtras kept = *this;
+    kept.plan.setPicture(pictureAsKept(plan.picture(), folderOf(showPath)));
+    return file_store::saveAtomically(path, kept.format(showBytes), reason);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/ChannelKinds.h"
+#include "engine/StagePlan.h"
 
 #include <QByteArray>
 #include <QString>
@@ -16,11 +17,18 @@ class Console;
 //
 //   Lanternworks show extras 1
 //   show <SHA-256 of the show file's bytes, hex>
-//   sections channel-kinds
+//   sections channel-kinds stage-plan
 //   [channel-kinds]
 //   3 non-dim 50 stays-on
 //   7 parameter snap
+//   [stage-plan]
+//   picture venue/stage.png
+//   area 4000 3000
+//   symbol 3 1200 800
 //   [end]
+//
+// Only the sections that hold something are written. The plan's picture is named relative to the
+// show's folder when it lies in or below it (the folder moves as a whole), else by its full path.
 //
 // The fingerprint ties the companion to the very show it was written with: a show changed by
 // another program, or a companion left from another save, is not applied to it. The sections line
@@ -34,9 +42,11 @@ struct ShowExtras {
 
     // Section channel-kinds: every channel that is not a Dimmer.
     ChannelKinds kinds;
+    // Section stage-plan: the plan's own text form; the picture as a full path while in memory.
+    StagePlan plan;
 
     // Nothing to keep: no companion is written (and an old one goes).
-    bool empty() const { return kinds.allDimmers(); }
+    bool empty() const { return kinds.allDimmers() && plan.isEmpty(); }
 
     static QString pathFor(const QString& showPath) { return showPath + QStringLiteral(".lwx"); }
 
@@ -52,11 +62,14 @@ struct ShowExtras {
     struct ReadResult;
     // Reads a companion's bytes for a show of `channels` channels whose file holds `showBytes`.
     static ReadResult parse(const QByteArray& bytes, const QByteArray& showBytes, int channels);
-    // Reads the companion of the show at `showPath` (no companion: every default, no notice).
-    static ReadResult read(const QString& showPath, const QByteArray& showBytes, int channels);
+    // Reads the companion of the show at `showPath` (no companion: every default, no notice). A
+    // relative picture is taken from `pictureFolder` (the show's own folder when empty; a copy of
+    // the show elsewhere names the original's).
+    static ReadResult read(const QString& showPath, const QByteArray& showBytes, int channels,
+                           const QString& pictureFolder = QString());
 
     // Writes (or, when empty, removes) the companion of the show at `showPath`, replacing it
-    // atomically. False with `reason` on failure.
+    // atomically, the picture named as seen from the show's folder. False with `reason` on failure.
     bool save(const QString& showPath, const QByteArray& showBytes, QString& reason) const;
 };
 

@@ -62,7 +62,7 @@ QString ShowFile::cueListCaption(const QString& showName, const QString& dateTex
     return QStringLiteral("Cue Listing: ") + showName + QStringLiteral(" saved: ") + dateText;
 }
 
-ShowLoadResult ShowFile::load(Console& console, const QString& path)
+ShowLoadResult ShowFile::load(Console& console, const QString& path, const QString& showPath)
 {
     // The whole file is read before anything reaches the console: a load that fails part-way
     // leaves the show in use as it was, so the next save cannot write a mixture of two shows.
@@ -83,7 +83,8 @@ ShowLoadResult ShowFile::load(Console& console, const QString& path)
     if (!reader.readBody(show, console.numSubmasters, error))
         return failed(error);
 
-    const ShowExtras::ReadResult extras = ShowExtras::read(path, bytes, show.channels);
+    const ShowExtras::ReadResult extras = ShowExtras::read(
+        path, bytes, show.channels, showPath.isEmpty() ? QString() : QFileInfo(showPath).absolutePath());
 
     apply(console, std::move(show));
     extras.extras.applyTo(console);

@@ -30,8 +30,10 @@ public:
     // show in, sorts the cues, loads the first two into Scene A and Scene B, fills the submasters'
     // channel levels, sets currentShow and clears showChanged. The patch file it names is not
     // loaded here. Texts and submaster values are kept exactly as the file has them. The console's
-    // additions (channel kinds) come from the companion file beside the show (ShowExtras).
-    static ShowLoadResult load(Console& console, const QString& path);
+    // additions (channel kinds, stage plan) come from the companion file beside the show
+    // (ShowExtras). `showPath` names the show a copy at `path` stands for (a backup, a recovery
+    // copy): the plan's picture is then looked for beside that show.
+    static ShowLoadResult load(Console& console, const QString& path, const QString& showPath = QString());
 
     // The bytes of the console's show, stamped with dateText.
     static QByteArray format(const Console& console, const QString& dateText);

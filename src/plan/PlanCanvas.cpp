@@ -1,8 +1,8 @@
 #include "plan/PlanCanvas.h"
 
+#include "engine/StagePlan.h"
 #include "plan/PlanGeometry.h"
 #include "plan/PlanPick.h"
-#include "plan/StagePlan.h"
 
 #include <QMouseEvent>
 #include <QPaintEvent>

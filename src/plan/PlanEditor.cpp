@@ -2,7 +2,7 @@
 
 #include "engine/EditHistory.h"
 #include "engine/EditStep.h"
-#include "plan/StagePlan.h"
+#include "engine/StagePlan.h"
 
 #include <functional>
 #include <memory>
@@ -41,11 +41,67 @@ private:
     std::function<void()> moved_;
 };
 
+// Another picture (or none), with the area it gives the symbols.
+class PlanPictureStep : public EditStep {
+public:
+    struct Picture {
+        QString path;
+        std::optional<QSizeF> area;
+        bool operator==(const Picture&) const = default;
+    };
+    PlanPictureStep(StagePlan& plan, Picture before, Picture after, std::function<void()> changed)
+        : plan_(plan), before_(std::move(before)), after_(std::move(after)), changed_(std::move(changed))
+    {
+    }
+    QString text() const override
+    {
+        return after_.path.isEmpty() ? QStringLiteral("No Picture") : QStringLiteral("Plan Picture");
+    }
+    void undo() override { put(before_); }
+    void redo() override { put(after_); }
+    bool changesNothing() const override { return before_ == after_; }
+    std::size_t bytes() const override
+    {
+        return sizeof(*this) + std::size_t(before_.path.size() + after_.path.size()) * sizeof(QChar);
+    }
+
+private:
+    void put(const Picture& picture)
+    {
+        plan_.setPicture(picture.path);
+        plan_.setArea(picture.area.value_or(QSizeF()));
+        changed_();
+    }
+
+    StagePlan& plan_;
+    Picture before_;
+    Picture after_;
+    std::function<void()> changed_;
+};
+
 } // namespace
 
-PlanEditor::PlanEditor(StagePlan& plan, EditHistory& history, QObject* parent)
-    : QObject(parent), plan_(plan), history_(history)
+PlanEditor::PlanEditor(StagePlan& plan, EditHistory& history, std::function<void()> changed)
+    : plan_(plan), history_(history), changed_(std::move(changed))
 {
+}
+
+void PlanEditor::setPicture(const QString& path, QSizeF area)
+{
+    const auto areaOf = [](const StagePlan& plan) {
+        return plan.hasArea() ? std::optional<QSizeF>(plan.area()) : std::nullopt;
+    };
+    StagePlan after = plan_;
+    after.setPicture(path);
+    after.setArea(path.isEmpty() ? QSizeF() : area);
+    auto step =
+        std::make_unique<PlanPictureStep>(plan_, PlanPictureStep::Picture{plan_.picture(), areaOf(plan_)},
+                                          PlanPictureStep::Picture{after.picture(), areaOf(after)}, changed_);
+    if (step->changesNothing())
+        return;
+    step->redo();
+    history_.record(std::move(step));
+    history_.seal();
 }
 
 void PlanEditor::drag(const std::vector<int>& channels, QPointF offset, bool snap)
@@ -79,8 +135,8 @@ void PlanEditor::resetPlaces(int channels)
     }
     if (before.empty())
         return;
-    auto step = std::make_unique<PlanPlacesStep>(plan_, QStringLiteral("Symbols in Rows"), before, after,
-                                                 [this] { emit placesChanged(); });
+    auto step =
+        std::make_unique<PlanPlacesStep>(plan_, QStringLiteral("Symbols in Rows"), before, after, changed_);
     step->redo();
     history_.record(std::move(step));
     history_.seal();
@@ -95,8 +151,7 @@ void PlanEditor::move(const std::map<int, QPointF>& places, const QString& what)
         before[channel] = plan_.placed(channel);
         after[channel] = place;
     }
-    auto step =
-        std::make_unique<PlanPlacesStep>(plan_, what, before, after, [this] { emit placesChanged(); });
+    auto step = std::make_unique<PlanPlacesStep>(plan_, what, before, after, changed_);
     if (step->changesNothing())
         return;
     step->redo();

@@ -1,6 +1,6 @@
 #include "plan/PlanGeometry.h"
 
-#include "plan/StagePlan.h"
+#include "engine/StagePlan.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,10 +2,10 @@
 
 #include "engine/ChannelOutput.h"
 #include "engine/Console.h"
+#include "engine/StagePlan.h"
 #include "plan/PlanCanvas.h"
 #include "plan/PlanEditor.h"
 #include "plan/PlanPicture.h"
-#include "plan/StagePlan.h"
 #include "platform/DialogService.h"
 #include "platform/gui/ColourScheme.h"
 #include "platform/gui/DisplayFrame.h"
@@ -22,14 +22,15 @@
 
 using plan_geometry::Align;
 
-PlanWindow::PlanWindow(StagePlan& plan, Console& console, DialogService& dialogs, Hooks hooks,
-                       QWidget* parent)
-    : QMainWindow(parent), plan_(plan), console_(console), dialogs_(dialogs), hooks_(std::move(hooks))
+PlanWindow::PlanWindow(Console& console, DialogService& dialogs, Hooks hooks, QWidget* parent)
+    : QMainWindow(parent), plan_(console.stagePlan()), console_(console), dialogs_(dialogs),
+      hooks_(std::move(hooks))
 {
     setObjectName(QStringLiteral("frmPlan"));
     setWindowTitle(QStringLiteral("Stage Plan"));
     canvas_ = new PlanCanvas(plan_, this);
-    editor_ = new PlanEditor(plan_, console_.showHistory(), this);
+    editor_ = std::make_unique<PlanEditor>(plan_, console_.showHistory(),
+                                           [&console] { console.notifyStagePlanChanged(); });
     auto* central = new QWidget(this);
     auto* column = new QVBoxLayout(central);
     column->setContentsMargins(0, 0, 0, 0);
@@ -42,7 +43,13 @@ PlanWindow::PlanWindow(StagePlan& plan, Console& console, DialogService& dialogs
     connect(canvas_, &PlanCanvas::selectionAsked, this, &PlanWindow::select);
     connect(canvas_, &PlanCanvas::dragged, this,
             [this](QPointF offset) { editor_->drag(canvas_->selection(), offset, snap_->isChecked()); });
-    connect(editor_, &PlanEditor::placesChanged, canvas_, &PlanCanvas::placesChanged);
+    connect(&console_, &Console::stagePlanChanged, this, &PlanWindow::showPlan);
+    // A show load reads the picture again, even under the same name: it is said once per load
+    // when it cannot be used.
+    connect(&console_, &Console::showLoaded, this, [this] {
+        loadPicture();
+        canvas_->placesChanged();
+    });
     // Levels are drawn at most once a display frame, and only the symbols whose level changed.
     frame_ = new DisplayFrame([this] { canvas_->showLevels(channelOutput(console_)); }, this);
     connect(&console_, &Console::levelsUpdated, frame_, &DisplayFrame::request);
@@ -71,11 +78,8 @@ void PlanWindow::buildMenus()
     QMenu* planMenu = menuBar()->addMenu(QStringLiteral("&Plan"));
     planMenu->setObjectName(QStringLiteral("mnuPlanMenu"));
     addCommand(planMenu, "&Picture...", "mnuPlanPicture", [this] { choosePicture(); });
-    addCommand(planMenu, "&No Picture", "mnuPlanNoPicture", [this] {
-        plan_.setPicture(QString());
-        plan_.setArea(QSizeF());
-        canvas_->setPicture(QImage());
-    });
+    addCommand(planMenu, "&No Picture", "mnuPlanNoPicture",
+               [this] { editor_->setPicture(QString(), QSizeF()); });
     planMenu->addSeparator();
     QAction* edit = planMenu->addAction(QStringLiteral("&Edit Symbols"));
     edit->setObjectName(QStringLiteral("mnuPlanEdit"));
@@ -199,20 +203,32 @@ void PlanWindow::choosePicture()
         dialogs_.message(picture.error());
         return;
     }
-    plan_.setPicture(path);
-    plan_.setArea(picture.area());
+    // Shown as read here; the edit's notice then finds it shown and reads nothing again.
+    shownPicture_ = path;
     canvas_->setPicture(picture.image());
+    editor_->setPicture(path, picture.area());
+}
+
+void PlanWindow::showPlan()
+{
+    if (plan_.picture() != shownPicture_)
+        loadPicture();
+    canvas_->placesChanged();
 }
 
 void PlanWindow::loadPicture()
 {
-    if (plan_.picture().isEmpty())
+    shownPicture_ = plan_.picture();
+    if (shownPicture_.isEmpty()) {
+        canvas_->setPicture(QImage());
         return;
-    const PlanPicture picture = PlanPicture::load(plan_.picture());
+    }
+    const PlanPicture picture = PlanPicture::load(shownPicture_);
     if (!picture.isNull()) {
         canvas_->setPicture(picture.image());
         return;
     }
+    canvas_->setPicture(QImage());
     // Said once the window is up, not while it is being made.
     QTimer::singleShot(0, this, [this, why = picture.error()] {
         dialogs_.message(why + QStringLiteral(" The plan is shown on a plain background."));

@@ -34,8 +34,8 @@ public:
         std::function<void(int)> setLevel;
     };
 
-    PlanWindow(StagePlan& plan, Console& console, DialogService& dialogs, Hooks hooks,
-               QWidget* parent = nullptr);
+    // Shows and edits the console's plan.
+    PlanWindow(Console& console, DialogService& dialogs, Hooks hooks, QWidget* parent = nullptr);
     ~PlanWindow() override;
 
     PlanCanvas* canvas() const { return canvas_; }
@@ -46,6 +46,8 @@ private:
     void select(const std::vector<int>& channels);
     void showSelection();
     void choosePicture();
+    // The plan changed (an edit, its undo, a load): a picture other than the one shown is read.
+    void showPlan();
     // Reads the plan's picture; a picture that cannot be used is said once and left out.
     void loadPicture();
     void showChannels();
@@ -56,7 +58,8 @@ private:
     DialogService& dialogs_;
     Hooks hooks_;
     PlanCanvas* canvas_ = nullptr;
-    PlanEditor* editor_ = nullptr;
+    std::unique_ptr<PlanEditor> editor_;
+    QString shownPicture_; // the picture last read (shown or found wanting)
     DisplayFrame* frame_ = nullptr;
     QSlider* level_ = nullptr;
     QLabel* levelText_ = nullptr;

@@ -12,6 +12,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 
 namespace {
 
@@ -52,6 +53,24 @@ QByteArray companionFor(const QByteArray& showBytes, const QByteArray& body)
     return "Lanternworks show extras 1\nshow " + fingerprint(showBytes) + "\nsections channel-kinds\n" + body;
 }
 
+QByteArray planCompanionFor(const QByteArray& showBytes, const QByteArray& planBody)
+{
+    return "Lanternworks show extras 1\nshow " + fingerprint(showBytes) +
+           "\nsections channel-kinds stage-plan\n[channel-kinds]\n2 parameter snap\n[stage-plan]\n" +
+           planBody + "[end]\n";
+}
+
+// A plan with something of everything: a picture, its area, two symbols placed.
+StagePlan placedPlan(const QString& picture)
+{
+    StagePlan plan;
+    plan.setPicture(picture);
+    plan.setArea(QSizeF(4000, 3000));
+    plan.setPlace(1, QPointF(120.5, 80));
+    plan.setPlace(2, QPointF(-10, 2999));
+    return plan;
+}
+
 } // namespace
 
 class TestShowExtras : public QObject {
@@ -76,7 +95,108 @@ private slots:
         QVERIFY(rig.commands.saveShowFile(rig.path));
         QCOMPARE(readBytes(rig.path), rig.original);
         QVERIFY(!QFile::exists(rig.companion));
+
+        // A plan given and taken back to its default rows likewise leaves no companion.
+        rig.console.stagePlan().setPlace(1, QPointF(5, 5));
+        QVERIFY(rig.commands.saveShowFile(rig.path));
+        QVERIFY(QFile::exists(rig.companion));
+        rig.console.stagePlan().setPlace(1, std::nullopt);
+        QVERIFY(rig.commands.saveShowFile(rig.path));
+        QCOMPARE(readBytes(rig.path), rig.original);
+        QVERIFY(!QFile::exists(rig.companion));
         QVERIFY(rig.dialogs.messages.isEmpty());
+    }
+
+    // The plan goes beside the show and comes back on a load, with kinds or without; a picture in
+    // the show's folder is named from it, one elsewhere by its full path.
+    void planRoundTrip_data()
+    {
+        QTest::addColumn<bool>("withKinds");
+        QTest::addColumn<bool>("pictureBesideShow");
+        QTest::newRow("plan alone, picture below the show") << false << true;
+        QTest::newRow("plan and kinds, picture below the show") << true << true;
+        QTest::newRow("plan alone, picture elsewhere") << false << false;
+    }
+    void planRoundTrip()
+    {
+        QFETCH(bool, withKinds);
+        QFETCH(bool, pictureBesideShow);
+        Rig rig;
+        QTemporaryDir elsewhere;
+        const QString picture = pictureBesideShow
+                                    ? rig.folder.filePath(QStringLiteral("venue/stage plan.png"))
+                                    : elsewhere.filePath(QStringLiteral("stage.png"));
+        const StagePlan plan = placedPlan(picture);
+        rig.console.stagePlan() = plan;
+        if (withKinds)
+            rig.console.editChannelKinds(2, 2, ChannelKindSetting::parameter(true));
+        QVERIFY(rig.commands.saveShowFile(rig.path));
+        QCOMPARE(readBytes(rig.path), rig.original);
+
+        const QByteArray named =
+            pictureBesideShow ? QByteArray("venue/stage%20plan.png") : QUrl::toPercentEncoding(picture, "/");
+        const QByteArray sections = withKinds ? "channel-kinds stage-plan" : "stage-plan";
+        const QByteArray kinds = withKinds ? "[channel-kinds]\n2 parameter snap\n" : "";
+        QCOMPARE(readBytes(rig.companion),
+                 "Lanternworks show extras 1\nshow " + fingerprint(rig.original) + "\nsections " + sections +
+                     '\n' + kinds + "[stage-plan]\npicture " + named +
+                     "\narea 4000 3000\nsymbol 1 120.5 80\nsymbol 2 -10 2999\n[end]\n");
+
+        Rig again; // another console opens the same files
+        QVERIFY(again.commands.loadShow(rig.path));
+        QCOMPARE(again.console.stagePlan(), plan);
+        QCOMPARE(again.console.channelKind(2).kind, withKinds ? ChannelKind::Parameter : ChannelKind::Dimmer);
+        QCOMPARE(again.showMessages(), QStringList());
+        QVERIFY(!again.console.showChanged);
+
+        // A show without a companion loaded after it starts from the default rows, saying nothing;
+        // so does a new show.
+        QVERIFY(again.commands.loadShow(again.path));
+        QVERIFY(again.console.stagePlan().isEmpty());
+        again.console.stagePlan() = plan;
+        again.console.resetFaderBank();
+        QVERIFY(again.console.stagePlan().isEmpty());
+        QCOMPARE(again.showMessages(), QStringList());
+    }
+
+    // A plan section that cannot be used leaves the default plan and says so once, naming the
+    // line; the kinds beside it are kept. A file that cannot be read at all loses both.
+    void aDamagedPlanSectionLeavesTheDefaultRows_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("no such channel") << QByteArray("symbol 513 1 1\n") << "line 1: no such channel";
+        QTest::newRow("far away") << QByteArray("area 10 10\nsymbol 3 1e9 1\n")
+                                  << "line 2: the place is not a number in range";
+        QTest::newRow("not a number")
+            << QByteArray("symbol 3 nan 1\n") << "line 1: the place is not a number in range";
+        QTest::newRow("no size") << QByteArray("area 0 10\n") << "line 1: the area is not a size";
+        QTest::newRow("unknown line") << QByteArray("picture a b\n") << "line 1: not a line of a stage plan";
+        QTest::newRow("binary") << QByteArray("\x01\xff\xfe\n", 4) << "line 1: not a line of a stage plan";
+    }
+    void aDamagedPlanSectionLeavesTheDefaultRows()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(QString, why);
+        const ShowExtras::ReadResult read = ShowExtras::parse(planCompanionFor("s", body), "s", 2);
+        QVERIFY(read.extras.plan.isEmpty());
+        QCOMPARE(read.extras.kinds.at(2), ChannelKindSetting::parameter(true));
+        QCOMPARE(read.notice,
+                 QStringLiteral("The stage plan kept beside this show could not be used (%1): the "
+                                "symbols stand in channel rows.")
+                     .arg(why));
+    }
+    void aDamagedCompanionLosesThePlanToo()
+    {
+        QByteArray cut = planCompanionFor("s", "symbol 1 5 5\n");
+        cut.chop(6); // "[end]\n"
+        const ShowExtras::ReadResult read = ShowExtras::parse(cut, "s", 2);
+        QVERIFY(read.extras.plan.isEmpty());
+        QVERIFY(read.extras.kinds.allDimmers());
+        QCOMPARE(read.notice,
+                 QStringLiteral("The channel kinds kept beside this show could not be used (the file "
+                                "is cut short): every channel plays as a Dimmer. The stage plan's "
+                                "symbols stand in channel rows."));
     }
 
     // Kinds are written beside the show as the format says and come back on a load.
@@ -182,7 +302,7 @@ private slots:
     void unknownSectionsAreSkipped()
     {
         const QByteArray bytes = "Lanternworks show extras 1\nshow " + fingerprint("s") +
-                                 "\nsections stage-plan channel-kinds\n[stage-plan]\nanything at all\n"
+                                 "\nsections lamp-hours channel-kinds\n[lamp-hours]\nanything at all\n"
                                  "[channel-kinds]\n2 non-dim 40\n[end]\n";
         const ShowExtras::ReadResult read = ShowExtras::parse(bytes, "s", 4);
         QCOMPARE(read.notice, QString());
@@ -194,10 +314,19 @@ private slots:
     {
         Rig rig;
         rig.console.editChannelKinds(2, 2, ChannelKindSetting::nonDim());
+        const StagePlan plan = placedPlan(rig.folder.filePath(QStringLiteral("stage.png")));
+        rig.console.stagePlan() = plan;
         const QString other = rig.folder.filePath(QStringLiteral("other.shw"));
         rig.dialogs.fileAnswers = {other};
         rig.commands.saveShow();
         QVERIFY(ShowExtras::read(other, readBytes(other), 2).extras.kinds.at(2).kind == ChannelKind::NonDim);
+        QCOMPARE(ShowExtras::read(other, readBytes(other), 2).extras.plan, plan);
+        // Saved into another folder, the picture beside the first is named by its full path.
+        QTemporaryDir away;
+        const QString moved = away.filePath(QStringLiteral("moved.shw"));
+        QVERIFY(rig.commands.saveShowFile(moved));
+        QVERIFY(readBytes(ShowExtras::pathFor(moved)).contains(QFile::encodeName(plan.picture())));
+        QCOMPARE(ShowExtras::read(moved, readBytes(moved), 2).extras.plan, plan);
 
         rig.console.editChannelKinds(1, 1, ChannelKindSetting::parameter());
         rig.commands.save(); // the version before goes to the backups with its companion
@@ -209,6 +338,11 @@ private slots:
         QCOMPARE(back.notice, QString());
         QVERIFY(back.extras.kinds.at(1).isDimmer());
         QVERIFY(back.extras.kinds.at(2).kind == ChannelKind::NonDim);
+        // The backup's picture is named from the show's folder, where it is looked for.
+        QCOMPARE(ShowExtras::read(version, readBytes(version), 2, rig.folder.path()).extras.plan, plan);
+        Rig fromBackup;
+        QVERIFY(fromBackup.commands.restoreShow(version, other));
+        QCOMPARE(fromBackup.console.stagePlan(), plan);
 
         rig.console.editChannelKinds(1, 1, ChannelKindSetting::parameter(true));
         RecoveryWriter writer(rig.console, rig.state.filePath(QStringLiteral("recovery")),
@@ -219,6 +353,7 @@ private slots:
         Rig restored;
         QVERIFY(restored.commands.restoreShow(copy, other));
         QCOMPARE(restored.console.channelKind(1), ChannelKindSetting::parameter(true));
+        QCOMPARE(restored.console.stagePlan(), plan);
         writer.end(false);
         QVERIFY(!QFile::exists(ShowExtras::pathFor(copy)));
     }

@@ -1,6 +1,6 @@
 // The stage plan's text form: any text is a plan or a refusal with its line, never a crash; a plan
 // read writes a text that reads back as the same plan, and every place it holds is within range.
-#include "plan/StagePlan.h"
+#include "engine/StagePlan.h"
 
 #include <QString>
 #include <cmath>

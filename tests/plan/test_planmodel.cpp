@@ -1,9 +1,9 @@
 #include "engine/ChangeMark.h"
 #include "engine/EditHistory.h"
+#include "engine/StagePlan.h"
 #include "plan/PlanEditor.h"
 #include "plan/PlanGeometry.h"
 #include "plan/PlanPick.h"
-#include "plan/StagePlan.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -218,8 +218,8 @@ void TestPlanModel::editsUndoAsOneStepEach()
     ChangeMark changed([&](bool c) { changedFlag = c; });
     EditHistory history(changed);
     StagePlan plan;
-    PlanEditor editor(plan, history);
-    QSignalSpy redraws(&editor, &PlanEditor::placesChanged);
+    int redraws = 0;
+    PlanEditor editor(plan, history, [&redraws] { ++redraws; });
 
     editor.drag({1, 2}, QPointF(37, 5), true); // grid of 16
     QCOMPARE(plan.place(1), QPointF(112, 80));
@@ -241,7 +241,7 @@ void TestPlanModel::editsUndoAsOneStepEach()
     QVERIFY(!changedFlag);
     QVERIFY(history.redo());
     QCOMPARE(plan.place(2), QPointF(192, 80));
-    QCOMPARE(redraws.count(), 5);
+    QCOMPARE(redraws, 5);
 
     // Aligning what is already aligned is no step.
     editor.align({1, 2}, Align::Top);

@@ -1,7 +1,7 @@
 #include "engine/Console.h"
+#include "engine/StagePlan.h"
 #include "plan/PlanCanvas.h"
 #include "plan/PlanWindow.h"
-#include "plan/StagePlan.h"
 #include "platform/gui/ColourScheme.h"
 #include "support/FakePlatform.h"
 #include "support/RecordingOutput.h"
@@ -34,7 +34,7 @@ struct PlanRig {
     FakePlatform fake;
     RecordingOutput output;
     Console console;
-    StagePlan plan;
+    StagePlan& plan = console.stagePlan();
     std::vector<std::vector<int>> selections;
     std::vector<int> levels;
     std::unique_ptr<PlanWindow> window;
@@ -49,7 +49,7 @@ struct PlanRig {
     PlanWindow& open()
     {
         window = std::make_unique<PlanWindow>(
-            plan, console, fake.dialogs,
+            console, fake.dialogs,
             PlanWindow::Hooks{[this](const std::vector<int>& c) { selections.push_back(c); },
                               [this](int level) { levels.push_back(level); }});
         window->resize(1000, 700);
@@ -88,6 +88,7 @@ private slots:
     void editModeDragsSnapsAndUndoes();
     void followsTheChannelCountAndLabels();
     void aBrokenPictureIsSaidOnceAndLeftOut();
+    void aPictureIsAnEditAndALoadRedraws();
     void followsTheDarkScheme();
 };
 
@@ -274,6 +275,61 @@ void TestPlanWindow::aBrokenPictureIsSaidOnceAndLeftOut()
     QCOMPARE(rig.fake.dialogs.messages.size(), 2);
     QTest::qWait(20);
     QCOMPARE(rig.fake.dialogs.messages.size(), 2);
+}
+
+void TestPlanWindow::aPictureIsAnEditAndALoadRedraws()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("stage.png"));
+    QImage red(400, 300, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    QVERIFY(red.save(path));
+    PlanRig rig;
+    rig.open();
+    const auto redPixels = [&rig] {
+        const QImage shown = rig.canvas().grab().toImage().convertToFormat(QImage::Format_RGB32);
+        int count = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                count += shown.pixel(x, y) == qRgb(255, 0, 0);
+        return count;
+    };
+    QCOMPARE(redPixels(), 0);
+
+    rig.fake.dialogs.fileAnswers.push_back(path);
+    rig.action("mnuPlanPicture");
+    QCOMPARE(rig.plan.picture(), path);
+    QCOMPARE(rig.plan.area(), QSizeF(400, 300));
+    QVERIFY(rig.console.showChanged);
+    QVERIFY(redPixels() > 1000);
+    QCOMPARE(rig.window->findChild<QAction*>(QStringLiteral("mnuUndo"))->text(),
+             QStringLiteral("&Undo Plan Picture"));
+    rig.action("mnuUndo");
+    QVERIFY(rig.plan.isEmpty());
+    QVERIFY(!rig.console.showChanged);
+    QCOMPARE(redPixels(), 0);
+    rig.action("mnuRedo");
+    QVERIFY(redPixels() > 1000);
+    rig.action("mnuPlanNoPicture");
+    QCOMPARE(redPixels(), 0);
+    QVERIFY(rig.plan.isEmpty());
+
+    // A show load brings another plan: its places are drawn, and its missing picture is said once.
+    StagePlan loaded;
+    loaded.setPicture(dir.filePath(QStringLiteral("gone.png")));
+    loaded.setArea(QSizeF(400, 300));
+    loaded.setPlace(1, QPointF(300, 250));
+    const QRect before = rig.canvas().symbolArea(1);
+    rig.console.stagePlan() = loaded;
+    rig.console.notifyShowLoaded();
+    QVERIFY(rig.canvas().symbolArea(1) != before);
+    QTRY_COMPARE(rig.fake.dialogs.messages.size(), 1);
+    QVERIFY2(
+        rig.fake.dialogs.messages.front().startsWith(QStringLiteral("The picture gone.png cannot be opened")),
+        qPrintable(rig.fake.dialogs.messages.front()));
+    QTest::qWait(20);
+    QCOMPARE(rig.fake.dialogs.messages.size(), 1);
+    QVERIFY(!rig.canvas().symbolArea(24).isEmpty());
 }
 
 void TestPlanWindow::followsTheDarkScheme()

@@ -1,4 +1,4 @@
-#include "plan/StagePlan.h"
+#include "engine/StagePlan.h"
 
 #include <QLocale>
 #include <QStringList>
