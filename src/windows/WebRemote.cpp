@@ -310,8 +310,11 @@ WebState WebRemote::readState() const
     const RemoteState r = reader_.read();
     WebState s;
     s.levels = r.live;
-    const std::vector<QString> marks = console_.channelKinds().letterMarks();
-    s.marks.assign(marks.begin() + 1, marks.end());
+    // A show of Dimmers has no marks: nothing to build, compare or send on every update.
+    if (!console_.channelKinds().allDimmers()) {
+        const std::vector<QString> marks = console_.channelKinds().letterMarks();
+        s.marks.assign(marks.begin() + 1, marks.end());
+    }
     s.crossfader = r.crossfader;
     s.grandMaster = r.grandMaster;
     s.blackout = r.blackout;
