@@ -8,6 +8,7 @@
 #include "platform/web/PeerRule.h"
 #include "platform/web/PageFiles.h"
 #include "platform/web/RequestHead.h"
+#include "platform/web/WebSocketFrame.h"
 #include "webremote/WebPage.h"
 
 #include <QTest>
@@ -267,6 +268,28 @@ private slots:
         QCOMPARE(why.isEmpty(), verdict == int(peer_rule::Verdict::Served));
         if (verdict != int(peer_rule::Verdict::Served) && verdict != int(peer_rule::Verdict::OnlyThisComputer))
             QVERIFY(why.contains(peer));
+    }
+
+    // The frame header a server writes for a text message: the length in the second byte up to
+    // 125, then in two or eight bytes after it, big-endian; never masked.
+    void frameHeader_data()
+    {
+        QTest::addColumn<int>("size");
+        QTest::addColumn<QByteArray>("header");
+        QTest::newRow("empty") << 0 << QByteArray::fromHex("8100");
+        QTest::newRow("125, the last in one byte") << 125 << QByteArray::fromHex("817d");
+        QTest::newRow("126, the first in two") << 126 << QByteArray::fromHex("817e007e");
+        QTest::newRow("65535, the last in two") << 65535 << QByteArray::fromHex("817effff");
+        QTest::newRow("65536, the first in eight") << 65536 << QByteArray::fromHex("817f0000000000010000");
+    }
+    void frameHeader()
+    {
+        QFETCH(int, size);
+        QFETCH(QByteArray, header);
+        const QByteArray payload(size, 'x');
+        const QByteArray frame = web_socket_frame::text(payload);
+        QCOMPARE(frame.left(header.size()).toHex(), header.toHex());
+        QCOMPARE(frame.mid(header.size()), payload);
     }
 };
 

@@ -4,16 +4,21 @@
 #include "platform/web/OriginRule.h"
 #include "platform/web/PageFiles.h"
 #include "platform/web/RequestHead.h"
+#include "platform/web/WebSocketFrame.h"
 
 #include <QElapsedTimer>
 #include <QHostAddress>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
+#include <QUtf8StringView>
 #include <QWebSocket>
 #include <QWebSocketServer>
+#include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <functional>
+#include <sys/socket.h>
 #include <vector>
 
 namespace {
@@ -173,7 +178,8 @@ void QtWebRemoteServer::accept(qintptr handle)
     // limits as any other) and is answered with a page that says why, not a dead address.
     const QString address = tcp->peerAddress().toString();
     const peer_rule::Verdict judged = judge(*tcp);
-    const bool explain = judged == peer_rule::Verdict::NotListed || judged == peer_rule::Verdict::NotOnOwnNetwork;
+    const bool explain =
+        judged == peer_rule::Verdict::NotListed || judged == peer_rule::Verdict::NotOnOwnNetwork;
     const ConnectionBook::Verdict verdict =
         judged == peer_rule::Verdict::Served || explain ? book_.consider(address) : ConnectionBook::Verdict{};
     if (!verdict.take) {
@@ -397,15 +403,36 @@ void QtWebRemoteServer::send(int id, const QByteArray& message)
     // call (it may be going through its devices).
     QTcpSocket* tcp = connection->tcp;
     if (tcp->bytesToWrite() <= kMostUnsent) {
-        connection->web->sendTextMessage(QString::fromUtf8(message));
-        // Written now, as far as the system takes it, rather than on a later turn of the event
-        // loop woken by the socket's readiness: during a fade that is one wake-up less per update.
-        tcp->flush();
+        // A text frame must hold UTF-8: anything else has its faults replaced, as Qt's own
+        // sending would, rather than making the browser drop the connection.
+        const bool utf8 = QUtf8StringView(message).isValidUtf8();
+        writeFrame(*tcp, web_socket_frame::text(utf8 ? message : QString::fromUtf8(message).toUtf8()));
     }
     if (tcp->bytesToWrite() > kMostUnsent) {
         ++refused_;
         QMetaObject::invokeMethod(tcp, &QTcpSocket::abort, Qt::QueuedConnection);
     }
+}
+
+// The frame goes to the system at once when nothing of this socket waits in Qt's buffer, so that
+// the bytes keep their order. Through the buffer each update would arm the socket's write
+// notifier and disarm it again, two wake-ups of the event loop per device per update during a
+// fade. What the system does not take waits in the buffer, behind nothing.
+void QtWebRemoteServer::writeFrame(QTcpSocket& tcp, const QByteArray& frame)
+{
+    qint64 written = 0;
+    if (tcp.bytesToWrite() == 0) {
+        written = ::send(int(tcp.socketDescriptor()), frame.constData(), std::size_t(frame.size()),
+                         MSG_DONTWAIT | MSG_NOSIGNAL);
+        if (written < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
+            // The peer is gone; Qt's socket says so on its own turn.
+            QMetaObject::invokeMethod(&tcp, &QTcpSocket::abort, Qt::QueuedConnection);
+            return;
+        }
+        written = std::max<qint64>(written, 0);
+    }
+    if (written < frame.size())
+        tcp.write(frame.constData() + written, frame.size() - written);
 }
 
 void QtWebRemoteServer::close(int id)

@@ -81,6 +81,7 @@ private:
     void readRequest(int id);
     void answer(Connection& connection, const QByteArray& bytes);
     void handOver(int id, Connection& connection);
+    void writeFrame(QTcpSocket& tcp, const QByteArray& frame);
     void watchInput(int id);
     void takeWebSockets();
     void ended(int id);
