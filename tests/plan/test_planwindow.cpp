@@ -49,7 +49,7 @@ struct PlanRig {
     PlanWindow& open()
     {
         window = std::make_unique<PlanWindow>(
-            console, fake.dialogs,
+            console, fake.dialogs, fake.printer,
             PlanWindow::Hooks{[this](const std::vector<int>& c) { selections.push_back(c); },
                               [this](int level) { levels.push_back(level); }});
         window->resize(1000, 700);
