@@ -226,15 +226,21 @@ ConsoleProgram::ConsoleProgram(Platform platform, QObject* parent)
         return command ? &command->commandLine().parser() : nullptr;
     };
     windows.registerWindow(QString::fromLatin1(kPlan), [&p, commandParser] {
-        return new PlanWindow(p.console, p.platform.dialogs,
-                              PlanWindow::Hooks{[commandParser](const std::vector<int>& channels) {
-                                                    if (CommandParser* parser = commandParser())
-                                                        parser->selectChannels(channels);
-                                                },
-                                                [commandParser](int level) {
-                                                    if (CommandParser* parser = commandParser())
-                                                        parser->setSelectionLevel(level);
-                                                }});
+        auto* plan = new PlanWindow(p.console, p.platform.dialogs, p.platform.printer,
+                                    PlanWindow::Hooks{[commandParser](const std::vector<int>& channels) {
+                                                          if (CommandParser* parser = commandParser())
+                                                              parser->selectChannels(channels);
+                                                      },
+                                                      [commandParser](int level) {
+                                                          if (CommandParser* parser = commandParser())
+                                                              parser->setSelectionLevel(level);
+                                                      }});
+        // A selection typed at the command line is shown on the plan, which does not send it back.
+        if (CommandParser* parser = commandParser()) {
+            plan->showCommandSelection(parser->selectedChannels());
+            QObject::connect(parser, &CommandParser::selectionChanged, plan, &PlanWindow::showCommandSelection);
+        }
+        return plan;
     });
     windows.registerWindow(QString::fromLatin1(kPatch), [&p] { return new PatchWindow(p.softPatch, p.console, p.platform); });
     windows.registerWindow(QString::fromLatin1(kShowControl), [&p] {

@@ -51,7 +51,10 @@ CONF
     if [[ -n "${EXTRA_CONF:-}" ]]; then
         printf '%s\n' "$EXTRA_CONF" >>"$dir/config/Lanternworks/Lanternworks.conf"
     fi
-    (cd "$dir/run" && XDG_CONFIG_HOME="$dir/config" XDG_STATE_HOME="$dir/state" QT_QPA_PLATFORM=offscreen \
+    # PREPARE_RUN: a function of the script's own that adds files to the run folder (a plan's picture).
+    if [[ -n "${PREPARE_RUN:-}" ]]; then "$PREPARE_RUN" "$dir/run"; fi
+    # LW_QPA: another platform than offscreen (xcb on a virtual screen, where drawing costs what it does).
+    (cd "$dir/run" && XDG_CONFIG_HOME="$dir/config" XDG_STATE_HOME="$dir/state" QT_QPA_PLATFORM="${LW_QPA:-offscreen}" \
         exec "$BIN" >"$dir/log" 2>&1) &
     echo $!
 }
@@ -59,11 +62,19 @@ CONF
 osc() { oscsend localhost "$OSC_PORT" "$@"; }
 
 # Scene A all 0, scene B all full, the crossfade time `fade_s`; the fade itself waits for `console_go`.
+# The levels go 128 channels a message, apart in time: the console counts every value against a
+# sender's rate, and a message beyond its burst is dropped whole.
 console_load_fade() {
-    local channels=$1 fade_s=$2 zeros="" fulls="" i
-    for ((i = 0; i < channels; i++)); do zeros+=" 0"; fulls+=" 100"; done
-    osc /lanternworks/scene/a/1 $(printf 'i%.0s' $(seq "$channels")) $zeros
-    osc /lanternworks/scene/b/1 $(printf 'i%.0s' $(seq "$channels")) $fulls
+    local channels=$1 fade_s=$2 first count zeros fulls i
+    for ((first = 1; first <= channels; first += 128)); do
+        count=$((channels - first + 1 < 128 ? channels - first + 1 : 128))
+        zeros="" fulls=""
+        for ((i = 0; i < count; i++)); do zeros+=" 0"; fulls+=" 100"; done
+        osc /lanternworks/scene/a/"$first" $(printf 'i%.0s' $(seq "$count")) $zeros
+        sleep 0.3
+        osc /lanternworks/scene/b/"$first" $(printf 'i%.0s' $(seq "$count")) $fulls
+        sleep 0.3
+    done
     osc /lanternworks/fadetime i "$fade_s"
 }
 

@@ -215,8 +215,13 @@ void CommandParser::readNumber(const QString& token, Command& command)
 
 void CommandParser::applyEffects(const Command& command)
 {
-    if (!command.newSelection.isEmpty())
-        selectedChannels_ = command.newSelection.numbers();
+    if (!command.newSelection.isEmpty()) {
+        std::vector<int> selection = command.newSelection.numbers();
+        if (selection != selectedChannels_) {
+            selectedChannels_ = std::move(selection);
+            emit selectionChanged(selectedChannels_);
+        }
+    }
     if (command.speed)
         target_.setFadeTimeText(values::plainForm(*command.speed));
 
@@ -257,11 +262,15 @@ bool CommandParser::selectChannels(const std::vector<int>& channels)
 {
     if (running_)
         return false;
-    selectedChannels_.clear();
+    std::vector<int> selection;
     for (const int channel : channels)
         if (channel >= 1 && channel <= kHighestNumber &&
-            std::find(selectedChannels_.begin(), selectedChannels_.end(), channel) == selectedChannels_.end())
-            selectedChannels_.push_back(channel);
+            std::find(selection.begin(), selection.end(), channel) == selection.end())
+            selection.push_back(channel);
+    if (selection != selectedChannels_) {
+        selectedChannels_ = std::move(selection);
+        emit selectionChanged(selectedChannels_);
+    }
     return true;
 }
 

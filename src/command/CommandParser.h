@@ -54,6 +54,8 @@ public:
 signals:
     // A Live or Blind token chose the scene; the window shows the option selected.
     void liveModeChanged(bool live);
+    // The selection became another one (a command named channels, or selectChannels).
+    void selectionChanged(const std::vector<int>& channels);
 
 private:
     struct Command;

@@ -24,10 +24,12 @@ PlanCanvas::PlanCanvas(const StagePlan& plan, QWidget* parent) : QWidget(parent)
     setMinimumSize(320, 240);
 }
 
-void PlanCanvas::setChannels(int channels, std::function<QString(int)> label)
+void PlanCanvas::setChannels(int channels, std::function<QString(int)> label,
+                             std::function<QString(int)> mark)
 {
     channels_ = std::clamp(channels, 0, StagePlan::kHighestChannel);
     label_ = std::move(label);
+    mark_ = std::move(mark);
     glow_.assign(std::size_t(channels_), 0);
     symbols_.setChannels(channels_);
     selected_.assign(std::size_t(channels_), 0);
@@ -66,7 +68,7 @@ void PlanCanvas::showLevels(const std::vector<std::uint8_t>& levels)
     }
 }
 
-void PlanCanvas::showLabel(int channel)
+void PlanCanvas::showTexts(int channel)
 {
     if (channel < 1 || channel > channels_)
         return;
@@ -176,7 +178,7 @@ void PlanCanvas::drawSymbol(QPainter& painter, int channel, QPointF offset)
     const QRect box =
         toCanvas_.mapRect(plan_.symbolRect(channel).translated(offset)).toRect().adjusted(1, 1, -1, -1);
     symbols_.draw(painter, channel, box, glow_[std::size_t(channel - 1)], selected_[std::size_t(channel - 1)],
-                  label_ ? label_(channel) : QString());
+                  label_ ? label_(channel) : QString(), mark_ ? mark_(channel) : QString());
 }
 
 void PlanCanvas::mousePressEvent(QMouseEvent* event)

@@ -22,11 +22,13 @@ class PlanCanvas : public QWidget {
 public:
     PlanCanvas(const StagePlan& plan, QWidget* parent = nullptr);
 
-    void setChannels(int channels, std::function<QString(int)> label);
+    // The channels shown, with each one's label and kind mark ("" for a Dimmer).
+    void setChannels(int channels, std::function<QString(int)> label, std::function<QString(int)> mark);
     void setPicture(const QImage& picture);
     // Output levels 0..255 of channels 1..n (index 0 is channel 1); repaints the symbols that changed.
     void showLevels(const std::vector<std::uint8_t>& levels);
-    void showLabel(int channel);
+    // A channel's label or kind changed: its symbol's texts are drawn anew.
+    void showTexts(int channel);
     void setSelection(const std::vector<int>& channels);
     const std::vector<int>& selection() const { return selection_; }
     void setEditMode(bool on) { editMode_ = on; }
@@ -58,6 +60,7 @@ private:
     const StagePlan& plan_;
     int channels_ = 0;
     std::function<QString(int)> label_;
+    std::function<QString(int)> mark_;
     std::vector<std::uint8_t> glow_; // glow steps shown, by channel - 1
     PlanSymbolPainter symbols_;
     std::vector<char> selected_;

@@ -44,7 +44,7 @@ void PlanSymbolPainter::forgetText(int channel)
 }
 
 void PlanSymbolPainter::draw(QPainter& painter, int channel, const QRect& box, int glowStep, bool selected,
-                             const QString& label)
+                             const QString& label, const QString& mark)
 {
     const ColourPair idle = colour_scheme::colours(scheme_, SchemeColour::PlanSymbol);
     const QColor fill = blend(idle.back, colour_scheme::planGlow(scheme_), double(glowStep) / kGlowSteps);
@@ -60,10 +60,11 @@ void PlanSymbolPainter::draw(QPainter& painter, int channel, const QRect& box, i
     painter.fillRect(box.right() - width + 1, box.top(), width, box.height(), edge);
     // Dark text on a bright glow, light text on a dim one: whichever reads better.
     const bool darkInk = contrast::ratio(Qt::black, fill) >= contrast::ratio(idle.text, fill);
-    painter.drawPixmap(box.topLeft(), text(channel, box.size(), darkInk, label));
+    painter.drawPixmap(box.topLeft(), text(channel, box.size(), darkInk, label, mark));
 }
 
-const QPixmap& PlanSymbolPainter::text(int channel, QSize size, bool darkInk, const QString& label)
+const QPixmap& PlanSymbolPainter::text(int channel, QSize size, bool darkInk, const QString& label,
+                                       const QString& mark)
 {
     static const QPixmap none;
     auto& texts = texts_[darkInk ? 1 : 0];
@@ -76,16 +77,37 @@ const QPixmap& PlanSymbolPainter::text(int channel, QSize size, bool darkInk, co
     cached.fill(Qt::transparent);
     QPainter p(&cached);
     p.setPen(darkInk ? QColor(Qt::black) : colour_scheme::colours(scheme_, SchemeColour::PlanSymbol).text);
-    QFont font = p.font();
-    font.setBold(true);
-    font.setPixelSize(std::max(7, int(size.height() * 0.36)));
-    p.setFont(font);
-    p.drawText(QRectF(0, 0, size.width(), size.height() * 0.5), Qt::AlignCenter, QString::number(channel));
-    font.setBold(false);
-    font.setPixelSize(std::max(7, int(size.height() * 0.26)));
-    p.setFont(font);
-    const QRectF bottom(2, size.height() * 0.5, size.width() - 4, size.height() * 0.5);
-    p.drawText(bottom, Qt::AlignHCenter | Qt::AlignTop,
-               p.fontMetrics().elidedText(label, Qt::ElideRight, int(bottom.width())));
+    drawTexts(p, QRectF(QPointF(0, 0), QSizeF(size)), channel, label, mark);
     return cached;
+}
+
+void PlanSymbolPainter::drawTexts(QPainter& painter, const QRectF& box, int channel, const QString& label,
+                                  const QString& mark)
+{
+    const double height = box.height();
+    QFont font = painter.font();
+    font.setBold(true);
+    font.setPixelSize(std::max(7, int(height * 0.36)));
+    painter.setFont(font);
+    painter.drawText(QRectF(box.left(), box.top(), box.width(), height * 0.5), Qt::AlignCenter,
+                     QString::number(channel));
+    if (!mark.isEmpty()) {
+        font.setPixelSize(std::max(6, int(height * 0.22)));
+        painter.setFont(font);
+        const double inset = std::max(1.0, height * 0.05);
+        painter.drawText(QRectF(box.left() + inset, box.top() + inset / 2, box.width() / 3, height * 0.3),
+                         Qt::AlignLeft | Qt::AlignTop, mark);
+    }
+    // A long label is written smaller, down to two thirds of the usual size, before it is cut short.
+    font.setBold(false);
+    const double side = std::max(2.0, box.width() * 0.03);
+    const QRectF bottom(box.left() + side, box.top() + height * 0.5, box.width() - 2 * side, height * 0.5);
+    const int usual = std::max(7, int(height * 0.26));
+    font.setPixelSize(usual);
+    const double wide = QFontMetricsF(font, painter.device()).horizontalAdvance(label);
+    if (wide > bottom.width())
+        font.setPixelSize(std::max({7, usual * 2 / 3, int(usual * bottom.width() / wide)}));
+    painter.setFont(font);
+    painter.drawText(bottom, Qt::AlignHCenter | Qt::AlignTop,
+                     QFontMetricsF(font, painter.device()).elidedText(label, Qt::ElideRight, bottom.width()));
 }

@@ -2,15 +2,20 @@
 
 #include "engine/ChannelOutput.h"
 #include "engine/Console.h"
+#include "engine/LocaleDateText.h"
 #include "engine/StagePlan.h"
 #include "plan/PlanCanvas.h"
 #include "plan/PlanEditor.h"
 #include "plan/PlanPicture.h"
+#include "plan/PlanPlot.h"
 #include "platform/DialogService.h"
+#include "platform/ListingPrinter.h"
+#include "platform/PrintDocument.h"
 #include "platform/gui/ColourScheme.h"
 #include "platform/gui/DisplayFrame.h"
 #include "platform/gui/UndoMenu.h"
 
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenuBar>
@@ -22,9 +27,10 @@
 
 using plan_geometry::Align;
 
-PlanWindow::PlanWindow(Console& console, DialogService& dialogs, Hooks hooks, QWidget* parent)
+PlanWindow::PlanWindow(Console& console, DialogService& dialogs, Printer& printer, Hooks hooks,
+                       QWidget* parent)
     : QMainWindow(parent), plan_(console.stagePlan()), console_(console), dialogs_(dialogs),
-      hooks_(std::move(hooks))
+      printer_(printer), hooks_(std::move(hooks))
 {
     setObjectName(QStringLiteral("frmPlan"));
     setWindowTitle(QStringLiteral("Stage Plan"));
@@ -53,7 +59,8 @@ PlanWindow::PlanWindow(Console& console, DialogService& dialogs, Hooks hooks, QW
     // Levels are drawn at most once a display frame, and only the symbols whose level changed.
     frame_ = new DisplayFrame([this] { canvas_->showLevels(channelOutput(console_)); }, this);
     connect(&console_, &Console::levelsUpdated, frame_, &DisplayFrame::request);
-    connect(&console_, &Console::labelChanged, canvas_, &PlanCanvas::showLabel);
+    connect(&console_, &Console::labelChanged, canvas_, &PlanCanvas::showTexts);
+    connect(&console_, &Console::kindChanged, canvas_, &PlanCanvas::showTexts);
     connect(&console_, &Console::channelCountChanged, this, &PlanWindow::showChannels);
     colour_scheme::follow(*this, [this](ColourScheme scheme) { canvas_->setScheme(scheme); });
 
@@ -80,6 +87,9 @@ void PlanWindow::buildMenus()
     addCommand(planMenu, "&Picture...", "mnuPlanPicture", [this] { choosePicture(); });
     addCommand(planMenu, "&No Picture", "mnuPlanNoPicture",
                [this] { editor_->setPicture(QString(), QSizeF()); });
+    planMenu->addSeparator();
+    QAction* print = addCommand(planMenu, "P&rint Plot...", "mnuPlanPrint", [this] { printPlot(); });
+    print->setShortcut(QKeySequence::Print);
     planMenu->addSeparator();
     QAction* edit = planMenu->addAction(QStringLiteral("&Edit Symbols"));
     edit->setObjectName(QStringLiteral("mnuPlanEdit"));
@@ -168,6 +178,12 @@ void PlanWindow::select(const std::vector<int>& channels)
     showSelection();
 }
 
+void PlanWindow::showCommandSelection(const std::vector<int>& channels)
+{
+    canvas_->setSelection(channels);
+    showSelection();
+}
+
 void PlanWindow::showSelection()
 {
     const std::vector<int>& selected = canvas_->selection();
@@ -183,9 +199,12 @@ void PlanWindow::showSelection()
 
 void PlanWindow::showChannels()
 {
-    canvas_->setChannels(console_.numChannels(), [this](int channel) {
-        return channel <= console_.numChannels() ? console_.channelLabel(channel) : QString();
-    });
+    canvas_->setChannels(
+        console_.numChannels(),
+        [this](int channel) {
+            return channel <= console_.numChannels() ? console_.channelLabel(channel) : QString();
+        },
+        [this](int channel) { return channel_kind::mark(console_.channelKind(channel)); });
     canvas_->showLevels(channelOutput(console_));
     if (selectionText_)
         showSelection();
@@ -205,7 +224,8 @@ void PlanWindow::choosePicture()
     }
     // Shown as read here; the edit's notice then finds it shown and reads nothing again.
     shownPicture_ = path;
-    canvas_->setPicture(picture.image());
+    picture_ = picture.image();
+    canvas_->setPicture(picture_);
     editor_->setPicture(path, picture.area());
 }
 
@@ -219,18 +239,46 @@ void PlanWindow::showPlan()
 void PlanWindow::loadPicture()
 {
     shownPicture_ = plan_.picture();
+    picture_ = QImage();
     if (shownPicture_.isEmpty()) {
-        canvas_->setPicture(QImage());
+        canvas_->setPicture(picture_);
         return;
     }
     const PlanPicture picture = PlanPicture::load(shownPicture_);
     if (!picture.isNull()) {
-        canvas_->setPicture(picture.image());
+        picture_ = picture.image();
+        canvas_->setPicture(picture_);
         return;
     }
-    canvas_->setPicture(QImage());
+    canvas_->setPicture(picture_);
     // Said once the window is up, not while it is being made.
     QTimer::singleShot(0, this, [this, why = picture.error()] {
         dialogs_.message(why + QStringLiteral(" The plan is shown on a plain background."));
     });
+}
+
+void PlanWindow::printPlot()
+{
+    const int channels = console_.numChannels();
+    PlanPlot::Content content = PlanPlot::contentOf(
+        plan_, channels, [this](int channel) { return console_.channelLabel(channel); },
+        [this](int channel) { return channel_kind::mark(console_.channelKind(channel)); });
+    content.title = console_.showName;
+    content.date = localeDateTimeText(QDateTime::currentDateTime());
+    const QString pictureName = QFileInfo(plan_.picture()).fileName();
+    if (!plan_.picture().isEmpty()) {
+        content.picture = picture_;
+        content.pictureNote =
+            picture_.isNull()
+                ? QStringLiteral("The picture %1 could not be read: its place is outlined.").arg(pictureName)
+                : QStringLiteral("Picture: %1").arg(pictureName);
+    }
+    auto plot = std::make_shared<const PlanPlot>(std::move(content));
+    PrintDocument document(QStringLiteral("Lighting Plot"));
+    document.setLandscape(plot->wide());
+    document.addDrawing(plot);
+    // The questions come now; the page is laid out on the printer's own thread from the snapshot.
+    ListingPrinter(printer_, dialogs_)
+        .printWithDialog(std::move(document),
+                         ListingPrinter::pdfName(console_.showName, QStringLiteral("Lighting Plot")));
 }

@@ -2,6 +2,7 @@
 
 #include "plan/PlanGeometry.h"
 
+#include <QImage>
 #include <QMainWindow>
 #include <QString>
 #include <functional>
@@ -13,6 +14,7 @@ class DialogService;
 class DisplayFrame;
 class PlanCanvas;
 class PlanEditor;
+class Printer;
 class QAction;
 class QLabel;
 class QSlider;
@@ -22,8 +24,9 @@ class UndoMenu;
 // The stage plan window (`frmPlan`): the venue picture with a symbol per channel glowing with its
 // output. A click, Ctrl+click or rubber band selects channels for the command line; the level
 // control sets the selection in the live scene. In edit mode the symbols are dragged, aligned and
-// spaced, each change one step of the show's undo history. It only shows and forwards: the plan
-// model moves symbols, the command line owns the selection and sets levels.
+// spaced, each change one step of the show's undo history. Print Plot prints it as a lighting plot.
+// It only shows and forwards: the plan model moves symbols, the command line owns the selection and
+// sets levels, the plot lays out the printed page.
 class PlanWindow : public QMainWindow {
     Q_OBJECT
 public:
@@ -35,10 +38,13 @@ public:
     };
 
     // Shows and edits the console's plan.
-    PlanWindow(Console& console, DialogService& dialogs, Hooks hooks, QWidget* parent = nullptr);
+    PlanWindow(Console& console, DialogService& dialogs, Printer& printer, Hooks hooks,
+               QWidget* parent = nullptr);
     ~PlanWindow() override;
 
     PlanCanvas* canvas() const { return canvas_; }
+    // The command line's selection changed (a command named channels): shown, and not sent back.
+    void showCommandSelection(const std::vector<int>& channels);
 
 private:
     void buildMenus();
@@ -46,6 +52,7 @@ private:
     void select(const std::vector<int>& channels);
     void showSelection();
     void choosePicture();
+    void printPlot();
     // The plan changed (an edit, its undo, a load): a picture other than the one shown is read.
     void showPlan();
     // Reads the plan's picture; a picture that cannot be used is said once and left out.
@@ -56,10 +63,12 @@ private:
     StagePlan& plan_;
     Console& console_;
     DialogService& dialogs_;
+    Printer& printer_;
     Hooks hooks_;
     PlanCanvas* canvas_ = nullptr;
     std::unique_ptr<PlanEditor> editor_;
     QString shownPicture_; // the picture last read (shown or found wanting)
+    QImage picture_;       // as read; null when there is none or it was found wanting
     DisplayFrame* frame_ = nullptr;
     QSlider* level_ = nullptr;
     QLabel* levelText_ = nullptr;

@@ -36,6 +36,16 @@ void PrintDocument::newPage()
     steps_.push_back(std::move(step));
 }
 
+void PrintDocument::addDrawing(std::shared_ptr<const PrintDrawing> drawing)
+{
+    if (!drawing)
+        return;
+    Step step;
+    step.kind = Step::Kind::Drawing;
+    step.drawing = std::move(drawing);
+    steps_.push_back(std::move(step));
+}
+
 QStringList PrintDocument::lines() const
 {
     QStringList out;

@@ -3,17 +3,20 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <vector>
 
+class PrintDrawing;
+
 // A printed listing as the printer receives it: text lines in named fonts, explicit page breaks,
-// and hints for laying it out. It is plain data, so that the listings can be built and checked
+// pages that are drawings, and hints for laying it out. It is plain data, so that the listings can be built and checked
 // without a printer, and one printer adapter lays every listing on paper.
 class PrintDocument {
 public:
     enum class Pitch { Proportional, Fixed };
 
     struct Step {
-        enum class Kind { Font, Line, NewPage };
+        enum class Kind { Font, Line, NewPage, Drawing };
         Kind kind = Kind::Line;
         QString text;                      // the font family for Font, the text for Line
         Pitch pitch = Pitch::Proportional; // Font only: what a missing family falls back to
@@ -23,6 +26,7 @@ public:
         // after the last blank that fits.
         int wrapIndent = 0;
         int wrapStep = 1;
+        std::shared_ptr<const PrintDrawing> drawing; // Drawing only: it fills a page of its own
     };
 
     // The job's title, as a print queue lists it.
@@ -36,6 +40,8 @@ public:
     void addLine(const QString& text);
     void addTableLine(const QString& text, int wrapIndent, int wrapStep);
     void newPage();
+    // A page of its own, drawn; what follows starts on the next page.
+    void addDrawing(std::shared_ptr<const PrintDrawing> drawing);
 
     // Layout hints: the font size is chosen so that this many fixed-pitch characters fit across
     // the page and this many lines down it (0: no demand); it is never larger than the usual size.
@@ -43,6 +49,10 @@ public:
     void setFitLines(int lines) { fitLines_ = lines; }
     int fitColumns() const { return fitColumns_; }
     int fitLines() const { return fitLines_; }
+    // A drawing wider than tall asks for the page across. A printer the operator set up in the
+    // printer dialog keeps the operator's choice.
+    void setLandscape(bool landscape) { landscape_ = landscape; }
+    bool landscape() const { return landscape_; }
 
     const std::vector<Step>& steps() const { return steps_; }
 
@@ -56,4 +66,5 @@ private:
     std::vector<Step> steps_;
     int fitColumns_ = 0;
     int fitLines_ = 0;
+    bool landscape_ = false;
 };

@@ -56,6 +56,35 @@ private slots:
         QVERIFY(live.rig.fakes.dialogs.messages.isEmpty());
     }
 
+    // A selection typed at the command line shows on the plan (open or opened later) and moves
+    // nothing beyond what the command itself sets; the plan's level control then sets it.
+    void aTypedSelectionShowsOnThePlan()
+    {
+        LiveConsole live;
+        QVERIFY(live.start());
+        const QString& show = live.rig.show;
+        live.type(QStringLiteral("1/5@40"));
+        const QByteArray lit = live.settledFrame();
+        QCOMPARE(lit, frameWith(show, {{1, 40}, {2, 40}, {3, 40}, {4, 40}, {5, 40}}));
+
+        live.menu("mnuStagePlan");
+        QWidget* plan = live.window(window_names::kPlan);
+        QVERIFY(plan && plan->isVisible());
+        auto* canvas = plan->findChild<PlanCanvas*>();
+        QCOMPARE(canvas->selection(), (std::vector<int>{1, 2, 3, 4, 5}));
+
+        // A kind command selects and sets kinds: channels out stay out.
+        live.type(QStringLiteral("6/8KN"));
+        QCOMPARE(canvas->selection(), (std::vector<int>{6, 7, 8}));
+        QCOMPARE(live.settledFrame(), lit);
+
+        plan->findChild<QSlider*>(QStringLiteral("sliderPlanLevel"))->setValue(100);
+        QCOMPARE(
+            live.settledFrame(),
+            frameWith(show, {{1, 40}, {2, 40}, {3, 40}, {4, 40}, {5, 40}, {6, 100}, {7, 100}, {8, 100}}));
+        QVERIFY(live.rig.fakes.dialogs.messages.isEmpty());
+    }
+
     // The colours chosen last time are the first windows' colours, and the plan's too.
     void theDarkColoursComeBackAtStart()
     {

@@ -1,6 +1,7 @@
 #include "ConsoleProgram.h"
 #include "engine/Console.h"
 #include "engine/CueTable.h"
+#include "engine/ChannelKind.h"
 #include "platform/gui/QtPrinter.h"
 #include "playback/CueListing.h"
 #include "support/DemoShowOnUsbPro.h"
@@ -13,6 +14,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QSet>
+#include <QTemporaryDir>
 
 using namespace usbpro_frames;
 
@@ -124,6 +126,58 @@ private slots:
         const QStringList lines = collapsed(expected.lines());
         QCOMPARE(printed.size(), lines.size());
         QCOMPARE(printed, lines);
+
+        program.windows().closeFadersWindow();
+        program.finish();
+    }
+
+    // The stage plan printed as a lighting plot through the real print path: a PDF of one page with
+    // the symbols' labels, kind marks and the legend, and not one slot on the wire moves meanwhile.
+    void printingThePlotLeavesTheWireAlone()
+    {
+        DemoShowOnUsbPro rig;
+        QVERIFY(rig.ready());
+        FakePlatform& fakes = rig.fakes;
+        PdfOnlyPrinter printer;
+        ConsoleProgram program(
+            Platform{fakes.dialogs, fakes.settings, fakes.clock, fakes.help, printer, fakes.midi, fakes.osc});
+        program.start();
+        QTRY_VERIFY(program.windows().fadersWindow() && program.windows().fadersWindow()->isVisible());
+        Console& console = program.console();
+        console.setChannelLabel(1, QStringLiteral("Front wash"));
+        console.setChannelKinds(2, 2, ChannelKindSetting::nonDim(50, true));
+        program.windows().fadersWindow()->findChild<QAction*>(QStringLiteral("mnuStagePlan"))->trigger();
+        QWidget* plan = program.windows().window(QString::fromLatin1(window_names::kPlan));
+        QVERIFY(plan && plan->isVisible());
+
+        const auto settled = [&] {
+            const qsizetype sent = rig.widget.received().size();
+            QTest::qWaitFor([&] { return rig.widget.received().size() >= sent + 2 * kFrameSize; }, 10000);
+            return lastFrame(rig.widget.received());
+        };
+        const QByteArray before = settled();
+        QVERIFY(!before.isEmpty());
+        const qsizetype framesBefore = framesIn(rig.widget.received()).size();
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath("plot.pdf");
+        fakes.dialogs.yesNoAnswers = {true};
+        fakes.dialogs.fileAnswers = {path};
+        plan->findChild<QAction*>(QStringLiteral("mnuPlanPrint"))->trigger();
+        QTRY_COMPARE_WITH_TIMEOUT(printer.jobsInProgress(), 0, 60000);
+        QCOMPARE(settled(), before);
+        const QList<QByteArray> frames = framesIn(rig.widget.received());
+        QVERIFY(frames.size() > framesBefore);
+        for (const QByteArray& levels : frames.mid(framesBefore))
+            QCOMPARE(levels, before.sliced(kFrameHeader.size(), 512));
+        QVERIFY2(fakes.dialogs.messages.isEmpty(), qPrintable(fakes.dialogs.messages.join('\n')));
+
+        const QList<QStringList> pages = pdfPages(path);
+        QCOMPARE(pages.size(), 1);
+        const QString text = pages[0].join('\n');
+        for (const char* expected : {"Lighting Plot", "Front wash", "N*", "Kinds:"})
+            QVERIFY2(text.contains(QLatin1String(expected)),
+                     qPrintable(QLatin1String(expected) + '\n' + text));
 
         program.windows().closeFadersWindow();
         program.finish();

@@ -1,3 +1,4 @@
+#include "engine/ChannelKind.h"
 #include "engine/Console.h"
 #include "engine/StagePlan.h"
 #include "plan/PlanCanvas.h"
@@ -49,7 +50,7 @@ struct PlanRig {
     PlanWindow& open()
     {
         window = std::make_unique<PlanWindow>(
-            console, fake.dialogs,
+            console, fake.dialogs, fake.printer,
             PlanWindow::Hooks{[this](const std::vector<int>& c) { selections.push_back(c); },
                               [this](int level) { levels.push_back(level); }});
         window->resize(1000, 700);
@@ -90,6 +91,8 @@ private slots:
     void aBrokenPictureIsSaidOnceAndLeftOut();
     void aPictureIsAnEditAndALoadRedraws();
     void followsTheDarkScheme();
+    void kindMarksShowOnTheirSymbols();
+    void aCommandSelectionIsShownAndNotSentBack();
 };
 
 void TestPlanWindow::clicksAndBandsSelectWithoutTouchingTheStage()
@@ -347,6 +350,59 @@ void TestPlanWindow::followsTheDarkScheme()
     QVERIFY2(dark.lightness() < 80 && light.lightness() > 180,
              qPrintable(light.name() + QLatin1Char(' ') + dark.name()));
     QCOMPARE(pixelAt(6), light);
+}
+
+// A kind other than Dimmer puts its mark on the symbol, repainting that symbol alone; back to a
+// Dimmer, the symbol is drawn exactly as before.
+void TestPlanWindow::kindMarksShowOnTheirSymbols()
+{
+    PlanRig rig;
+    rig.open();
+    const auto symbol = [&rig](int channel) {
+        return rig.canvas().grab(rig.canvas().symbolArea(channel)).toImage();
+    };
+    const QImage dimmer = symbol(2);
+    const QImage neighbour = symbol(3);
+    PaintRegions watch;
+    rig.canvas().installEventFilter(&watch);
+
+    rig.console.setChannelKinds(2, 2, ChannelKindSetting::nonDim(50, true));
+    QTRY_VERIFY(watch.paints > 0);
+    QCOMPARE(watch.painted.subtracted(rig.canvas().symbolArea(2)), QRegion());
+    QVERIFY(symbol(2) != dimmer);
+    QCOMPARE(symbol(3), neighbour);
+    const QImage nonDim = symbol(2);
+    rig.console.setChannelKinds(2, 2, ChannelKindSetting::parameter(true));
+    QVERIFY(symbol(2) != nonDim);
+
+    rig.console.setChannelKinds(2, 2, ChannelKindSetting::dimmer());
+    QCOMPARE(symbol(2), dimmer);
+}
+
+// A selection made at the command line is drawn on the plan and named under it; the plan does not
+// hand it back to the command line, and no level moves.
+void TestPlanWindow::aCommandSelectionIsShownAndNotSentBack()
+{
+    PlanRig rig;
+    rig.open();
+    PaintRegions watch;
+    rig.canvas().installEventFilter(&watch);
+    const qsizetype sendsBefore = rig.output.calls.size();
+
+    rig.window->showCommandSelection({1, 2, 3, 4, 5, 30});
+    QCOMPARE(rig.canvas().selection(), (std::vector<int>{1, 2, 3, 4, 5})); // 30 is beyond the 24 channels
+    QCOMPARE(rig.selectionText(), QStringLiteral("Channels 1, 2, 3, 4, 5"));
+    QTRY_VERIFY(watch.paints > 0);
+    QRegion five;
+    for (int channel = 1; channel <= 5; ++channel)
+        five += rig.canvas().symbolArea(channel);
+    QCOMPARE(watch.painted.subtracted(five), QRegion());
+
+    QVERIFY(rig.selections.empty());
+    QVERIFY(rig.levels.empty());
+    QCOMPARE(rig.output.calls.size(), sendsBefore);
+    // The level control now sets what the command line selected.
+    QVERIFY(rig.window->findChild<QSlider*>(QStringLiteral("sliderPlanLevel"))->isEnabled());
 }
 
 QTEST_MAIN(TestPlanWindow)

@@ -1,3 +1,5 @@
+#include "engine/StagePlan.h"
+#include "plan/PlanPlot.h"
 #include "platform/ListingPrinter.h"
 #include "platform/gui/QtPrinter.h"
 #include "playback/CueListFixture.h"
@@ -61,6 +63,30 @@ private slots:
         }
         // The printer made a file of each job.
         QTRY_COMPARE_WITH_TIMEOUT(cups_->printedFiles().size(), 2, 30000);
+    }
+
+    // The stage plan's lighting plot takes the same way to the queue: a drawn page, its texts intact.
+    void aPlotGoesThroughTheQueue()
+    {
+        const qsizetype spooledBefore = cups_->spooledDocuments().size();
+        StagePlan plan;
+        PlanPlot::Content content = PlanPlot::contentOf(
+            plan, 3, [](int channel) { return QStringLiteral("Boom %1").arg(channel); }, {});
+        content.title = QStringLiteral("Demo");
+        PrintDocument document(QStringLiteral("Lighting Plot"));
+        document.addDrawing(std::make_shared<const PlanPlot>(std::move(content)));
+        QString dialogSeen;
+        QTimer::singleShot(0, this, [&] { answerPrintDialog(1, dialogSeen); });
+        QtPrinter printer;
+        ScriptedDialogs dialogs;
+        ListingPrinter(printer, dialogs).printWithDialog(document, "Demo - Lighting Plot.pdf");
+        QCOMPARE(dialogSeen, QString("copies set"));
+        QTRY_COMPARE_WITH_TIMEOUT(cups_->spooledDocuments().size(), spooledBefore + 1, 60000);
+        const QList<QStringList> pages = pdfPages(cups_->spooledDocuments().last());
+        QCOMPARE(pages.size(), 1);
+        const QString text = pages[0].join('\n');
+        for (const char* expected : {"Demo - Lighting Plot", "Boom 1", "Boom 3"})
+            QVERIFY2(text.contains(QLatin1String(expected)), qPrintable(text));
     }
 
 private:

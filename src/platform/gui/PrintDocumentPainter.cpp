@@ -1,5 +1,7 @@
 #include "platform/gui/PrintDocumentPainter.h"
 
+#include "platform/PrintDrawing.h"
+
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QGlyphRun>
@@ -163,6 +165,17 @@ public:
     {
         printer_.newPage();
         y_ = 0;
+    }
+
+    // A drawing takes a page of its own: after lines it starts a new one, and what follows it does.
+    void drawing(const PrintDrawing& drawing)
+    {
+        if (y_ > 0)
+            newPage();
+        painter_.save();
+        drawing.paint(painter_, QRectF(QPointF(0, 0), page_));
+        painter_.restore();
+        y_ = page_.height();
     }
 
     void line(const Step& step)
@@ -332,6 +345,9 @@ bool PrintDocumentPainter::paint(const PrintDocument& document, QPrinter& printe
             break;
         case Step::Kind::Line:
             pages.line(step);
+            break;
+        case Step::Kind::Drawing:
+            pages.drawing(*step.drawing);
             break;
         }
     }

@@ -65,6 +65,8 @@ void QtPrinter::printOnDefault(PrintDocument document, Finished finished)
             target = printers.first();
     }
     auto printer = target.isNull() ? nullptr : std::make_shared<QPrinter>(target, QPrinter::HighResolution);
+    if (printer && document.landscape())
+        printer->setPageOrientation(QPageLayout::Landscape);
     paintLater(std::move(printer), std::move(document), std::move(finished));
 }
 
@@ -73,6 +75,8 @@ void QtPrinter::printToPdf(PrintDocument document, const QString& path, Finished
     auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
     printer->setOutputFormat(QPrinter::PdfFormat);
     printer->setOutputFileName(path);
+    if (document.landscape())
+        printer->setPageOrientation(QPageLayout::Landscape);
     printer->setPageMargins(QMarginsF(kPdfMarginMm, kPdfMarginMm, kPdfMarginMm, kPdfMarginMm),
                             QPageLayout::Millimeter);
     paintLater(std::move(printer), std::move(document), std::move(finished));
