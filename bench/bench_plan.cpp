@@ -4,6 +4,7 @@
 #include "engine/StagePlan.h"
 #include "plan/PlanCanvas.h"
 #include "plan/PlanWindow.h"
+#include "support/FakePrinter.h"
 #include "support/ScriptedDialogs.h"
 
 #include <QApplication>
@@ -56,7 +57,7 @@ struct PlanRig {
             venue.save(path);
             console.stagePlan().setPicture(path);
         }
-        window = std::make_unique<PlanWindow>(console, dialogs, PlanWindow::Hooks{});
+        window = std::make_unique<PlanWindow>(console, dialogs, printer, PlanWindow::Hooks{});
         window->resize(1366, 768);
         window->show();
         processEvents();
@@ -69,6 +70,7 @@ struct PlanRig {
     }
     QTemporaryDir dir;
     ScriptedDialogs dialogs;
+    FakePrinter printer;
     Console console;
     std::unique_ptr<PlanWindow> window;
     PaintMeter meter;

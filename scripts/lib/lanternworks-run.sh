@@ -62,8 +62,8 @@ CONF
 osc() { oscsend localhost "$OSC_PORT" "$@"; }
 
 # Scene A all 0, scene B all full, the crossfade time `fade_s`; the fade itself waits for `console_go`.
-# The levels go 128 channels a message, apart in time: the console counts every value against a
-# sender's rate, and a message beyond its burst is dropped whole.
+# The levels go 128 channels a message: liblo's oscsend sends nothing at all for a message of a few
+# hundred arguments (it still exits 0), so a whole 512-channel scene in one message never arrived.
 console_load_fade() {
     local channels=$1 fade_s=$2 first count zeros fulls i
     for ((first = 1; first <= channels; first += 128)); do
@@ -71,9 +71,7 @@ console_load_fade() {
         zeros="" fulls=""
         for ((i = 0; i < count; i++)); do zeros+=" 0"; fulls+=" 100"; done
         osc /lanternworks/scene/a/"$first" $(printf 'i%.0s' $(seq "$count")) $zeros
-        sleep 0.3
         osc /lanternworks/scene/b/"$first" $(printf 'i%.0s' $(seq "$count")) $fulls
-        sleep 0.3
     done
     osc /lanternworks/fadetime i "$fade_s"
 }
