@@ -26,7 +26,8 @@ WebRemote::WebRemote(Console& console, RunConsole& run, SubmasterBank& submaster
                      SettingsStore& store, const Clock& clock, WebRemoteServer& server, QObject* parent)
     : QObject(parent), console_(console), run_(run), clock_(clock), store_(store), server_(server),
       log_(clock, writeLogLine), commandTarget_(console, run, submasters), commands_(commandTarget_),
-      runner_(console, run, submasters, commands_), reader_(console, run), hub_(clock, store, log_)
+      runner_(console, run, submasters, commands_), reader_(console, run), plan_(console.stagePlan()),
+      hub_(clock, store, log_)
 {
     server_.setHandlers({[this](int id, const QString& peer) { opened(id, peer); },
                          [this](int id, const QByteArray& message) { received(id, message); },
@@ -42,6 +43,10 @@ WebRemote::WebRemote(Console& console, RunConsole& run, SubmasterBank& submaster
     connect(&console, &Console::mastersChanged, this, &WebRemote::queueUpdate);
     connect(&run, &RunConsole::timeTextChanged, this, &WebRemote::queueUpdate);
     connect(&run, &RunConsole::heldChanged, this, &WebRemote::queueUpdate);
+    connect(&console, &Console::stagePlanChanged, this, [this] {
+        plan_.planChanged();
+        queueUpdate();
+    });
 
     // Armed for the next hello deadline only: while no connection waits for one, nothing wakes.
     rigWatch_.setInterval(1000);
@@ -265,6 +270,12 @@ void WebRemote::carryOut(const WebRequest& request)
         rig_.setStartedBy(hub_.peerOf(speaking_));
         console_.updateLevels();
         break;
+    case WebRequest::Kind::PlanLevel:
+        // As the plan at the desk sets its selection: through the command line, whose selection it
+        // becomes (so the next "@50" typed on the Command screen goes to it too).
+        if (commands_.parser().selectChannels(request.channels))
+            commands_.parser().setSelectionLevel(request.level);
+        break;
     default:
         break;
     }
@@ -334,5 +345,7 @@ WebState WebRemote::readState() const
     s.rigOn = rig_.on();
     s.rigChannel = rig_.channel();
     s.rigLevel = rig_.level();
+    s.plan = plan_.geometry(console_.numChannels());
+    s.picture = plan_.picture();
     return s;
 }
