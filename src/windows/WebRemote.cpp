@@ -37,6 +37,8 @@ WebRemote::WebRemote(Console& console, RunConsole& run, SubmasterBank& submaster
     // A timer event, not a queued call: the output tick wakes for queued calls (remote messages
     // arrive as those), and a mix of its own would then wake it again through the update.
     updateSoon_.setSingleShot(true);
+    // A coarse timer may fire 5 % early, which made 21 updates in a second during a fade.
+    updateSoon_.setTimerType(Qt::PreciseTimer);
     connect(&updateSoon_, &QTimer::timeout, this, &WebRemote::sendUpdates);
     connect(&console, &Console::levelsUpdated, this, &WebRemote::queueUpdate);
     connect(&console, &Console::runDisplayChanged, this, &WebRemote::queueUpdate);
@@ -302,8 +304,10 @@ void WebRemote::queueUpdate()
     if (updateQueued_ || hub_.admittedCount() == 0)
         return;
     updateQueued_ = true;
+    // The clock counts whole milliseconds: a gap it reads as kUpdateGapMs may be a fraction
+    // shorter, so the next update waits for one more.
     const std::int64_t since = clock_.nowMs() - lastUpdateMs_;
-    updateSoon_.start(since >= kUpdateGapMs ? 0 : int(kUpdateGapMs - since));
+    updateSoon_.start(since > kUpdateGapMs ? 0 : int(kUpdateGapMs + 1 - since));
 }
 
 void WebRemote::sendUpdates()
