@@ -109,7 +109,7 @@ const planScreen = (() => {
     const scale = Math.min(width / extent.w, height / extent.h) * ZOOMS[zoom];
     view.style.width = `${extent.w * scale}px`;
     view.style.height = `${extent.h * scale}px`;
-    view.style.fontSize = `${Math.max(6, geometry.symbol[0] * scale * 0.36)}px`;
+    view.style.fontSize = `${Math.max(7, geometry.symbol[0] * scale * 0.4)}px`;
     scroll.style.height = zoom ? `${height}px` : "";
   }
 
