@@ -1,6 +1,7 @@
 #include "CoreBenchmarkMain.h"
 #include "WebRemoteBenchRig.h"
 #include "engine/StagePlan.h"
+#include "support/HeadlessChromium.h"
 
 #include <QImage>
 #include <QPainter>
@@ -127,8 +128,80 @@ void BM_PlanScreenDuringGo(benchmark::State& state)
     state.counters["bytes_not_counted"] = double(unread);
 }
 
+// The page itself on a phone: the Plan screen open with 512 symbols over the picture in headless
+// Chromium with its processor slowed down 4 times (as DevTools mimics a mid-range phone), during the
+// same Go. The page counts its animation frames; what is measured is how evenly they came (the
+// longest gap between two), how many there were a second, and the tasks that held the page more
+// than 50 ms. Argument 0: the Plan screen; 1: the same without its picture; 2: the Levels screen
+// instead, for comparison (its bars are not the plan's: levels_shown is left out).
+void BM_PlanPageDuringGo(benchmark::State& state)
+{
+    QTemporaryDir folder;
+    Rig rig(0, [&](Console& console) {
+        loadWideFade(console);
+        if (!placeOnAPicture(console, folder.path()))
+            qFatal("cannot write the venue picture");
+    });
+    HeadlessChromium b;
+    if (!b.ok()) {
+        state.SkipWithError(qPrintable(b.why));
+        return;
+    }
+    const auto phone = b.open(QStringLiteral("http://127.0.0.1:%1/").arg(rig.web.port()), 390, 844);
+    b.call("Emulation.setCPUThrottlingRate", {{"rate", 4}}, phone.session);
+    if (!b.waitFor(phone, "document.getElementById('link').textContent === 'connected'", 10000)) {
+        state.SkipWithError("the page did not connect");
+        return;
+    }
+    b.eval(phone, "document.querySelector('#tabs [data-screen=plan]').click()");
+    b.waitFor(phone, "document.querySelectorAll('#planView .sym[data-level]').length === 512", 10000);
+    if (state.range(0) == 1)
+        b.eval(phone, "document.getElementById('planPicture').hidden = true");
+    if (state.range(0) == 2)
+        b.eval(phone, "document.querySelector('#tabs [data-screen=levels]').click()");
+    double fps = 0, longestGapMs = 0, longTasks = 0, longestTaskMs = 0;
+    bool levelsShown = false;
+    for (auto _ : state) {
+        b.eval(phone,
+               "window.frames_ = []; window.longTasks_ = [];"
+               "(function loop(t) { frames_.push(t); requestAnimationFrame(loop); })(performance.now());"
+               "new PerformanceObserver(l => longTasks_.push(...l.getEntries().map(e => e.duration)))"
+               "  .observe({entryTypes: ['longtask']});");
+        rig.run.setFadeTimeText(QStringLiteral("4"));
+        const auto start = Steady::now();
+        rig.run.go();
+        serveUntil([&] { return rig.console.fadeState == 0; }, std::chrono::seconds(10));
+        state.SetIterationTime(std::chrono::duration<double>(Steady::now() - start).count());
+        const QJsonArray figures =
+            b.eval(phone, "(() => { const gaps = frames_.slice(1).map((t, i) => t - frames_[i]);"
+                          " const span = (frames_[frames_.length - 1] - frames_[0]) / 1000;"
+                          " return [(frames_.length - 1) / span, Math.max(...gaps), longTasks_.length,"
+                          "         Math.max(0, ...longTasks_)]; })()")
+                .toArray();
+        fps = figures.at(0).toDouble();
+        longestGapMs = figures.at(1).toDouble();
+        longTasks = figures.at(2).toDouble();
+        longestTaskMs = figures.at(3).toDouble();
+        // The last update's levels are on the symbols: the page kept up.
+        levelsShown = state.range(0) != 2 &&
+                      b.waitFor(phone, "[...document.querySelectorAll('#planView .sym')].every((s, i) =>"
+                                       " Number(s.dataset.level) === state.levels[i])");
+    }
+    state.counters["frames_per_s"] = fps;
+    state.counters["longest_frame_gap_ms"] = longestGapMs;
+    state.counters["tasks_over_50ms"] = longTasks;
+    state.counters["longest_task_ms"] = longestTaskMs;
+    if (state.range(0) != 2)
+        state.counters["levels_shown"] = levelsShown ? 1 : 0;
+}
+
 } // namespace
 
+BENCHMARK(BM_PlanPageDuringGo)
+    ->DenseRange(0, 2)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlanScreenDuringGo)
     ->Arg(1)
     ->Arg(8)
