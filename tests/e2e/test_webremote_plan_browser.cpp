@@ -148,7 +148,7 @@ private slots:
     }
 
     // A tap selects and moves nothing on stage; the level buttons set exactly the selected channels
-    // in the live scene; a second tap deselects and Clear empties the selection.
+    // in the live scene; a second tap deselects and Clear empties the selection. Kind marks show.
     void aTapSelectsAndTheLevelButtonsSetThoseChannels()
     {
         WebConsole web(false);
@@ -184,6 +184,13 @@ private slots:
                           "document.getElementById('planSelection').textContent === 'No channel selected'"));
         QVERIFY(b.eval(phone, "document.querySelector('#planLevels button').disabled").toBool());
         QVERIFY(b.eval(phone, "document.querySelectorAll('#planView .sym.sel').length === 0").toBool());
+
+        // A channel made Non-dim shows its kind's mark, as the Levels screen shows it.
+        b.eval(phone, "socket.send(JSON.stringify({type: 'command', line: '5KN'}))");
+        QVERIFY(b.waitFor(
+            phone, QStringLiteral("document.querySelector(\"%1 i\")?.textContent === 'N'").arg(symbol(5))));
+        QVERIFY(b.eval(phone, QStringLiteral("document.querySelector(\"%1 i\") === null").arg(symbol(4)))
+                    .toBool());
     }
 
     // In rig check a tap checks the channel tapped instead of selecting it.
