@@ -1,6 +1,8 @@
 #include "CoreBenchmarkMain.h"
 #include "WebRemoteBenchRig.h"
 #include "engine/StagePlan.h"
+#include "plan/PlanPicture.h"
+#include "plan/PlanPictureForWeb.h"
 #include "support/HeadlessChromium.h"
 
 #include <QImage>
@@ -75,7 +77,7 @@ void BM_PlanScreenDuringGo(benchmark::State& state)
     long unread = 0;
     for (auto _ : state) {
         rig.console.updateLevels();
-        settle(rig, std::chrono::milliseconds(300));
+        settle(rig, std::chrono::milliseconds(1000)); // the picture is made on a thread meanwhile
         firstStateBytes = rig.clients.front()->receivedBytes;
         for (auto& device : rig.clients)
             device->countMessages();
@@ -155,6 +157,7 @@ void BM_PlanPageDuringGo(benchmark::State& state)
     }
     b.eval(phone, "document.querySelector('#tabs [data-screen=plan]').click()");
     b.waitFor(phone, "document.querySelectorAll('#planView .sym[data-level]').length === 512", 10000);
+    b.waitFor(phone, "document.getElementById('planPicture').src.startsWith('data:image/')", 10000);
     if (state.range(0) == 1)
         b.eval(phone, "document.getElementById('planPicture').hidden = true");
     if (state.range(0) == 2)
@@ -195,8 +198,27 @@ void BM_PlanPageDuringGo(benchmark::State& state)
         state.counters["levels_shown"] = levelsShown ? 1 : 0;
 }
 
+// What the desk does once when the plan names a new picture and a device is connected: the 4000 x
+// 3000 picture read within its bounds and re-encoded for the page (on the window thread, as the
+// plan window reads it there too).
+void BM_PictureForTheWeb(benchmark::State& state)
+{
+    QTemporaryDir folder;
+    Console console;
+    if (!placeOnAPicture(console, folder.path()))
+        qFatal("cannot write the venue picture");
+    qsizetype bytes = 0;
+    for (auto _ : state) {
+        const PlanPicture read = PlanPicture::load(console.stagePlan().picture());
+        bytes = plan_picture_for_web::dataUrl(read.image()).size();
+        benchmark::DoNotOptimize(bytes);
+    }
+    state.counters["data_url_bytes"] = double(bytes);
+}
+
 } // namespace
 
+BENCHMARK(BM_PictureForTheWeb)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlanPageDuringGo)
     ->DenseRange(0, 2)
     ->Iterations(1)

@@ -49,6 +49,7 @@ WebRemote::WebRemote(Console& console, RunConsole& run, SubmasterBank& submaster
         plan_.planChanged();
         queueUpdate();
     });
+    connect(&plan_, &WebPlanFeed::pictureReady, this, &WebRemote::queueUpdate);
 
     // Armed for the next hello deadline only: while no connection waits for one, nothing wakes.
     rigWatch_.setInterval(1000);

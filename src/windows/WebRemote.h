@@ -107,7 +107,7 @@ private:
     RemoteActionRunner runner_;
     RemoteStateReader reader_;
     RigCheck rig_;
-    mutable WebPlanFeed plan_; // a cache: read while the state is
+    mutable WebPlanFeed plan_; // a cache, filled as the state is read
     WebRemoteHub hub_;
     int speaking_ = 0; // the device whose command runs, for its messages
     bool updateQueued_ = false;

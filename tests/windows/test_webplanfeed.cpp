@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QImage>
 #include <QRandomGenerator>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -69,6 +70,9 @@ private slots:
         StagePlan plan;
         plan.setPicture(path);
         WebPlanFeed feed(plan);
+        QSignalSpy ready(&feed, &WebPlanFeed::pictureReady);
+        QVERIFY(!feed.picture()); // made on a thread of its own: none until it is there
+        QVERIFY(ready.wait(10000));
         const auto url = feed.picture();
         QVERIFY(url);
         QVERIFY(url->size() <= (plan_picture_for_web::kMostBytes + 2) / 3 * 4 + 30);
@@ -79,11 +83,14 @@ private slots:
 
         feed.planChanged();
         QCOMPARE(feed.picture(), url); // the same file, not read again
+        QVERIFY(!ready.wait(300));
 
         QImage small(400, 300, QImage::Format_RGB32);
         small.fill(Qt::darkGreen);
         QVERIFY(small.save(path));
         feed.planChanged();
+        QVERIFY(!feed.picture());
+        QVERIFY(ready.wait(10000));
         const auto changed = feed.picture();
         QVERIFY(changed && changed != url);
         QCOMPARE(imageOf(*changed).size(), QSize(400, 300)); // small pictures are not enlarged
@@ -94,10 +101,35 @@ private slots:
         broken.close();
         feed.planChanged();
         QVERIFY(!feed.picture());
+        QVERIFY(ready.wait(10000));
+        QVERIFY(!feed.picture());
 
         plan.setPicture(dir.filePath("gone.png"));
         feed.planChanged();
         QVERIFY(!feed.picture());
+        QVERIFY(ready.wait(10000));
+        QVERIFY(!feed.picture());
+    }
+
+    // Another picture named while the first is being made: the page is sent the one named last.
+    void thePictureNamedLastIsTheOneSent()
+    {
+        QTemporaryDir dir;
+        QVERIFY(noise(1600, 1200).save(dir.filePath("first.png")));
+        QImage second(300, 200, QImage::Format_RGB32);
+        second.fill(Qt::gray);
+        QVERIFY(second.save(dir.filePath("second.png")));
+        StagePlan plan;
+        plan.setPicture(dir.filePath("first.png"));
+        WebPlanFeed feed(plan);
+        QSignalSpy ready(&feed, &WebPlanFeed::pictureReady);
+        QVERIFY(!feed.picture());
+        plan.setPicture(dir.filePath("second.png"));
+        feed.planChanged();
+        QVERIFY(!feed.picture());
+        QVERIFY(ready.wait(10000));
+        QCOMPARE(ready.count(), 1);
+        QCOMPARE(imageOf(*feed.picture()).size(), QSize(300, 200));
     }
 
     // A transparent drawing goes on white, as the desk draws it.
