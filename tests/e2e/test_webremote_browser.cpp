@@ -17,13 +17,6 @@
 
 using namespace usbpro_frames;
 
-namespace {
-
-// Where the screenshots go when asked for (scripts/webremote-screenshots.sh): docs/ of the source.
-QString screenshotFolder() { return qEnvironmentVariable("LW_WEB_SCREENSHOTS"); }
-
-} // namespace
-
 // The web remote's real page in a real browser (Debian's headless Chromium, driven through the
 // DevTools protocol), against the whole console in this process with its frames on a DMX USB Pro
 // on a pseudo-terminal.
@@ -107,9 +100,9 @@ private slots:
         b.eval(phone, "document.querySelector('#tabs [data-screen=rig]').click()");
         b.eval(phone, "document.getElementById('rigChannel').value = '2'");
         QVERIFY(b.tap(phone, "#rigOn"));
-        QTRY_VERIFY(web.nextFrame() == frameOf(checkSlots(web.console(), 2, 255)));
+        QTRY_VERIFY(web.nextFrame() == frameOf(rigCheckSlots(web.console(), 2, 255)));
         QVERIFY(b.tap(phone, "#rigNext"));
-        QTRY_VERIFY(web.nextFrame() == frameOf(checkSlots(web.console(), 3, 255)));
+        QTRY_VERIFY(web.nextFrame() == frameOf(rigCheckSlots(web.console(), 3, 255)));
         QVERIFY(b.waitFor(phone, "document.getElementById('rigChannel').value === '3'"));
 
         QVERIFY(b.tap(phone, "#rigOn")); // stop
@@ -132,7 +125,7 @@ private slots:
         b.eval(phone, "document.querySelector('#tabs [data-screen=rig]').click()");
         b.eval(phone, "document.getElementById('rigChannel').value = '2'");
         QVERIFY(b.tap(phone, "#rigOn"));
-        const QByteArray rig = frameOf(checkSlots(web.console(), 2, 255));
+        const QByteArray rig = frameOf(rigCheckSlots(web.console(), 2, 255));
         QTRY_VERIFY(web.nextFrame() == rig);
         // The phone's Playback screen says it too.
         QVERIFY(b.waitFor(phone, "!document.getElementById('rigBanner').hidden"));
@@ -173,12 +166,12 @@ private slots:
         b.eval(phone, "document.querySelector('#tabs [data-screen=rig]').click()");
         b.eval(phone, "document.getElementById('rigChannel').value = '3'");
         QVERIFY(b.tap(phone, "#rigOn"));
-        QTRY_VERIFY(web.nextFrame() == frameOf(checkSlots(web.console(), 3, 255)));
+        QTRY_VERIFY(web.nextFrame() == frameOf(rigCheckSlots(web.console(), 3, 255)));
         b.call("Page.navigate", {{"url", "about:blank"}}, phone.session);
         QTest::qWait(1000); // the console hears the page go before its clock moves on
         web.rig.fakes.clock.now += WebRemote::kUnheldRigCheckMs - 60'000;
         QTest::qWait(1500);
-        QCOMPARE(web.nextFrame(), frameOf(checkSlots(web.console(), 3, 255)));
+        QCOMPARE(web.nextFrame(), frameOf(rigCheckSlots(web.console(), 3, 255)));
         web.rig.fakes.clock.now += 60'000;
         QTRY_VERIFY_WITH_TIMEOUT(!run->findChild<QLabel*>("lblStageNotice")->isVisible(), 5000);
         // The fade went on to its end behind the check: the show's frame is Scene B's, in full.
@@ -292,16 +285,6 @@ private slots:
     }
 
 private:
-    // 512 slots dark but those patched to `channel`, at `value`.
-    static QByteArray checkSlots(const Console& console, int channel, int value)
-    {
-        QByteArray frame(512, '\0');
-        for (int slot = 1; slot <= 512; ++slot)
-            if (console.patch[std::size_t(slot)] == channel)
-                frame[slot - 1] = char(value);
-        return frame;
-    }
-
     void takeScreenshots(WebConsole& web)
     {
         HeadlessChromium& b = *browser_;

@@ -15,11 +15,6 @@ using namespace usbpro_frames;
 
 namespace {
 
-QString screenshotFolder()
-{
-    return qEnvironmentVariable("LW_WEB_SCREENSHOTS");
-}
-
 // The demo show's frame with these Scene A channels at these levels (percent).
 QByteArray frameWith(const QString& show, const QList<std::pair<int, int>>& levels)
 {
@@ -27,16 +22,6 @@ QByteArray frameWith(const QString& show, const QList<std::pair<int, int>>& leve
         for (const auto& [channel, level] : levels)
             c.setFaderPosition(channel - 1, 100 - level);
     }));
-}
-
-// 512 slots dark but those patched to `channel`, at full.
-QByteArray checkSlots(const Console& console, int channel)
-{
-    QByteArray frame(512, '\0');
-    for (int slot = 1; slot <= 512; ++slot)
-        if (console.patch[std::size_t(slot)] == channel)
-            frame[slot - 1] = char(255);
-    return frame;
 }
 
 // A venue drawn as a plan picture: a stage, its apron, and a few bars.
@@ -204,17 +189,17 @@ private slots:
         QVERIFY(b.waitFor(phone, "state.rigChannel === 1"));
         b.eval(phone, "document.querySelector('#tabs [data-screen=rig]').click()");
         QVERIFY(b.tap(phone, "#rigOn"));
-        QTRY_VERIFY(web.nextFrame() == frameOf(checkSlots(web.console(), 1)));
+        QTRY_VERIFY(web.nextFrame() == frameOf(rigCheckSlots(web.console(), 1, 255)));
 
         QVERIFY(openPlan(b, phone, web.console().numChannels()));
         QVERIFY(b.waitFor(phone, "document.getElementById('plan').classList.contains('rigcheck')"));
         QVERIFY(b.tap(phone, symbol(5)));
-        QTRY_VERIFY(web.nextFrame() == frameOf(checkSlots(web.console(), 5)));
+        QTRY_VERIFY(web.nextFrame() == frameOf(rigCheckSlots(web.console(), 5, 255)));
         QVERIFY(b.waitFor(
             phone,
             QStringLiteral("document.querySelector(\"%1\").classList.contains('checking')").arg(symbol(5))));
         QVERIFY(b.tap(phone, symbol(2)));
-        QTRY_VERIFY(web.nextFrame() == frameOf(checkSlots(web.console(), 2)));
+        QTRY_VERIFY(web.nextFrame() == frameOf(rigCheckSlots(web.console(), 2, 255)));
         QVERIFY(b.eval(phone, "document.querySelectorAll('#planView .sym.sel').length === 0").toBool());
         if (!screenshotFolder().isEmpty())
             b.screenshot(phone, screenshotFolder() + "/webremote-plan-rigcheck-phone.png");

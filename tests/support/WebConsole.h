@@ -75,3 +75,19 @@ inline bool connected(HeadlessChromium& b, const HeadlessChromium::Page& page)
 {
     return b.waitFor(page, "document.getElementById('link').textContent === 'connected'");
 }
+
+// Where the screenshots go when asked for (scripts/webremote-screenshots.sh): docs/ of the source.
+inline QString screenshotFolder()
+{
+    return qEnvironmentVariable("LW_WEB_SCREENSHOTS");
+}
+
+// What a rig check puts on the wire: 512 slots dark but those patched to `channel`, at `value`.
+inline QByteArray rigCheckSlots(const Console& console, int channel, int value)
+{
+    QByteArray frame(512, '\0');
+    for (int slot = 1; slot <= 512; ++slot)
+        if (console.patch[std::size_t(slot)] == channel)
+            frame[slot - 1] = char(value);
+    return frame;
+}
