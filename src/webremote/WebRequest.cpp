@@ -2,11 +2,13 @@
 
 #include "remote/OscArguments.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
 #include <cmath>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -91,6 +93,33 @@ WebRequest rig(const QJsonObject& o, int channels)
     return r;
 }
 
+// The channels of a list taken whole: each a whole number 1..channels, none twice, at least one.
+// The list can be no longer than the channels there are, and the message's size bounds it anyway.
+WebRequest planLevel(const QJsonObject& o, int channels)
+{
+    const auto lvl = wholeIn(o, QLatin1StringView("level"), 0, 100);
+    const QJsonValue list = o.value(QLatin1StringView("channels"));
+    const QString why = QStringLiteral("planlevel needs channels, each of 1..%1 once, and level 0..100").arg(channels);
+    if (!lvl || !list.isArray())
+        return refused(why);
+    const QJsonArray array = list.toArray();
+    if (array.isEmpty() || array.size() > channels)
+        return refused(why);
+    std::vector<bool> seen(std::size_t(channels) + 1, false);
+    WebRequest r;
+    r.channels.reserve(std::size_t(array.size()));
+    for (const QJsonValue& v : array) {
+        const double d = v.isDouble() ? v.toDouble() : -1;
+        if (!std::isfinite(d) || d != std::floor(d) || d < 1 || d > channels || seen[std::size_t(d)])
+            return refused(why);
+        seen[std::size_t(d)] = true;
+        r.channels.push_back(int(d));
+    }
+    r.kind = WebRequest::Kind::PlanLevel;
+    r.level = *lvl;
+    return r;
+}
+
 } // namespace
 
 WebRequest web_request::decode(QByteArrayView message, int channels)
@@ -157,6 +186,8 @@ WebRequest web_request::decode(QByteArrayView message, int channels)
     }
     if (type == QLatin1StringView("rig"))
         return rig(o, channels);
+    if (type == QLatin1StringView("planlevel"))
+        return planLevel(o, channels);
     if (type == QLatin1StringView("rigstep")) {
         const auto step = wholeIn(o, QLatin1StringView("step"), -1, 1);
         if (!step || *step == 0)

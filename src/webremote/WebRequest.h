@@ -4,6 +4,7 @@
 
 #include <QByteArrayView>
 #include <QString>
+#include <vector>
 
 // One message from a page, read: what it asks for, or nothing with the reason why.
 struct WebRequest {
@@ -14,6 +15,7 @@ struct WebRequest {
         Actions, // actions: what the console is to do
         Rig,     // rigOn, rigChannel, rigLevel: rig check set
         RigStep, // step: +1 next channel, -1 previous
+        PlanLevel, // channels at level (percent) in the live scene: the Plan screen's selection
     };
 
     Kind kind = Kind::None;
@@ -23,6 +25,8 @@ struct WebRequest {
     int rigChannel = 0;
     int rigLevel = 0;
     int step = 0;
+    std::vector<int> channels; // PlanLevel: each 1..n once, in the order sent
+    int level = 0;
     QString refusal;
 };
 
@@ -32,6 +36,7 @@ struct WebRequest {
 //   {"type":"xfade","value":0..255} {"type":"gm","value":0..255 (full)} {"type":"fadetime","seconds":2.5}
 //   {"type":"command","line":"1/5@50"}
 //   {"type":"rig","on":true,"channel":1..n,"level":0..100} {"type":"rigstep","step":1 or -1}
+//   {"type":"planlevel","channels":[1..n, at least one, each at most once],"level":0..100}
 // A message is taken whole or not at all: too long, not JSON, an unknown type, a missing field, a
 // number out of its range or not whole where a whole one is asked for give Kind::None.
 namespace web_request {

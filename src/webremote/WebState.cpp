@@ -71,9 +71,19 @@ QByteArray web_state::delta(const WebState& now, const WebState* before)
                  QJsonArray::fromStringList(QStringList(now.marks.begin(), now.marks.end())));
     o.insert(QLatin1StringView("type"), QStringLiteral("state"));
     QByteArray json = QJsonDocument(o).toJson(QJsonDocument::Compact);
-    if (const QByteArray levels = levelsPart(now, before); !levels.isEmpty()) {
-        json.chop(1); // the closing brace of an object that holds "type" at least
-        json += ',' + levels + '}';
+    json.chop(1); // the closing brace of an object that holds "type" at least
+    if (const QByteArray levels = levelsPart(now, before); !levels.isEmpty())
+        json += ',' + levels;
+    // Written as they are: the geometry is JSON already, and the picture's data: URL needs no escapes.
+    if (before ? before->plan != now.plan : bool(now.plan)) {
+        json += ",\"plan\":";
+        json += now.plan ? *now.plan : QByteArray("null");
     }
-    return json;
+    if (before ? before->picture != now.picture : bool(now.picture)) {
+        json += ",\"picture\":\"";
+        if (now.picture)
+            json += *now.picture;
+        json += '"';
+    }
+    return json + '}';
 }

@@ -26,7 +26,8 @@ WebRemote::WebRemote(Console& console, RunConsole& run, SubmasterBank& submaster
                      SettingsStore& store, const Clock& clock, WebRemoteServer& server, QObject* parent)
     : QObject(parent), console_(console), run_(run), clock_(clock), store_(store), server_(server),
       log_(clock, writeLogLine), commandTarget_(console, run, submasters), commands_(commandTarget_),
-      runner_(console, run, submasters, commands_), reader_(console, run), hub_(clock, store, log_)
+      runner_(console, run, submasters, commands_), reader_(console, run), plan_(console.stagePlan()),
+      hub_(clock, store, log_)
 {
     server_.setHandlers({[this](int id, const QString& peer) { opened(id, peer); },
                          [this](int id, const QByteArray& message) { received(id, message); },
@@ -36,12 +37,19 @@ WebRemote::WebRemote(Console& console, RunConsole& run, SubmasterBank& submaster
     // A timer event, not a queued call: the output tick wakes for queued calls (remote messages
     // arrive as those), and a mix of its own would then wake it again through the update.
     updateSoon_.setSingleShot(true);
+    // A coarse timer may fire 5 % early, which made 21 updates in a second during a fade.
+    updateSoon_.setTimerType(Qt::PreciseTimer);
     connect(&updateSoon_, &QTimer::timeout, this, &WebRemote::sendUpdates);
     connect(&console, &Console::levelsUpdated, this, &WebRemote::queueUpdate);
     connect(&console, &Console::runDisplayChanged, this, &WebRemote::queueUpdate);
     connect(&console, &Console::mastersChanged, this, &WebRemote::queueUpdate);
     connect(&run, &RunConsole::timeTextChanged, this, &WebRemote::queueUpdate);
     connect(&run, &RunConsole::heldChanged, this, &WebRemote::queueUpdate);
+    connect(&console, &Console::stagePlanChanged, this, [this] {
+        plan_.planChanged();
+        queueUpdate();
+    });
+    connect(&plan_, &WebPlanFeed::pictureReady, this, &WebRemote::queueUpdate);
 
     // Armed for the next hello deadline only: while no connection waits for one, nothing wakes.
     rigWatch_.setInterval(1000);
@@ -265,6 +273,12 @@ void WebRemote::carryOut(const WebRequest& request)
         rig_.setStartedBy(hub_.peerOf(speaking_));
         console_.updateLevels();
         break;
+    case WebRequest::Kind::PlanLevel:
+        // As the plan at the desk sets its selection: through the command line, whose selection it
+        // becomes (so the next "@50" typed on the Command screen goes to it too).
+        if (commands_.parser().selectChannels(request.channels))
+            commands_.parser().setSelectionLevel(request.level);
+        break;
     default:
         break;
     }
@@ -291,8 +305,10 @@ void WebRemote::queueUpdate()
     if (updateQueued_ || hub_.admittedCount() == 0)
         return;
     updateQueued_ = true;
+    // The clock counts whole milliseconds: a gap it reads as kUpdateGapMs may be a fraction
+    // shorter, so the next update waits for one more.
     const std::int64_t since = clock_.nowMs() - lastUpdateMs_;
-    updateSoon_.start(since >= kUpdateGapMs ? 0 : int(kUpdateGapMs - since));
+    updateSoon_.start(since > kUpdateGapMs ? 0 : int(kUpdateGapMs + 1 - since));
 }
 
 void WebRemote::sendUpdates()
@@ -334,5 +350,7 @@ WebState WebRemote::readState() const
     s.rigOn = rig_.on();
     s.rigChannel = rig_.channel();
     s.rigLevel = rig_.level();
+    s.plan = plan_.geometry(console_.numChannels());
+    s.picture = plan_.picture();
     return s;
 }

@@ -8,6 +8,7 @@
 #include "windows/RemoteActionRunner.h"
 #include "windows/RemoteCommandTarget.h"
 #include "windows/RemoteStateReader.h"
+#include "windows/WebPlanFeed.h"
 
 #include <QObject>
 #include <QTimer>
@@ -106,6 +107,7 @@ private:
     RemoteActionRunner runner_;
     RemoteStateReader reader_;
     RigCheck rig_;
+    mutable WebPlanFeed plan_; // a cache, filled as the state is read
     WebRemoteHub hub_;
     int speaking_ = 0; // the device whose command runs, for its messages
     bool updateQueued_ = false;

@@ -1,8 +1,8 @@
 #include "ConsoleProgram.h"
 #include "engine/Console.h"
-#include "support/DemoShowOnUsbPro.h"
 #include "support/HeadlessChromium.h"
 #include "support/UsbProFrames.h"
+#include "support/WebConsole.h"
 #include "windows/WindowNames.h"
 #include "windows/WebRemote.h"
 #include "windows/WindowSet.h"
@@ -16,75 +16,6 @@
 #include <QTest>
 
 using namespace usbpro_frames;
-
-namespace {
-
-// A TCP port nobody holds now.
-int freePort()
-{
-    QTcpServer probe;
-    return probe.listen(QHostAddress::LocalHost, 0) ? probe.serverPort() : 0;
-}
-
-// The whole console in this process on the demo show, its frames on a DMX USB Pro on a
-// pseudo-terminal, with the web remote turned on in its settings.
-struct WebConsole {
-    explicit WebConsole(bool allowNetwork, const QString& allowedSenders = {})
-    {
-        rig.fakes.settings.values["OscAllowedSenders"] = allowedSenders;
-        rig.fakes.clock.now = 1'000'000;
-        rig.fakes.settings.values["WebRemoteEnabled"] = "1";
-        rig.fakes.settings.values["WebRemotePort"] = QString::number(port);
-        rig.fakes.settings.values["WebRemoteAllowNetwork"] = allowNetwork ? "1" : "0";
-        program.start();
-    }
-    ~WebConsole()
-    {
-        program.windows().closeFadersWindow();
-        program.finish();
-    }
-    bool ready()
-    {
-        return rig.ready() && port > 0 && QTest::qWaitFor([&] {
-                   QWidget* run = program.windows().window(window_names::kRunConsole);
-                   return run && run->isVisible();
-               });
-    }
-    QString url() const { return QStringLiteral("http://127.0.0.1:%1/").arg(port); }
-    // As a phone opens it: at this computer's address on its network (empty when it has none).
-    QString networkUrl() const
-    {
-        for (const QHostAddress& a : QNetworkInterface::allAddresses())
-            if (a.protocol() == QAbstractSocket::IPv4Protocol && !a.isLoopback())
-                return QStringLiteral("http://%1:%2/").arg(a.toString()).arg(port);
-        return {};
-    }
-    Console& console() { return program.console(); }
-
-    // The last frame on the wire once at least two more have gone out after this call.
-    QByteArray nextFrame()
-    {
-        const qsizetype sent = rig.widget.received().size();
-        if (!QTest::qWaitFor([&] { return rig.widget.received().size() >= sent + 2 * kFrameSize; }, 5000))
-            return {};
-        return lastFrame(rig.widget.received());
-    }
-
-    DemoShowOnUsbPro rig;
-    int port = freePort();
-    ConsoleProgram program{rig.fakes.platform()};
-};
-
-// The page shows that it is connected to the console and was let in.
-bool connected(HeadlessChromium& b, const HeadlessChromium::Page& page)
-{
-    return b.waitFor(page, "document.getElementById('link').textContent === 'connected'");
-}
-
-// Where the screenshots go when asked for (scripts/webremote-screenshots.sh): docs/ of the source.
-QString screenshotFolder() { return qEnvironmentVariable("LW_WEB_SCREENSHOTS"); }
-
-} // namespace
 
 // The web remote's real page in a real browser (Debian's headless Chromium, driven through the
 // DevTools protocol), against the whole console in this process with its frames on a DMX USB Pro
@@ -169,9 +100,9 @@ private slots:
         b.eval(phone, "document.querySelector('#tabs [data-screen=rig]').click()");
         b.eval(phone, "document.getElementById('rigChannel').value = '2'");
         QVERIFY(b.tap(phone, "#rigOn"));
-        QTRY_VERIFY(web.nextFrame() == frameOf(checkSlots(web.console(), 2, 255)));
+        QTRY_VERIFY(web.nextFrame() == frameOf(rigCheckSlots(web.console(), 2, 255)));
         QVERIFY(b.tap(phone, "#rigNext"));
-        QTRY_VERIFY(web.nextFrame() == frameOf(checkSlots(web.console(), 3, 255)));
+        QTRY_VERIFY(web.nextFrame() == frameOf(rigCheckSlots(web.console(), 3, 255)));
         QVERIFY(b.waitFor(phone, "document.getElementById('rigChannel').value === '3'"));
 
         QVERIFY(b.tap(phone, "#rigOn")); // stop
@@ -194,7 +125,7 @@ private slots:
         b.eval(phone, "document.querySelector('#tabs [data-screen=rig]').click()");
         b.eval(phone, "document.getElementById('rigChannel').value = '2'");
         QVERIFY(b.tap(phone, "#rigOn"));
-        const QByteArray rig = frameOf(checkSlots(web.console(), 2, 255));
+        const QByteArray rig = frameOf(rigCheckSlots(web.console(), 2, 255));
         QTRY_VERIFY(web.nextFrame() == rig);
         // The phone's Playback screen says it too.
         QVERIFY(b.waitFor(phone, "!document.getElementById('rigBanner').hidden"));
@@ -235,12 +166,12 @@ private slots:
         b.eval(phone, "document.querySelector('#tabs [data-screen=rig]').click()");
         b.eval(phone, "document.getElementById('rigChannel').value = '3'");
         QVERIFY(b.tap(phone, "#rigOn"));
-        QTRY_VERIFY(web.nextFrame() == frameOf(checkSlots(web.console(), 3, 255)));
+        QTRY_VERIFY(web.nextFrame() == frameOf(rigCheckSlots(web.console(), 3, 255)));
         b.call("Page.navigate", {{"url", "about:blank"}}, phone.session);
         QTest::qWait(1000); // the console hears the page go before its clock moves on
         web.rig.fakes.clock.now += WebRemote::kUnheldRigCheckMs - 60'000;
         QTest::qWait(1500);
-        QCOMPARE(web.nextFrame(), frameOf(checkSlots(web.console(), 3, 255)));
+        QCOMPARE(web.nextFrame(), frameOf(rigCheckSlots(web.console(), 3, 255)));
         web.rig.fakes.clock.now += 60'000;
         QTRY_VERIFY_WITH_TIMEOUT(!run->findChild<QLabel*>("lblStageNotice")->isVisible(), 5000);
         // The fade went on to its end behind the check: the show's frame is Scene B's, in full.
@@ -354,16 +285,6 @@ private slots:
     }
 
 private:
-    // 512 slots dark but those patched to `channel`, at `value`.
-    static QByteArray checkSlots(const Console& console, int channel, int value)
-    {
-        QByteArray frame(512, '\0');
-        for (int slot = 1; slot <= 512; ++slot)
-            if (console.patch[std::size_t(slot)] == channel)
-                frame[slot - 1] = char(value);
-        return frame;
-    }
-
     void takeScreenshots(WebConsole& web)
     {
         HeadlessChromium& b = *browser_;

@@ -1,4 +1,6 @@
 // The page's messages read into console actions, and the state sent back as deltas.
+#include "engine/StagePlan.h"
+#include "webremote/WebPlan.h"
 #include "webremote/WebRequest.h"
 #include "webremote/WebState.h"
 
@@ -71,6 +73,29 @@ private slots:
         QTest::newRow("truncated") << j("{'type':'go'") << "none";
         QTest::newRow("empty") << QByteArray() << "none";
         QTest::newRow("over 4 KB") << (j("{'type':'go','pad':'") + QByteArray(4100, 'x') + j("'}")) << "none";
+
+        // The Plan screen's selection at a level: the list is taken whole or not at all.
+        QTest::newRow("plan level") << j("{'type':'planlevel','channels':[3,1,24],'level':50}") << "plan 50: 3 1 24";
+        QTest::newRow("plan level out") << j("{'type':'planlevel','channels':[7],'level':0}") << "plan 0: 7";
+        QByteArray every = j("{'type':'planlevel','level':100,'channels':[1");
+        for (int c = 2; c <= 24; ++c)
+            every += ',' + QByteArray::number(c);
+        QTest::newRow("plan level of every channel") << every + "]}" << "plan 100: 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 21 22 23 24";
+        QTest::newRow("plan level more than the channels") << every + ",1]}" << "none";
+        QTest::newRow("plan level channel twice") << j("{'type':'planlevel','channels':[2,2],'level':50}") << "none";
+        QTest::newRow("plan level channel 0") << j("{'type':'planlevel','channels':[0],'level':50}") << "none";
+        QTest::newRow("plan level beyond channels") << j("{'type':'planlevel','channels':[25],'level':50}") << "none";
+        QTest::newRow("plan level negative") << j("{'type':'planlevel','channels':[-3],'level':50}") << "none";
+        QTest::newRow("plan level fraction") << j("{'type':'planlevel','channels':[1.5],'level':50}") << "none";
+        QTest::newRow("plan level huge") << j("{'type':'planlevel','channels':[1e400],'level':50}") << "none";
+        QTest::newRow("plan level as text") << j("{'type':'planlevel','channels':['3'],'level':50}") << "none";
+        QTest::newRow("plan level null inside") << j("{'type':'planlevel','channels':[1,null],'level':50}") << "none";
+        QTest::newRow("plan level nested") << j("{'type':'planlevel','channels':[[1]],'level':50}") << "none";
+        QTest::newRow("plan level not a list") << j("{'type':'planlevel','channels':5,'level':50}") << "none";
+        QTest::newRow("plan level none selected") << j("{'type':'planlevel','channels':[],'level':50}") << "none";
+        QTest::newRow("plan level above 100") << j("{'type':'planlevel','channels':[1],'level':101}") << "none";
+        QTest::newRow("plan level without level") << j("{'type':'planlevel','channels':[1]}") << "none";
+        QTest::newRow("plan level over 4 KB") << (every + ",1" + QByteArray(4096, ' ') + "]}") << "none";
     }
 
     void decode()
@@ -88,6 +113,13 @@ private slots:
         case WebRequest::Kind::RigStep: got = QStringLiteral("step %1").arg(r.step); break;
         case WebRequest::Kind::Hello: got = QStringLiteral("hello ") + r.text; break;
         case WebRequest::Kind::Pair: got = QStringLiteral("pair ") + r.text; break;
+        case WebRequest::Kind::PlanLevel: {
+            QStringList channels;
+            for (const int c : r.channels)
+                channels << QString::number(c);
+            got = QStringLiteral("plan %1: %2").arg(r.level).arg(channels.join(' '));
+            break;
+        }
         }
         QCOMPARE(got, expected);
         QCOMPARE(r.refusal.isEmpty(), r.kind != WebRequest::Kind::None);
@@ -156,6 +188,48 @@ private slots:
         QCOMPARE(o.keys(), (QStringList{"marks", "type"}));
         QCOMPARE(QJsonDocument::fromJson(web_state::delta(dimmers, &kinds)).object().value("marks").toArray(),
                  (QJsonArray{"", "", ""}));
+    }
+
+    // The plan and its picture go with the first state and again only when they are others; the
+    // levels' deltas are the same bytes with or without a plan.
+    void thePlanGoesOnceAndAgainWhenItChanges()
+    {
+        StagePlan plan;
+        plan.setPlace(2, QPointF(100.4, 200.6));
+        WebState before;
+        before.levels = {0, 50, 100};
+        before.plan = std::make_shared<const QByteArray>(web_plan::geometry(plan, 3));
+        before.picture = std::make_shared<const QByteArray>("data:image/jpeg;base64,AAAA");
+        const QJsonObject first = QJsonDocument::fromJson(web_state::delta(before, nullptr)).object();
+        const QJsonObject geometry = first.value("plan").toObject();
+        QCOMPARE(geometry.keys(), (QStringList{"places", "symbol"})); // no picture's area: default rows
+        const QPointF one = plan.defaultPlace(1), three = plan.defaultPlace(3);
+        QCOMPARE(geometry.value("places").toArray(),
+                 (QJsonArray{qRound(one.x()), qRound(one.y()), 100, 201, qRound(three.x()), qRound(three.y())}));
+        QCOMPARE(geometry.value("symbol").toArray(), (QJsonArray{64, 48}));
+        QCOMPARE(first.value("picture").toString(), QStringLiteral("data:image/jpeg;base64,AAAA"));
+        QCOMPARE(first.value("levels").toArray().size(), 3);
+
+        WebState now = before;
+        now.levels[1] = 60;
+        WebState bare = before, bareNow = now;
+        bare.plan = bareNow.plan = nullptr;
+        bare.picture = bareNow.picture = nullptr;
+        QCOMPARE(web_state::delta(now, &before), web_state::delta(bareNow, &bare));
+        QCOMPARE(QJsonDocument::fromJson(web_state::delta(now, &before)).object().keys(),
+                 (QStringList{"changed", "type"}));
+
+        // Another plan (the same text made again is another object: the feed keeps one while it
+        // reads the same) and no picture.
+        plan.setArea(QSizeF(4000, 3000));
+        now.plan = std::make_shared<const QByteArray>(web_plan::geometry(plan, 3));
+        now.picture = nullptr;
+        const QJsonObject changed = QJsonDocument::fromJson(web_state::delta(now, &before)).object();
+        QCOMPARE(changed.keys(), (QStringList{"changed", "picture", "plan", "type"}));
+        QCOMPARE(changed.value("plan").toObject().value("area").toArray(), (QJsonArray{4000, 3000}));
+        QCOMPARE(changed.value("picture").toString(), QString());
+        // A universe's plan is small enough to go once per connection.
+        QVERIFY(web_plan::geometry(plan, 512).size() < 8 * 1024);
     }
 };
 

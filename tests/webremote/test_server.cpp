@@ -119,6 +119,7 @@ private slots:
         QTest::newRow("page") << get("/") << QByteArray("HTTP/1.1 200 OK");
         QTest::newRow("index by name") << get("/index.html") << QByteArray("HTTP/1.1 200 OK");
         QTest::newRow("script") << get("/app.js") << QByteArray("HTTP/1.1 200 OK");
+        QTest::newRow("plan script") << get("/plan.js") << QByteArray("HTTP/1.1 200 OK");
         QTest::newRow("style") << get("/style.css") << QByteArray("HTTP/1.1 200 OK");
         QTest::newRow("query ignored") << get("/app.js?v=2") << QByteArray("HTTP/1.1 200 OK");
         QTest::newRow("unknown file") << get("/favicon.ico") << QByteArray("HTTP/1.1 404 Not Found");

@@ -7,6 +7,7 @@
 #include "webremote/PairedTokens.h"
 #include "webremote/WebRemoteHub.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
@@ -395,6 +396,46 @@ private slots:
         QCOMPARE(both.size(), std::size_t(2));
         QVERIFY(QJsonDocument::fromJson(both[0].second).object().contains("changed")); // device 1: the change
         QVERIFY(QJsonDocument::fromJson(both[1].second).object().contains("levels"));  // device 2: everything
+    }
+
+    // The plan goes to each connection with its first state, then only when the desk's plan
+    // changed; a selection level is asked only of an admitted device, and a hostile one is refused.
+    void thePlanGoesOncePerConnection()
+    {
+        Hub h;
+        WebState s;
+        s.levels = {0, 0};
+        s.plan = std::make_shared<const QByteArray>(j("{'symbol':[64,48],'places':[10,10,90,10]}"));
+        const auto planOf = [](const QByteArray& m) { return QJsonDocument::fromJson(m).object().value("plan"); };
+        h.hub.opened(1, "127.0.0.1");
+        h.hub.received(1, helloMessage({}));
+        QVERIFY(planOf(h.hub.updates(s).at(0).second).isObject());
+        s.levels[1] = 50;
+        QVERIFY(planOf(h.hub.updates(s).at(0).second).isUndefined());
+
+        h.hub.opened(2, "127.0.0.1");
+        h.hub.received(2, helloMessage({}));
+        const auto second = h.hub.updates(s);
+        QCOMPARE(second.size(), std::size_t(1)); // device 1 has nothing new
+        QCOMPARE(second[0].first, 2);
+        QVERIFY(planOf(second[0].second).isObject());
+
+        s.plan = std::make_shared<const QByteArray>(j("{'symbol':[64,48],'places':[20,10,90,10]}"));
+        const auto both = h.hub.updates(s);
+        QCOMPARE(both.size(), std::size_t(2));
+        for (const auto& [id, message] : both)
+            QCOMPARE(planOf(message).toObject().value("places").toArray().at(0).toInt(), 20);
+
+        h.hub.opened(3, "127.0.0.1"); // not yet admitted
+        const auto early = h.hub.received(3, j("{'type':'planlevel','channels':[1],'level':100}"));
+        QVERIFY(!early.request);
+        QCOMPARE(reasonOf(early.messages.at(0)), QStringLiteral("not paired"));
+        const auto asked = h.hub.received(1, j("{'type':'planlevel','channels':[2,1],'level':40}"));
+        QVERIFY(asked.request && asked.request->kind == WebRequest::Kind::PlanLevel);
+        QCOMPARE(asked.request->channels, (std::vector<int>{2, 1}));
+        const auto hostile = h.hub.received(1, j("{'type':'planlevel','channels':[1,13],'level':40}"));
+        QVERIFY(!hostile.request);
+        QCOMPARE(reasonOf(hostile.messages.at(0)), QStringLiteral("bad message"));
     }
 };
 

@@ -4,14 +4,14 @@
 
 namespace {
 
-// Only the three files of the page have a type; every other name is not found.
+// Only the files of the page have a type; every other name is not found.
 QByteArray contentType(const QString& name)
 {
     if (name == QLatin1String("index.html"))
         return "text/html; charset=utf-8";
     if (name == QLatin1String("style.css"))
         return "text/css; charset=utf-8";
-    if (name == QLatin1String("app.js"))
+    if (name == QLatin1String("app.js") || name == QLatin1String("plan.js"))
         return "text/javascript; charset=utf-8";
     return {};
 }
@@ -46,7 +46,7 @@ QByteArray message(int status, const QByteArray& headers, const QByteArray& body
 
 PageFiles::PageFiles(const QString& folder)
 {
-    for (const char* name : {"index.html", "style.css", "app.js"}) {
+    for (const char* name : {"index.html", "style.css", "app.js", "plan.js"}) {
         QFile file(folder + QLatin1Char('/') + QLatin1String(name));
         if (file.open(QIODevice::ReadOnly))
             files_[QLatin1String(name)] = file.readAll();

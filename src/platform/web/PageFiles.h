@@ -6,11 +6,11 @@
 #include <QString>
 #include <map>
 
-// The page's three files and the answers the server gives: a file, an error, or the word that the
+// The page's four files and the answers the server gives: a file, an error, or the word that the
 // request is a WebSocket for the server to hand on. Every answer ends its connection.
 class PageFiles {
 public:
-    // Reads index.html, style.css and app.js of `folder` once; a file that is missing is not found.
+    // Reads index.html, style.css, app.js and plan.js of `folder` once; a file that is missing is not found.
     explicit PageFiles(const QString& folder);
 
     struct Route {

@@ -20,7 +20,7 @@ class QWebSocketServer;
 class PageFiles;
 
 // The web remote's server on the thread that owns it (the window thread): a small HTTP reader of
-// its own for the page's three files, and Qt WebSockets for the devices. What a device says
+// its own for the page's four files, and Qt WebSockets for the devices. What a device says
 // reaches the console without a queue between threads; the bounds below keep the work and the
 // memory per peer small, so the windows are not held up.
 //
@@ -34,8 +34,8 @@ class PageFiles;
 // buffer (8 KB), a copy to parse (8 KB) and one answer (under 16 KB); a WebSocket its read buffer
 // (64 KB), a frame (64 KB), the message being put together (128 KB as UTF-16 text), its copy
 // handed on (64 KB), and what waits to be sent (256 KB, plus at most one read's worth of pongs or
-// one update past it, 64 KB): about 640 KB, so 32 x 640 KB = 20 MB, and Qt's objects for the
-// sockets add under 1 MB. What the system buffers for the sockets is not the console's memory.
+// one message past it, at most 140 KB: the first state with the plan's picture): about 720 KB, so
+// 32 x 720 KB = 23 MB, and Qt's objects for the sockets add under 1 MB. What the system buffers for the sockets is not the console's memory.
 class QtWebRemoteServer : public QObject, public WebRemoteServer {
     Q_OBJECT
 public:

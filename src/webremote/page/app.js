@@ -94,12 +94,16 @@ function refused(message) {
 }
 
 // ---- State -----------------------------------------------------------------------------------
+// Parts of a state message that are not state: the levels that changed, and the plan and its
+// picture, which the Plan screen keeps (plan.js).
+const NOT_STATE = new Set(["type", "changed", "plan", "picture"]);
 function merge(delta) {
-  for (const [key, value] of Object.entries(delta)) if (key !== "changed" && key !== "type") state[key] = value;
+  for (const [key, value] of Object.entries(delta)) if (!NOT_STATE.has(key)) state[key] = value;
   if (delta.levels) buildBars(delta.levels.length);
   else if (delta.marks) labelBars();
   if (delta.changed) for (const [channel, level] of Object.entries(delta.changed)) state.levels[channel - 1] = level;
   show(delta);
+  planScreen.merge(delta);
 }
 
 function setText(id, text) { const e = $(id); if (e.textContent !== text) e.textContent = text; }
@@ -239,6 +243,7 @@ for (const tab of document.querySelectorAll("#tabs button")) {
   tab.addEventListener("click", () => {
     for (const t of document.querySelectorAll("#tabs button")) t.classList.toggle("on", t === tab);
     for (const s of document.querySelectorAll(".screen")) s.classList.toggle("on", s.id === tab.dataset.screen);
+    planScreen.setVisible(tab.dataset.screen === "plan");
   });
 }
 
