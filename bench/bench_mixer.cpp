@@ -1,6 +1,7 @@
 #include "engine/Console.h"
 
 #include <benchmark/benchmark.h>
+#include <vector>
 
 namespace {
 
@@ -49,13 +50,53 @@ void runMixer(benchmark::State& state, int subs, int independentEvery, bool kind
     }
 }
 
-void BM_Mixer512Channels256Submasters(benchmark::State& state) { runMixer(state, 256, 0); }
-void BM_Mixer512Channels256SubmastersIndependentEvery4th(benchmark::State& state) { runMixer(state, 256, 4); }
-void BM_Mixer512Channels256SubmastersAllIndependent(benchmark::State& state) { runMixer(state, 256, 1); }
-void BM_Mixer512Channels16Submasters(benchmark::State& state) { runMixer(state, 16, 0); }
-void BM_Mixer512ChannelsNoSubmasters(benchmark::State& state) { runMixer(state, 0, 0); }
+void BM_Mixer512Channels256Submasters(benchmark::State& state)
+{
+    runMixer(state, 256, 0);
+}
+void BM_Mixer512Channels256SubmastersIndependentEvery4th(benchmark::State& state)
+{
+    runMixer(state, 256, 4);
+}
+void BM_Mixer512Channels256SubmastersAllIndependent(benchmark::State& state)
+{
+    runMixer(state, 256, 1);
+}
+void BM_Mixer512Channels16Submasters(benchmark::State& state)
+{
+    runMixer(state, 16, 0);
+}
+void BM_Mixer512ChannelsNoSubmasters(benchmark::State& state)
+{
+    runMixer(state, 0, 0);
+}
 // The same 256-submaster run with the kinds mixed: compare with BM_Mixer512Channels256Submasters.
-void BM_Mixer512Channels256SubmastersMixedKinds(benchmark::State& state) { runMixer(state, 256, 0, true); }
+void BM_Mixer512Channels256SubmastersMixedKinds(benchmark::State& state)
+{
+    runMixer(state, 256, 0, true);
+}
+// A show's mix between fade steps: 16 submasters all down but one independent, with the caches
+// turned over by other work (64 MB read, more than the last-level cache) before each run, as the window
+// thread's painting and sending do in the 70 ms between two steps of a 20 s fade.
+void BM_Mixer512Channels16SubmastersOneIndependentColdCache(benchmark::State& state)
+{
+    Console console;
+    loadConsole(console, 16, 0);
+    for (int j = 0; j < 16; ++j)
+        console.subLevel[std::size_t(j)] = 0;
+    console.subIndependent[3] = 1;
+    std::vector<std::uint8_t> other(64 * 1024 * 1024, 1);
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (std::size_t k = 0; k < other.size(); k += 64)
+            other[k] = std::uint8_t(other[k] + 1);
+        benchmark::ClobberMemory();
+        state.ResumeTiming();
+        console.updateLevels();
+        benchmark::DoNotOptimize(console.dmxOut.data());
+        benchmark::ClobberMemory();
+    }
+}
 void BM_Mixer512Channels256SubmastersMixedKindsInBlackout(benchmark::State& state)
 {
     Console console;
@@ -76,6 +117,7 @@ BENCHMARK(BM_Mixer512Channels256SubmastersIndependentEvery4th)->Unit(benchmark::
 BENCHMARK(BM_Mixer512Channels256SubmastersAllIndependent)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Mixer512Channels16Submasters)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Mixer512ChannelsNoSubmasters)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Mixer512Channels16SubmastersOneIndependentColdCache)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Mixer512Channels256SubmastersMixedKinds)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Mixer512Channels256SubmastersMixedKindsInBlackout)->Unit(benchmark::kMicrosecond);
 

@@ -16,6 +16,23 @@ Console::Console() : subChannelLevel_(std::size_t(kChannelIndexes) * kSubmasterC
         subLabel[std::size_t(j)] = QStringLiteral("Sub ") + QString::number(j + 1);
 }
 
+const std::int16_t* Console::subColumn(int sub) const
+{
+    const auto j = std::size_t(sub);
+    if (subColumns_.empty()) {
+        subColumns_.resize(kSubmasterCapacity);
+        subColumnVersion_.assign(kSubmasterCapacity, 0);
+    }
+    std::vector<std::int16_t>& column = subColumns_[j];
+    if (subColumnVersion_[j] != subContentVersion_) {
+        column.resize(kChannelIndexes);
+        for (std::size_t c = 0; c < std::size_t(kChannelIndexes); ++c)
+            column[c] = subChannelLevel_[c * kSubmasterCapacity + j];
+        subColumnVersion_[j] = subContentVersion_;
+    }
+    return column.data();
+}
+
 void Console::setNumChannels(int count)
 {
     const int old = numChannels_;
@@ -186,7 +203,10 @@ void Console::resetPatch()
         patch[std::size_t(k)] = k;
 }
 
-void Console::clearOutput() { dmxOut.fill(0); }
+void Console::clearOutput()
+{
+    dmxOut.fill(0);
+}
 
 void Console::updateLevels()
 {

@@ -82,7 +82,10 @@ public:
     void notifyStagePlanChanged() { emit stagePlanChanged(); }
 
     ReadoutColour readoutColour(int faderIndex) const { return readoutColour_[std::size_t(faderIndex)]; }
-    void setReadoutColour(int faderIndex, ReadoutColour colour) { readoutColour_[std::size_t(faderIndex)] = colour; }
+    void setReadoutColour(int faderIndex, ReadoutColour colour)
+    {
+        readoutColour_[std::size_t(faderIndex)] = colour;
+    }
 
     // ---- Masters -------------------------------------------------------------------------------
     int crossfader() const { return crossfader_; }   // 0 all Scene A .. 255 all Scene B
@@ -103,6 +106,7 @@ public:
     // Level in percent of console channel index c (0-based) in submaster j's cue.
     std::int16_t& subChannelLevel(int channelIndex, int sub)
     {
+        ++subContentVersion_; // the reference may be written through: the columns are read again
         return subChannelLevel_[std::size_t(channelIndex) * kSubmasterCapacity + std::size_t(sub)];
     }
     std::int16_t subChannelLevel(int channelIndex, int sub) const
@@ -114,6 +118,10 @@ public:
     {
         return subChannelLevel_.data() + std::size_t(channelIndex) * kSubmasterCapacity;
     }
+    // One submaster's level of every channel index, contiguous. The mixer reads a submaster
+    // across all channels every run; in the rows those levels lie a row apart, one cache line
+    // each. Copied from the rows when first asked after a change of any submaster's levels.
+    const std::int16_t* subColumn(int sub) const;
     // Start-up state of the bank: 16 in use, labels "Sub 1".."Sub 256", levels 0.
     void resetSubmasterLabelsAndLevels();
 
@@ -146,7 +154,7 @@ public:
 
     // ---- Run console values the rest of the console writes -------------------------------------
     int fadeState = 0;
-    QString fadeTimeText;   // the run console's fade time box
+    QString fadeTimeText;           // the run console's fade time box
     QString sceneCueA, sceneCueB;   // cue numbers shown for each scene
     QString sceneNameA, sceneNameB; // cue titles shown for each scene
     void notifyRunDisplayChanged() { emit runDisplayChanged(); }
@@ -207,6 +215,9 @@ private:
     int crossfader_ = 0;
     int grandMaster_ = 0;
     std::vector<std::int16_t> subChannelLevel_;
+    std::uint64_t subContentVersion_ = 1;
+    mutable std::vector<std::vector<std::int16_t>> subColumns_;
+    mutable std::vector<std::uint64_t> subColumnVersion_; // 0: never copied
     OutputRouting* output_ = nullptr;
     EditHistory showHistory_{showChanged};
     OutputLayer* layer_ = nullptr;

@@ -11,7 +11,10 @@ namespace {
 
 constexpr double kPercentToDmx = 2.55; // the binary64 value nearest to 2.55
 
-int heldInByte(double value) { return std::clamp(values::truncatedInt(value), 0, 255); }
+int heldInByte(double value)
+{
+    return std::clamp(values::truncatedInt(value), 0, 255);
+}
 
 void writePatchedSlots(Console& console, const std::array<std::uint8_t, Console::kChannelIndexes>& value,
                        bool zeros)
@@ -56,16 +59,18 @@ double highestProduct(const double* scale, const std::int16_t* row, int count)
 }
 
 // The same over the submasters listed in `at` only.
-double highestProductAt(const double* scale, const std::int16_t* row, const int* at, int count)
+// The same over the submasters listed in `at`, each read from its column at channel index `i`.
+double highestProductAt(const double* scale, const std::int16_t* const* column, std::size_t i, const int* at,
+                        int count)
 {
     double m0 = 0, m1 = 0;
     int k = 0;
     for (; k + 2 <= count; k += 2) {
-        m0 = std::max(m0, scale[at[k]] * row[at[k]]);
-        m1 = std::max(m1, scale[at[k + 1]] * row[at[k + 1]]);
+        m0 = std::max(m0, scale[at[k]] * column[at[k]][i]);
+        m1 = std::max(m1, scale[at[k + 1]] * column[at[k + 1]][i]);
     }
     if (k < count)
-        m0 = std::max(m0, scale[at[k]] * row[at[k]]);
+        m0 = std::max(m0, scale[at[k]] * column[at[k]][i]);
     return std::max(m0, m1);
 }
 
@@ -160,6 +165,10 @@ struct RunInputs {
     // rows of the others need not be read at all (they are apart in memory, and usually all down).
     std::array<int, Console::kSubmasterCapacity> up{};
     int upCount = 0;
+    // The columns of the independent submasters and of those that are up (while not all are):
+    // read across the channels, they stream through the cache where the rows would miss once a
+    // channel.
+    std::array<const std::int16_t*, Console::kSubmasterCapacity> column{};
     // A Go with split times gives each channel its own crossfade position; the plain path reads none.
     const std::uint8_t* ownPosition = nullptr;
 };
@@ -180,18 +189,29 @@ RunInputs runInputs(const Console& console)
     for (int j = 0; j < in.subs; ++j)
         if (in.scale[std::size_t(j)] != 0)
             in.up[std::size_t(in.upCount++)] = j;
+    for (int k = 0; k < in.independentCount; ++k) {
+        const int j = in.independentDescending[std::size_t(k)];
+        in.column[std::size_t(j)] = console.subColumn(j);
+    }
+    if (in.upCount != in.subs)
+        for (int k = 0; k < in.upCount; ++k) {
+            const int j = in.up[std::size_t(k)];
+            in.column[std::size_t(j)] = console.subColumn(j);
+        }
     if (console.channelCrossfadeOn)
         in.ownPosition = console.channelCrossfade.data();
     return in;
 }
 
-// What the submasters give channel row `row`; the highest only when asked (a Parameter takes none).
-SubmasterShare submasterShare(const RunInputs& in, const std::int16_t* row, bool highest)
+// What the submasters give channel index `channelIndex` (its row `row`); the highest only when asked
+// (a Parameter takes none).
+SubmasterShare submasterShare(const RunInputs& in, int channelIndex, const std::int16_t* row, bool highest)
 {
     SubmasterShare share;
+    const auto i = std::size_t(channelIndex);
     for (int k = 0; k < in.independentCount; ++k) {
         const auto j = std::size_t(in.independentDescending[std::size_t(k)]);
-        const int p = row[j];
+        const int p = in.column[j][i];
         if (p > 0) {
             share.takenOver = true;
             share.takeOver = values::nearest(in.scale[j] * p * kPercentToDmx);
@@ -202,9 +222,9 @@ SubmasterShare submasterShare(const RunInputs& in, const std::int16_t* row, bool
         // Rounding to nearest is monotonic, so the highest rounded percentage is the rounding of
         // the highest exact product (each product of a single and a 16-bit level is exact in
         // binary64). Products at or below 0 never beat the starting 0.
-        const double product = in.upCount == in.subs
-                                   ? highestProduct(in.scale.data(), row, in.subs)
-                                   : highestProductAt(in.scale.data(), row, in.up.data(), in.upCount);
+        const double product = in.upCount == in.subs ? highestProduct(in.scale.data(), row, in.subs)
+                                                     : highestProductAt(in.scale.data(), in.column.data(), i,
+                                                                        in.up.data(), in.upCount);
         const double subMax = product > 0 ? values::nearest(product) : 0.0;
         share.highest = values::nearest(subMax * kPercentToDmx);
     }
@@ -234,11 +254,11 @@ void mixChannels(Console& console, const RunInputs& in,
         const double cross = std::floor(x * levelB + (1 - x) * levelA);
         const std::int16_t* row = console.subChannelRow(i);
         if constexpr (!WithKinds) {
-            value[std::size_t(i)] = std::uint8_t(dimmerValue(cross, submasterShare(in, row, true), in.g));
+            value[std::size_t(i)] = std::uint8_t(dimmerValue(cross, submasterShare(in, i, row, true), in.g));
             continue;
         }
         const ChannelKind kind = kinds.kindAt(i);
-        const SubmasterShare share = submasterShare(in, row, kind != ChannelKind::Parameter);
+        const SubmasterShare share = submasterShare(in, i, row, kind != ChannelKind::Parameter);
         int out = 0;
         switch (kind) {
         case ChannelKind::Dimmer:
