@@ -96,21 +96,33 @@ bool OutputDispatch::deviceNeedsTick() const
     return driver && driver->needsTick();
 }
 
-int OutputDispatch::keepAliveMs() const { return tickSink_ ? tickSink_->keepAliveMs() : 0; }
+int OutputDispatch::keepAliveMs() const
+{
+    return tickSink_ ? tickSink_->keepAliveMs() : 0;
+}
 
 void OutputDispatch::wake()
 {
     asleep_ = false;
-    timer_.start(kTickMs);
+    startTick(kTickMs);
 }
 
 void OutputDispatch::sleep()
 {
     asleep_ = true;
     if (const int keepAlive = keepAliveMs(); keepAlive > 0)
-        timer_.start(std::max(1, keepAlive / 2));
+        startTick(std::max(1, keepAlive / 2));
     else
         timer_.stop();
+}
+
+// A device that takes a frame on every tick gets it on time: a coarse timer may fire up to 5 %
+// late to share a wake-up with other timers, which such a device would see as a gap longer than
+// its period. Without one, sharing wake-ups is worth more.
+void OutputDispatch::startTick(int ms)
+{
+    timer_.setTimerType(deviceNeedsTick() ? Qt::PreciseTimer : Qt::CoarseTimer);
+    timer_.start(ms);
 }
 
 void OutputDispatch::onTickTimer()
@@ -205,7 +217,7 @@ void OutputDispatch::startOutputTick()
     tickOn_ = true;
     asleep_ = false;
     activity_ = true;
-    timer_.start(kTickMs);
+    startTick(kTickMs);
 }
 
 void OutputDispatch::stopOutputTick()

@@ -31,8 +31,8 @@ inline constexpr const char* kDmxUsbPro = "DMXUSBpro";
 // such device, the tick runs the mixer only after something happened that may have changed a level
 // without a mixer run (operator input, a remote message, a change the console announces and no mix
 // follows by the end of the event); after a tick whose mix changed nothing and with nothing new, the
-// timer stops. So a fade, which mixes at every step of its own, does not wake the tick. Network outputs beside the
-// device are kept alive at half their keep-alive time with the unchanged frame, without a mix.
+// timer stops. So a fade, which mixes at every step of its own, does not wake the tick. Network outputs
+// beside the device are kept alive at half their keep-alive time with the unchanged frame, without a mix.
 class OutputDispatch : public QObject, public OutputRouting {
     Q_OBJECT
 public:
@@ -78,6 +78,7 @@ private:
     int keepAliveMs() const;
     void sleep();
     void wake();
+    void startTick(int ms);
     void noteAnnouncedChange();
 
     Console& console_;
@@ -89,7 +90,7 @@ private:
     bool tickOn_ = false;
     bool asleep_ = false;
     bool activity_ = true;
-    bool mixDue_ = false;         // the console announced a change no mix has taken yet
+    bool mixDue_ = false; // the console announced a change no mix has taken yet
     bool mixCheckQueued_ = false;
     bool lastTickChanged_ = true;
     bool inTick_ = false;
