@@ -9,19 +9,6 @@
 
 using namespace usbpro_frames;
 
-namespace {
-
-// The demo show's frame with these Scene A channels at these levels (percent).
-QByteArray frameWith(const QString& show, const QList<std::pair<int, int>>& levels)
-{
-    return frameOf(mixedSlotsOfShow(show, 0, [&levels](Console& c) {
-        for (const auto& [channel, level] : levels)
-            c.setFaderPosition(channel - 1, 100 - level);
-    }));
-}
-
-} // namespace
-
 // The stage plan in the whole console, read back at the DMX port: selecting on the plan moves
 // nothing, the command line's next level goes to exactly the channels picked there, and so does
 // the plan's own level control.
@@ -34,7 +21,7 @@ private slots:
         QVERIFY(live.start());
         const QString& show = live.rig.show;
         const QByteArray before = live.settledFrame();
-        QCOMPARE(before, frameWith(show, {}));
+        QCOMPARE(before, frameWithLevels(show, {}));
 
         // Shift+F5 from the faders window opens the plan.
         QTest::keyClick(live.program.windows().fadersWindow(), Qt::Key_F5, Qt::ShiftModifier);
@@ -47,12 +34,12 @@ private slots:
         QCOMPARE(live.settledFrame(), before);
 
         live.type(QStringLiteral("@50"));
-        QCOMPARE(live.settledFrame(), frameWith(show, {{3, 50}, {7, 50}}));
+        QCOMPARE(live.settledFrame(), frameWithLevels(show, {{3, 50}, {7, 50}}));
 
         // The plan's level control sets the same two channels in the live scene.
         auto* level = plan->findChild<QSlider*>(QStringLiteral("sliderPlanLevel"));
         level->setValue(80);
-        QCOMPARE(live.settledFrame(), frameWith(show, {{3, 80}, {7, 80}}));
+        QCOMPARE(live.settledFrame(), frameWithLevels(show, {{3, 80}, {7, 80}}));
         QVERIFY(live.rig.fakes.dialogs.messages.isEmpty());
     }
 
@@ -65,7 +52,7 @@ private slots:
         const QString& show = live.rig.show;
         live.type(QStringLiteral("1/5@40"));
         const QByteArray lit = live.settledFrame();
-        QCOMPARE(lit, frameWith(show, {{1, 40}, {2, 40}, {3, 40}, {4, 40}, {5, 40}}));
+        QCOMPARE(lit, frameWithLevels(show, {{1, 40}, {2, 40}, {3, 40}, {4, 40}, {5, 40}}));
 
         live.menu("mnuStagePlan");
         QWidget* plan = live.window(window_names::kPlan);
@@ -79,9 +66,9 @@ private slots:
         QCOMPARE(live.settledFrame(), lit);
 
         plan->findChild<QSlider*>(QStringLiteral("sliderPlanLevel"))->setValue(100);
-        QCOMPARE(
-            live.settledFrame(),
-            frameWith(show, {{1, 40}, {2, 40}, {3, 40}, {4, 40}, {5, 40}, {6, 100}, {7, 100}, {8, 100}}));
+        QCOMPARE(live.settledFrame(),
+                 frameWithLevels(
+                     show, {{1, 40}, {2, 40}, {3, 40}, {4, 40}, {5, 40}, {6, 100}, {7, 100}, {8, 100}}));
         QVERIFY(live.rig.fakes.dialogs.messages.isEmpty());
     }
 

@@ -15,15 +15,6 @@ using namespace usbpro_frames;
 
 namespace {
 
-// The demo show's frame with these Scene A channels at these levels (percent).
-QByteArray frameWith(const QString& show, const QList<std::pair<int, int>>& levels)
-{
-    return frameOf(mixedSlotsOfShow(show, 0, [&levels](Console& c) {
-        for (const auto& [channel, level] : levels)
-            c.setFaderPosition(channel - 1, 100 - level);
-    }));
-}
-
 // A venue drawn as a plan picture: a stage, its apron, and a few bars.
 QString drawVenue(const QString& folder)
 {
@@ -144,7 +135,7 @@ private slots:
         QVERIFY(connected(b, phone));
         QVERIFY(openPlan(b, phone, web.console().numChannels()));
         const QByteArray before = web.nextFrame();
-        QCOMPARE(before, frameWith(show, {}));
+        QCOMPARE(before, frameWithLevels(show, {}));
 
         QVERIFY(b.tap(phone, symbol(3)));
         QVERIFY(b.tap(phone, symbol(7)));
@@ -158,11 +149,11 @@ private slots:
         QCOMPARE(web.nextFrame(), before);
 
         QVERIFY(b.tap(phone, "#planLevels [data-level='50']"));
-        QTRY_COMPARE(web.nextFrame(), frameWith(show, {{3, 50}, {7, 50}}));
+        QTRY_COMPARE(web.nextFrame(), frameWithLevels(show, {{3, 50}, {7, 50}}));
 
         QVERIFY(b.tap(phone, symbol(7))); // off again
         QVERIFY(b.tap(phone, "#planLevels [data-level='100']"));
-        QTRY_COMPARE(web.nextFrame(), frameWith(show, {{3, 100}, {7, 50}}));
+        QTRY_COMPARE(web.nextFrame(), frameWithLevels(show, {{3, 100}, {7, 50}}));
 
         QVERIFY(b.tap(phone, "#planClear"));
         QVERIFY(b.waitFor(phone,

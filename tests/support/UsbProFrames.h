@@ -26,6 +26,16 @@ inline QByteArray mixedFrame(const QString& showPath, int crossfader)
     return frameOf(mixedSlotsOfShow(showPath, crossfader));
 }
 
+// The DMX USB Pro frame of the show with the crossfader on Scene A and these of its channels at
+// these levels (percent).
+inline QByteArray frameWithLevels(const QString& showPath, const QList<std::pair<int, int>>& levels)
+{
+    return frameOf(mixedSlotsOfShow(showPath, 0, [&levels](Console& c) {
+        for (const auto& [channel, level] : levels)
+            c.setFaderPosition(channel - 1, 100 - level);
+    }));
+}
+
 // The last whole DMX frame in what the widget received.
 inline QByteArray lastFrame(const QByteArray& received)
 {
