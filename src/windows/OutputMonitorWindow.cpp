@@ -198,7 +198,9 @@ void OutputMonitorWindow::buildSlotOne()
     level->setAlignment(Qt::AlignRight | Qt::AlignTop);
     level->setFont(smallArial());
     const int labelWidth = twips::toPx(pitch_ - OutputMonitorLayout::kLabelGap);
-    level->resize(labelWidth, std::max(twips::toPx(kLevelHeight), labelHeight_));
+    // A fixed size: a new text then asks the block for no new layout, as a resizable label's
+    // would, hundreds of times a second during a fade.
+    level->setFixedSize(labelWidth, std::max(twips::toPx(kLevelHeight), labelHeight_));
     place(level, 1, kLevelTop);
 
     auto* number = new QLabel(block);
@@ -225,7 +227,7 @@ OutputMonitorWindow::SlotControls OutputMonitorWindow::copyOfSlotOne(int slot)
     level->setObjectName(QStringLiteral("lblLevel_") + index);
     level->setAlignment(first.level->alignment());
     level->setFont(first.level->font());
-    level->resize(first.level->size());
+    level->setFixedSize(first.level->size());
 
     auto* number = new QLabel(block);
     number->setObjectName(QStringLiteral("lblChan_") + index);
