@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -341,7 +342,7 @@ SubmasterSettings SubmasterBank::settingsOf(int sub) const
                                console_.subLTP[s]};
     settings.channelLevels.reserve(std::size_t(console_.numChannels()));
     for (int c = 0; c < console_.numChannels(); ++c)
-        settings.channelLevels.push_back(console_.subChannelLevel(c, sub));
+        settings.channelLevels.push_back(std::as_const(console_).subChannelLevel(c, sub));
     return settings;
 }
 
